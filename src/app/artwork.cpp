@@ -1,0 +1,126 @@
+#include "app/artwork.h"
+
+#include <QFontDatabase>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lirabel::Artwork {
+
+namespace {
+
+const QColor Sky(120, 190, 255);
+const QColor Sun(255, 200, 40);
+const QColor Grass(110, 200, 90);
+
+// Emoji drawn from the colour emoji font, which must be named explicitly: through
+// fallback some come out as black outlines.
+void drawEmoji(QPainter &p, const QRectF &box, const QString &emoji) {
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(static_cast<int>(box.height() * 0.8));
+    p.setFont(f);
+    p.drawText(box, Qt::AlignCenter, emoji);
+}
+
+QPixmap tile(int w, int h, const QColor &top, const QColor &bottom) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(bottom.darker(130), 1.5));
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 8, 8);
+    return pm;
+}
+
+} // namespace
+
+QPixmap splash(int size) {
+    QPixmap pm(size, size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size);
+    sky.setColorAt(0, Sky.lighter(120));
+    sky.setColorAt(1, Sky);
+    p.fillRect(pm.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Sun);
+    p.drawEllipse(QPointF(size * 0.78, size * 0.2), size * 0.09, size * 0.09);
+    p.setBrush(Grass);
+    QPainterPath hill;
+    hill.moveTo(0, size * 0.75);
+    hill.cubicTo(size * 0.3, size * 0.62, size * 0.7, size * 0.85, size, size * 0.7);
+    hill.lineTo(size, size);
+    hill.lineTo(0, size);
+    p.drawPath(hill);
+    // A small flag in the French colours on the hill.
+    const qreal fx = size * 0.2, fy = size * 0.5, fw = size * 0.18, fh = size * 0.12;
+    p.setBrush(QColor(90, 70, 50));
+    p.drawRect(QRectF(fx - 3, fy, 4, size * 0.22));
+    const QColor flag[3] = {QColor(0, 85, 164), Qt::white, QColor(239, 65, 53)};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(flag[i]);
+        p.drawRect(QRectF(fx + i * fw / 3, fy, fw / 3 + 0.5, fh));
+    }
+    return pm;
+}
+
+QIcon windowIcon() {
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Sky);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(10, 14, 44, 30));
+    QPainterPath tail;
+    tail.moveTo(20, 38);
+    tail.lineTo(14, 54);
+    tail.lineTo(32, 42);
+    p.drawPath(tail);
+    const QColor dots[3] = {QColor(0, 85, 164), QColor(120, 120, 120), QColor(239, 65, 53)};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(dots[i]);
+        p.drawEllipse(QPointF(22 + i * 10, 29), 4, 4);
+    }
+    return QIcon(pm);
+}
+
+QPixmap menuButton(int index) {
+    struct Face {
+        QColor top, bottom;
+        const char *emoji;
+    };
+    static const Face faces[8] = {
+        {QColor(255, 236, 170), QColor(250, 200, 90), "\U0001F4DA"},             // topic: books
+        {QColor(200, 235, 255), QColor(120, 190, 250), "\U0001F5E3\uFE0F"},      // words: speaking head
+        {QColor(255, 215, 230), QColor(245, 150, 185), "\u2753"},                // quiz: question
+        {QColor(215, 245, 200), QColor(140, 210, 110), "\U0001F9E9"},            // puzzle
+        {QColor(235, 220, 255), QColor(180, 150, 240), "\U0001F0CF\U0001F9D2"},  // memory, one child
+        {QColor(235, 220, 255), QColor(180, 150, 240), "\U0001F0CF\U0001F46B"},  // memory, two children
+        {QColor(255, 225, 205), QColor(250, 160, 110), "\u26A1\U0001F0CF"},      // snap
+        {QColor(205, 245, 245), QColor(120, 210, 210), "\U0001F5BC\uFE0F\U0001F4AC"}, // sentences
+    };
+    const Face &face = faces[std::clamp(index, 0, 7)];
+    QPixmap pm = tile(84, 52, face.top, face.bottom);
+    QPainter p(&pm);
+    drawEmoji(p, QRectF(2, 4, 80, 44), QString::fromUtf8(face.emoji));
+    return pm;
+}
+
+QPixmap recorderButton() {
+    QPixmap pm = tile(30, 30, QColor(255, 240, 240), QColor(240, 180, 180));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 40, 40));
+    p.drawEllipse(QPointF(15, 15), 7, 7);
+    return pm;
+}
+
+} // namespace lirabel::Artwork

@@ -1,0 +1,78 @@
+#include "app/picturemenu.h"
+
+#include <QLabel>
+#include <QScreen>
+
+#include "app/artwork.h"
+#include "app/mainform.h"
+#include "app/module1.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+namespace {
+struct ButtonPlace {
+    int left, top;
+    const char *caption;
+};
+constexpr ButtonPlace Places[8] = {
+    {120, 120, "Topic"},     {1560, 120, "Words"},     {120, 1320, "Quiz"},  {1560, 1320, "Puzzle"},
+    {120, 2520, "Memory 1"}, {1560, 2520, "Memory2"}, {120, 3720, "Snap"}, {1560, 3720, "Sentences"},
+};
+} // namespace
+
+PictureMenu::PictureMenu(MainForm &form)
+    : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      f(form) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setFixedSize(twipsToPx(2970), twipsToPx(4890));
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(9.75);
+    for (int k = 0; k < 8; ++k) {
+        Button[k] = new PictureBox(this);
+        Button[k]->setTwips(Places[k].left, Places[k].top, 1290, 810);
+        Button[k]->setBackColor(palette().color(QPalette::Base));
+        Button[k]->setPicture(Artwork::menuButton(k));
+        Button[k]->setCursor(Qt::PointingHandCursor);
+        connect(Button[k], &PictureBox::clicked, this, [this, k] { Button_Click(k); });
+        auto *label = new QLabel(QString::fromLatin1(Places[k].caption), this);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(twipsRect(Places[k].left, Places[k].top + 840, 1290, 255));
+    }
+}
+
+void PictureMenu::openBeside() {
+    f.StopAllTimers();
+    int left, top;
+    const int gap = twipsToPx(240);
+    if (f.isMaximized()) {
+        const QPoint page = f.Background_0->mapToGlobal(QPoint(0, 0));
+        top = page.y() + twipsToPx(705);
+        left = page.x() + f.Background_0->width() + gap;
+    } else {
+        const QRect frame = f.frameGeometry();
+        top = frame.top();
+        left = frame.left() + frame.width() + gap;
+    }
+    const QScreen *screen = f.screen();
+    const int screenRight = screen ? screen->geometry().right() + 1 : left + width();
+    const int menuWidth = frameGeometry().width();
+    if (left > screenRight - menuWidth)
+        left = screenRight - menuWidth;
+    move(left, top);
+    SetTopmost(this, true);
+    show();
+    raise();
+}
+
+void PictureMenu::Button_Click(int index) {
+    if (index != 0 && f.m.WordCount == 0)
+        return;
+    f.HideCaption();
+    if (index >= 0 && index < 8)
+        f.TimerControl[index]->setEnabled(true);
+}
+
+} // namespace lirabel

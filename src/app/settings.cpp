@@ -1,0 +1,115 @@
+// The settings file: seven numbers, one per line, written in a fixed form and read
+// free-format.
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "app/module1.h"
+
+namespace lirabel {
+
+namespace {
+
+class NumberReader {
+public:
+    explicit NumberReader(QByteArray data) : d_(std::move(data)) {}
+
+    // The next number; nullopt when the data has ended or the field is not a
+    // 16-bit number.
+    std::optional<qint16> next() {
+        while (pos_ < d_.size() && isBlank(d_[pos_]))
+            ++pos_;
+        if (pos_ >= d_.size())
+            return std::nullopt;
+        const qsizetype start = pos_;
+        while (pos_ < d_.size() && d_[pos_] != ',' && d_[pos_] != ' ' && d_[pos_] != '\t' && d_[pos_] != '\r' &&
+               d_[pos_] != '\n')
+            ++pos_;
+        const QByteArray field = d_.mid(start, pos_ - start);
+        // A number ends at a space; its separator may still follow.
+        while (pos_ < d_.size() && (d_[pos_] == ' ' || d_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ < d_.size() && d_[pos_] == ',')
+            ++pos_;
+        if (field.isEmpty())
+            return 0; // an empty field between commas
+        bool ok = false;
+        const int v = field.toInt(&ok);
+        if (!ok || v < -32768 || v > 32767)
+            return std::nullopt;
+        return static_cast<qint16>(v);
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    QByteArray d_;
+    qsizetype pos_ = 0;
+};
+
+QByteArray record(int value) {
+    QByteArray r;
+    if (value >= 0)
+        r += ' ';
+    r += QByteArray::number(value);
+    r += " \r\n";
+    return r;
+}
+
+// Seven short records: anything longer than this is not a settings file we wrote.
+constexpr qint64 MaxSettingsBytes = 4096;
+
+} // namespace
+
+bool Module1::LoadSettings() {
+    QFile file(WindowsPath + QStringLiteral("winlb.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    NumberReader r(file.read(MaxSettingsBytes));
+    file.close();
+    const auto asFlag = [](qint16 v) { return v != 0; };
+    auto n = r.next();
+    if (!n)
+        return false;
+    ShuffleOn = asFlag(*n);
+    if (!(n = r.next()))
+        return false;
+    CaptionsOn = asFlag(*n);
+    if (!(n = r.next()))
+        return false;
+    PuzzlePieces = *n;
+    if (!(n = r.next()))
+        return false;
+    SnapPictures = *n;
+    if (!(n = r.next()))
+        return false;
+    SnapInterval = *n;
+    if (!(n = r.next()))
+        return false;
+    SceneNumber = *n;
+    if ((n = r.next()))
+        ShowRecorder = asFlag(*n);
+    return true;
+}
+
+void Module1::SaveSettings() {
+    // Written beside the old file and renamed over it, so an interrupted save
+    // leaves the old file or the new one, never half of one.
+    QSaveFile file(WindowsPath + QStringLiteral("winlb.dat"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray data;
+    data += record(ShuffleOn ? -1 : 0);
+    data += record(CaptionsOn ? -1 : 0);
+    data += record(PuzzlePieces);
+    data += record(SnapPictures);
+    data += record(SnapInterval);
+    data += record(SceneNumber);
+    data += record(ShowRecorder ? -1 : 0);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+} // namespace lirabel

@@ -1,0 +1,69 @@
+#include "app/startform.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "app/artwork.h"
+#include "app/mainform.h"
+#include "app/module1.h"
+#include "app/widgets.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+StartForm::StartForm(Module1 &module)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool),
+      Timer1(module.services.clock, 2000), m(module) {
+    setWindowTitle(QStringLiteral("Lirabel"));
+    const int side = twipsToPx(6525);
+    setFixedSize(side, side);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+
+    Picture1 = new PictureBox(this);
+    Picture1->setTwips(0, 0, 6525, 6525);
+    Picture1->setBackColor(QColor(64, 64, 64));
+    Picture1->setPicture(Artwork::splash(side));
+
+    auto whiteLabel = [this](const QString &text, const QFont &font, const QRect &r) {
+        auto *l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::Window, Qt::white);
+        lp.setColor(QPalette::WindowText, QColor(0, 85, 164));
+        l->setPalette(lp);
+        l->setGeometry(r);
+        return l;
+    };
+    QFont title(QStringLiteral("Comic Sans MS"));
+    title.setPointSize(36);
+    Label1 = whiteLabel(QStringLiteral("LIRABEL"), title, twipsRect(0, 1800, 6495, 975));
+    QFont notice(QStringLiteral("Verdana"));
+    notice.setPointSizeF(9.75);
+    Label2 = whiteLabel(QStringLiteral("Des mots en français pour les petits"), notice, twipsRect(0, 6210, 6495, 300));
+
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        move(s->geometry().center() - QPoint(side / 2, side / 2));
+    Timer1.setHandler([this] { handOver(); });
+}
+
+void StartForm::handOver() {
+    Timer1.setEnabled(false);
+    MainForm &f = m.mainForm();
+    f.TimerMusic.setEnabled(true);
+    f.TimerMenu.setEnabled(true);
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QSize size = f.sizeHint();
+        f.move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    f.show();
+    hide();
+}
+
+} // namespace lirabel

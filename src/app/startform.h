@@ -1,0 +1,31 @@
+#pragma once
+// The splash window: shown at start, it hands over to the main window after
+// 2000 ms.
+
+#include <QWidget>
+
+#include "platform/timer.h"
+
+class QLabel;
+
+namespace lirabel {
+
+class Module1;
+class PictureBox;
+
+class StartForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit StartForm(Module1 &m);
+
+    PictureBox *Picture1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    Timer Timer1;
+
+private:
+    void handOver();
+    Module1 &m;
+};
+
+} // namespace lirabel

@@ -1,0 +1,67 @@
+#pragma once
+// The two kinds of control the windows are built from: a picture box (a
+// background colour with a picture drawn at its top left, optionally framed) and
+// a label that reports clicks. Positions are given in twips.
+
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace lirabel {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    void setPicture(const QPixmap &p);
+    const QPixmap &picture() const { return picture_; }
+    void clearPicture() { setPicture(QPixmap()); }
+    void setBackColor(const QColor &c);
+    QColor backColor() const { return back_; }
+    void setBorder(bool on);
+    bool border() const { return border_; }
+
+    // Geometry in twips, kept exactly so the design's numbers read back unchanged.
+    void setTwips(int left, int top, int width, int height);
+    void setLeftTwips(int left) { setTwips(left, top_, width_, height_); }
+    void setTopTwips(int top) { setTwips(left_, top, width_, height_); }
+    void setWidthTwips(int width) { setTwips(left_, top_, width, height_); }
+    int leftTwips() const { return left_; }
+    int topTwips() const { return top_; }
+    int widthTwips() const { return width_; }
+    int heightTwips() const { return height_; }
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    QPixmap picture_;
+    QColor back_{Qt::white};
+    bool border_ = false;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget *parent = nullptr);
+    // Content texts are never markup.
+    void setPlain(const QString &text);
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+} // namespace lirabel

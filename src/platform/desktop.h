@@ -1,0 +1,37 @@
+#pragma once
+// The few things the desktop gives the program beyond widgets: the settings
+// folder, the always-on-top band, opening a web address, twips, and content files
+// found whatever the case of their names.
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace lirabel {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int twipsToPx(int twips) { return (twips + (twips >= 0 ? TwipsPerPixel / 2 : -TwipsPerPixel / 2)) / TwipsPerPixel; }
+constexpr int pxToTwips(int px) { return px * TwipsPerPixel; }
+QRect twipsRect(int left, int top, int width, int height);
+
+// $XDG_CONFIG_HOME/lirabel (by default ~/.config/lirabel), created when missing.
+// Returned without a trailing slash, as the system reports folders.
+QString settingsFolder();
+
+// Puts the window into the always-on-top band or takes it out, keeping its place
+// and size.
+void SetTopmost(QWidget *window, bool on);
+
+// Hands a web address to the desktop's browser; only http and https are passed on.
+bool openWebAddress(const QString &url);
+
+// The design's fonts by the names it gives them, mapped to the free fonts that
+// stand in for them here.
+void installFontSubstitutes();
+
+// Resolves a content path: as written first, then each component matched without
+// regard to case. Returns the path as found, or an empty string.
+QString findContentFile(const QString &path);
+
+} // namespace lirabel

@@ -1,0 +1,157 @@
+#include "topics/getwords.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "app/mainform.h"
+#include "app/module1.h"
+#include "app/widgets.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+GetWords::GetWords(Module1 &module, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(module.services.clock, 20), m(module) {
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    setFixedSize(twipsToPx(9690), twipsToPx(6540));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(pal);
+
+    QFont captionFont(QStringLiteral("Comic Sans MS"));
+    captionFont.setPointSize(12);
+    captionFont.setBold(true);
+    for (int t = 0; t < TopicCount; ++t) {
+        auto *l = new ClickLabel(this);
+        l->setFont(captionFont);
+        l->setText(QString::fromUtf8(Topics[t].caption));
+        l->setToolTip(QString::fromUtf8(Topics[t].tooltip));
+        l->adjustSize();
+        const QRect r = twipsRect(Topics[t].left, Topics[t].top, 0, 375);
+        l->setGeometry(r.x(), r.y(), l->sizeHint().width(), r.height());
+        l->setCursor(Qt::PointingHandCursor);
+        connect(l, &ClickLabel::clicked, this, [this, t] { FileTitle_Click(t); });
+        connect(l, &ClickLabel::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
+        FileTitle[t] = l;
+    }
+    DemoPicture = new PictureBox(this);
+    DemoPicture->setTwips(3360, 120, 2490, 1800);
+    DemoPicture->setBackColor(palette().color(QPalette::Base));
+
+    QFont buttonFont(QStringLiteral("Comic Sans MS"));
+    buttonFont.setPointSize(12);
+    auto button = [&](const char *caption, int left) {
+        auto *b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setFont(buttonFont);
+        b->setGeometry(twipsRect(left, 5280, 1215, 495));
+        b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0,192,192); }"));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Command1 = button("OK", 6360);
+    Command1->setEnabled(false);
+    Command2 = button("Cancel", 8040);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    Timer1.setHandler([this] { setUp(); });
+}
+
+void GetWords::showChooser(std::function<void()> whenHidden) {
+    whenHidden_ = std::move(whenHidden);
+    Timer1.setEnabled(true);
+    if (QWidget *p = parentWidget()) {
+        const QRect pr = p->geometry();
+        move(pr.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void GetWords::colourCaptions(int green) {
+    for (int t = 0; t < TopicCount; ++t) {
+        QPalette pal = FileTitle[t]->palette();
+        pal.setColor(QPalette::WindowText, t == green ? QColor(0, 128, 0) : QColor(Qt::black));
+        FileTitle[t]->setPalette(pal);
+    }
+}
+
+void GetWords::setUp() {
+    Timer1.setEnabled(false);
+    PreviousTopicIndex = m.TopicIndex;
+    colourCaptions(-1);
+    DemoPicture->clearPicture();
+    if (m.TopicIndex >= 0) {
+        colourCaptions(m.TopicIndex);
+        DemoPicture->setPicture(m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+        Command1->setEnabled(true);
+    } else {
+        Command1->setEnabled(false);
+    }
+}
+
+void GetWords::FileTitle_Click(int t) {
+    m.TopicIndex = static_cast<qint16>(t);
+    m.SelectTopic();
+    DemoPicture->setPicture(m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+    colourCaptions(t);
+    m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
+    Command1->setEnabled(true);
+    Command1->setFocus();
+}
+
+void GetWords::FileTitle_DblClick(int t) {
+    m.TopicTitle = FileTitle[t]->text();
+    m.TopicIndex = static_cast<qint16>(t);
+    m.SelectTopic();
+    const bool loaded = m.LoadTopic();
+    auto finish = [this] {
+        if (m.hasMainForm())
+            m.mainForm().setKeyPreview(false);
+        hideChooser();
+    };
+    if (loaded) {
+        finish();
+    } else {
+        // The chooser closes once the message has been read.
+        m.ShowMessage(QStringLiteral("There was an error loading the file!"), finish);
+    }
+}
+
+void GetWords::Command1_Click() {
+    DemoPicture->clearPicture();
+    if (m.TopicIndex >= 0 && m.TopicIndex < TopicCount)
+        FileTitle_DblClick(m.TopicIndex);
+}
+
+void GetWords::Command2_Click() {
+    m.TopicCancelled = true;
+    m.TopicIndex = PreviousTopicIndex;
+    m.SelectTopic();
+    DemoPicture->clearPicture();
+    hideChooser();
+}
+
+void GetWords::reject() {
+    if (isVisible())
+        Command2_Click();
+}
+
+void GetWords::closeEvent(QCloseEvent *e) {
+    e->ignore();
+    reject();
+}
+
+void GetWords::hideChooser() {
+    Timer1.setEnabled(false);
+    hide();
+    if (auto then = std::move(whenHidden_)) {
+        whenHidden_ = nullptr;
+        then();
+    }
+}
+
+} // namespace lirabel
