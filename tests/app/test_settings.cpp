@@ -1,0 +1,149 @@
+#include <QDir>
+#include <QtTest>
+
+#include "app/mainform.h"
+#include "support/harness.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+struct Values {
+    bool shuffle, captions;
+    int pieces, snapPictures, snapInterval, scene;
+    bool recorder;
+};
+const Values Defaults{true, true, 5, 7, 1500, 0, false};
+
+Values valuesOf(const Module1 &m) {
+    return {m.ShuffleOn, m.CaptionsOn, m.PuzzlePieces, m.SnapPictures, m.SnapInterval, m.SceneNumber, m.ShowRecorder};
+}
+} // namespace
+Q_DECLARE_METATYPE(Values)
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void loadSettings_data();
+    void loadSettings();
+    void writtenFormIsExact();
+    void damagedFileIsRewrittenWholeAtStart();
+    void folderInPlaceOfTheFile();
+    void unwritableFolderIsSilent();
+    void captionsToggledTwiceRestoresTheFile();
+};
+
+void TestSettings::loadSettings_data() {
+    QTest::addColumn<QByteArray>("file"); // "<missing>" for no file
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<Values>("values");
+
+    QTest::newRow("missing") << QByteArray("<missing>") << false << Defaults;
+    QTest::newRow("empty") << QByteArray() << false << Defaults;
+    QTest::newRow("written form") << QByteArray("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n") << true
+                                  << Values{true, false, 4, 8, 2000, 2, true};
+    QTest::newRow("no padding") << QByteArray("0\r\n0\r\n3\r\n9\r\n2500\r\n6\r\n-1\r\n") << true
+                                << Values{false, false, 3, 9, 2500, 6, true};
+    QTest::newRow("six records") << QByteArray("0\r\n-1\r\n3\r\n9\r\n2500\r\n6\r\n") << true
+                                 << Values{false, true, 3, 9, 2500, 6, false};
+    QTest::newRow("commas on one line") << QByteArray("-1,0, 2,4 ,1000,5,0\n") << true
+                                        << Values{true, false, 2, 4, 1000, 5, false};
+    QTest::newRow("any non-zero flag is true") << QByteArray("7\r\n3\r\n1\r\n1\r\n1\r\n1\r\n9\r\n") << true
+                                               << Values{true, true, 1, 1, 1, 1, true};
+    QTest::newRow("two records") << QByteArray("-1\r\n0\r\n") << false << Values{true, false, 5, 7, 1500, 0, false};
+    QTest::newRow("letters") << QByteArray("0\r\nabc\r\n3\r\n") << false << Values{false, true, 5, 7, 1500, 0, false};
+    QTest::newRow("above 16 bits") << QByteArray("0\r\n0\r\n32768\r\n9\r\n") << false
+                                   << Values{false, false, 5, 7, 1500, 0, false};
+    QTest::newRow("below 16 bits") << QByteArray("0\r\n0\r\n-32769\r\n") << false
+                                   << Values{false, false, 5, 7, 1500, 0, false};
+    QTest::newRow("16-bit limits") << QByteArray("0\r\n0\r\n-32768\r\n32767\r\n0\r\n1\r\n") << true
+                                   << Values{false, false, -32768, 32767, 0, 1, false};
+    QByteArray garbage(1 << 20, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QTest::newRow("1 MB of garbage") << garbage << false << Defaults;
+    QTest::newRow("garbage after a good start") << (QByteArray("0\r\n") + garbage) << false
+                                                << Values{false, true, 5, 7, 1500, 0, false};
+}
+
+void TestSettings::loadSettings() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, ok);
+    QFETCH(Values, values);
+    Harness h;
+    if (file != "<missing>")
+        h.writeSettings(file);
+    Module1 &m = h.make();
+    QCOMPARE(m.LoadSettings(), ok);
+    const Values got = valuesOf(m);
+    QCOMPARE(got.shuffle, values.shuffle);
+    QCOMPARE(got.captions, values.captions);
+    QCOMPARE(got.pieces, values.pieces);
+    QCOMPARE(got.snapPictures, values.snapPictures);
+    QCOMPARE(got.snapInterval, values.snapInterval);
+    QCOMPARE(got.scene, values.scene);
+    QCOMPARE(got.recorder, values.recorder);
+}
+
+void TestSettings::writtenFormIsExact() {
+    Harness h;
+    Module1 &m = h.make();
+    m.SceneNumber = 3;
+    m.SaveSettings();
+    QCOMPARE(h.readSettings(), QByteArray("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 3 \r\n 0 \r\n"));
+    m.ShuffleOn = false;
+    m.ShowRecorder = true;
+    m.SnapInterval = -20;
+    m.SaveSettings();
+    QCOMPARE(h.readSettings(), QByteArray(" 0 \r\n-1 \r\n 5 \r\n 7 \r\n-20 \r\n 3 \r\n-1 \r\n"));
+    QCOMPARE(QDir(h.settingsFolder()).entryList(QDir::Files), QStringList{QStringLiteral("winlb.dat")});
+}
+
+void TestSettings::damagedFileIsRewrittenWholeAtStart() {
+    Harness h;
+    h.writeSettings("-1\r\n0\r\n");
+    h.random.push(0.4); // the first scene: floor(0.4 x 6) + 1 = 3
+    h.make().Main();
+    QCOMPARE(h.readSettings(), QByteArray("-1 \r\n 0 \r\n 5 \r\n 7 \r\n 1500 \r\n 3 \r\n 0 \r\n"));
+}
+
+void TestSettings::folderInPlaceOfTheFile() {
+    Harness h;
+    QVERIFY(QDir().mkpath(h.settingsFile()));
+    Module1 &m = h.make();
+    m.Main();
+    QVERIFY(QFileInfo(h.settingsFile()).isDir());
+    QVERIFY(m.SceneNumber >= 1 && m.SceneNumber <= 6);
+    QVERIFY(m.mainForm().mnuCaptions->isChecked());
+}
+
+void TestSettings::unwritableFolderIsSilent() {
+    // A settings folder that cannot be made: its parent is a file (this works
+    // whoever runs the test, root included).
+    Harness h;
+    h.writeFile(QStringLiteral("blocker"), "x");
+    ScriptedRandom random;
+    Module1 m({h.clock, h.sound, random}, h.appFolder(), h.appFolder() + QStringLiteral("/blocker/lirabel"));
+    m.Main();
+    QVERIFY(m.SceneNumber >= 1 && m.SceneNumber <= 6);
+    m.SaveSettings();
+    QFile blocker(h.appFolder() + QStringLiteral("/blocker"));
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("x"));
+}
+
+void TestSettings::captionsToggledTwiceRestoresTheFile() {
+    Harness h;
+    h.writeSettings("0\r\n-1\r\n3\r\n9\r\n2500\r\n2\r\n0\r\n");
+    Module1 &m = h.make();
+    m.Main();
+    const QByteArray before = h.readSettings();
+    QCOMPARE(before, QByteArray(" 0 \r\n-1 \r\n 3 \r\n 9 \r\n 2500 \r\n 3 \r\n 0 \r\n"));
+    m.mainForm().mnuCaptions->trigger();
+    QCOMPARE(h.readSettings(), QByteArray(" 0 \r\n 0 \r\n 3 \r\n 9 \r\n 2500 \r\n 3 \r\n 0 \r\n"));
+    m.mainForm().mnuCaptions->trigger();
+    QCOMPARE(h.readSettings(), before);
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,170 @@
+#include <QApplication>
+#include <QtTest>
+
+#include "app/mainform.h"
+#include "app/startform.h"
+#include "support/harness.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void timeLine();
+    void sceneAtStart_data();
+    void sceneAtStart();
+    void menusFollowTheStoredOptions();
+    void ctrlPPagesScenesOnTheTitlePageOnly();
+    void missingScenePictureLeavesTheTitlePageWhite();
+    void endingClosesEveryWindow();
+};
+
+void TestStartup::timeLine() {
+    Harness h;
+    h.writePicture(QStringLiteral("Pictures/Scene2.bmp"), 20, 20);
+    h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    for (int n = 1; n <= 4; ++n)
+        h.writeSound(QStringLiteral("Music%1.wav").arg(n), 100);
+    Module1 &m = h.make();
+    h.random.push(0.6); // the tune: floor(0.6 x 4) + 1 = 3
+    m.Main();
+    MainForm &f = m.mainForm();
+    QVERIFY(m.start()->isVisible());
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.Background_0->picture().isNull());
+
+    h.clock.advance(1999);
+    QVERIFY(!f.isVisible());
+    h.clock.advance(1);
+    QVERIFY(f.isVisible());
+    QVERIFY(!m.start()->isVisible());
+    QVERIFY(h.sound.played.isEmpty());
+
+    h.clock.advance(19);
+    QVERIFY(h.sound.played.isEmpty());
+    h.clock.advance(1);
+    QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Music3.wav")});
+
+    // The chooser's timer started with the music's, when the main window showed.
+    QVERIFY(!m.getWords().isVisible());
+    h.clock.advance(2979);
+    QVERIFY(!m.getWords().isVisible());
+    h.clock.advance(1);
+    QCOMPARE(h.clock.nowMs(), qint64(5000));
+    QVERIFY(m.getWords().isVisible());
+    QVERIFY(!f.pictureMenu());
+    // The chooser's own set-up runs 20 ms after it shows.
+    QVERIFY(!m.getWords().Command1->isEnabled());
+
+    // After the first chooser closes, the picture menu follows.
+    m.getWords().Command2->click();
+    QVERIFY(!m.getWords().isVisible());
+    QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
+    QCOMPARE(m.CurrentActivity, qint16(-1));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
+    QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
+    QVERIFY(!f.BackGround_1->isVisible());
+    // Nothing of the program is left waiting on the title page.
+    QCOMPARE(h.clock.armedCount(), 0);
+}
+
+void TestStartup::sceneAtStart_data() {
+    QTest::addColumn<QByteArray>("stored"); // empty: no settings file
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<int>("scene");
+    QTest::newRow("first start draws 1") << QByteArray() << 0.0 << 1;
+    QTest::newRow("first start draws 6") << QByteArray() << 0.999 << 6;
+    QTest::newRow("1 gives 2") << QByteArray("1") << 0.0 << 2;
+    QTest::newRow("6 gives 1") << QByteArray("6") << 0.0 << 1;
+    QTest::newRow("9 gives 1") << QByteArray("9") << 0.0 << 1;
+}
+
+void TestStartup::sceneAtStart() {
+    QFETCH(QByteArray, stored);
+    QFETCH(double, draw);
+    QFETCH(int, scene);
+    Harness h;
+    if (!stored.isEmpty())
+        h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n" + stored + "\r\n0\r\n");
+    h.random.push(draw);
+    Module1 &m = h.make();
+    m.Main();
+    QCOMPARE(int(m.SceneNumber), scene);
+    QCOMPARE(h.random.seeds, stored.isEmpty() ? 1 : 0);
+    QCOMPARE(h.readSettings(), "-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n " + QByteArray::number(scene) + " \r\n 0 \r\n");
+}
+
+void TestStartup::menusFollowTheStoredOptions() {
+    Harness h;
+    h.writeSettings("0\r\n0\r\n5\r\n7\r\n1500\r\n1\r\n-1\r\n");
+    Module1 &m = h.make();
+    m.Main();
+    MainForm &f = m.mainForm();
+    QVERIFY(!f.mnuShuffle->isChecked());
+    QVERIFY(!f.mnuCaptions->isChecked());
+    QVERIFY(!f.mnuRecorder->isChecked());
+    h.clock.advance(2020);
+    QVERIFY(f.mnuRecorder->isChecked()); // the music timer checks it
+    QVERIFY(!m.SavedShuffle);
+}
+
+void TestStartup::ctrlPPagesScenesOnTheTitlePageOnly() {
+    Harness h;
+    for (int n = 1; n <= 6; ++n)
+        h.writePicture(QStringLiteral("Pictures/Scene%1.bmp").arg(n), 10 + n, 10);
+    h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n5\r\n0\r\n");
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    Module1 &m = h.make();
+    m.Main();
+    MainForm &f = m.mainForm();
+    h.clock.advance(2000);
+    QCOMPARE(int(m.SceneNumber), 6);
+    QCOMPARE(f.Background_0->picture().width(), 16);
+    QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(int(m.SceneNumber), 1);
+    QCOMPARE(f.Background_0->picture().width(), 11);
+    QTest::keyClick(&f, Qt::Key_P); // a plain p is not the key
+    QCOMPARE(int(m.SceneNumber), 1);
+    // Not saved at once: the next save of any kind stores it.
+    QVERIFY(h.readSettings().contains(" 6 \r\n"));
+
+    h.clock.advance(3020);
+    m.getWords().FileTitle_Click(0);
+    m.getWords().FileTitle_DblClick(0);
+    QCOMPARE(m.CurrentActivity, qint16(0));
+    QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(int(m.SceneNumber), 1);
+}
+
+void TestStartup::missingScenePictureLeavesTheTitlePageWhite() {
+    Harness h;
+    h.writeFile(QStringLiteral("Pictures/Scene1.bmp"), "not a picture");
+    h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n6\r\n0\r\n");
+    Module1 &m = h.make();
+    m.Main();
+    QVERIFY(m.mainForm().Background_0->picture().isNull());
+    QCOMPARE(m.mainForm().Background_0->backColor(), QColor(Qt::white));
+    h.clock.advance(2000);
+    QVERIFY(m.mainForm().isVisible());
+}
+
+void TestStartup::endingClosesEveryWindow() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    MainForm &f = m.mainForm();
+    m.getWords().Command2->click();
+    QSignalSpy ended(&f, &MainForm::ended);
+    const QByteArray settingsBefore = h.readSettings();
+    f.mnuEnd->trigger();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(h.sound.stops, 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    QCOMPARE(h.readSettings(), settingsBefore);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

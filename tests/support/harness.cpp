@@ -1,0 +1,107 @@
+#include "support/harness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/mainform.h"
+
+namespace lirabel::test {
+
+Harness::Harness() {
+    for (const char *d : {"Data", "Pictures/Menu", "Sounds/Menu"})
+        QDir(app.path()).mkpath(QString::fromLatin1(d));
+}
+
+Harness::~Harness() {
+    m.reset();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(w))
+            delete w;
+}
+
+void Harness::writeFile(const QString &relative, const QByteArray &bytes) {
+    const QString path = app.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray Harness::readSettings() const {
+    QFile f(settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Harness::writeSettings(const QByteArray &bytes) {
+    QFile f(settingsFile());
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write the settings file");
+    f.write(bytes);
+}
+
+void Harness::writePicture(const QString &relative, int w, int h, Qt::GlobalColor colour) {
+    const QString path = app.path() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray Harness::topicFileBytes(int words, int sentences) {
+    QByteArray out = QByteArray::number(words) + "\r\n";
+    for (int i = 0; i < words; ++i)
+        out += "\"le mot " + QByteArray::number(i) + "\",\"un mot " + QByteArray::number(i) + "\"\r\n";
+    out += QByteArray::number(sentences) + "\r\n";
+    for (int s = 0; s < sentences; ++s)
+        out += "\"Phrase " + QByteArray::number(s) + ".\",\"Question " + QByteArray::number(s) + " ?\"\r\n";
+    return out;
+}
+
+void Harness::writeTopic(const QString &code, int words, int sentences, bool withPictures) {
+    writeFile(QStringLiteral("Data/%1.txt").arg(code), topicFileBytes(words, sentences));
+    if (!withPictures)
+        return;
+    for (int i = 0; i < words; ++i)
+        writePicture(QStringLiteral("Pictures/%1/%1%2.jpg").arg(code).arg(i), 16, 12);
+    for (int s = 0; s < sentences; ++s)
+        writePicture(QStringLiteral("Pictures/%1/%1").arg(code) + QStringLiteral("2%1.jpg").arg(s), 16, 12);
+}
+
+void Harness::writeSound(const QString &relative, qint64 bytes) {
+    writeFile(QStringLiteral("Sounds/") + relative, QByteArray(bytes, '\0'));
+}
+
+Module1 &Harness::make() {
+    m = std::make_unique<Module1>(Services{clock, sound, random}, app.path(), settings.path());
+    return *m;
+}
+
+Module1 &Harness::startToChooser() {
+    Module1 &mod = make();
+    mod.Main();
+    clock.advance(2000 + 3000 + 20);
+    return mod;
+}
+
+QStringList visibleMessages() {
+    QStringList texts;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+void acceptMessages() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            box->button(QMessageBox::Ok)->click();
+}
+
+} // namespace lirabel::test

@@ -1,0 +1,224 @@
+#include <QtTest>
+
+#include "app/mainform.h"
+#include "support/harness.h"
+#include "topics/catalogue.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+QColor captionColour(GetWords &c, int t) { return c.FileTitle[t]->palette().color(QPalette::WindowText); }
+const QColor Green(0, 128, 0);
+} // namespace
+
+class TestChooser : public QObject {
+    Q_OBJECT
+private slots:
+    void catalogueLaysOutThreeColumns();
+    void selectTopicRules_data();
+    void selectTopicRules();
+    void orderedTopicsAndSavedShuffle();
+    void snapCaps();
+    void firstOpeningAndCancel();
+    void clickSelectsAndSpeaksOnly();
+    void cancelRestoresTheTopicInForce();
+    void reopeningShowsTheTopicAndOkReloadsIt();
+    void cancelAfterATopicReturnsToItsWordsPage();
+};
+
+void TestChooser::catalogueLaysOutThreeColumns() {
+    Harness h;
+    Module1 &m = h.make();
+    GetWords &c = m.getWords();
+    QSet<int> lefts;
+    for (int t = 0; t < TopicCount; ++t) {
+        lefts.insert(c.FileTitle[t]->x());
+        QCOMPARE(c.FileTitle[t]->text(), QString::fromUtf8(Topics[t].caption));
+        QVERIFY(c.FileTitle[t]->width() > 0);
+        QVERIFY(c.FileTitle[t]->geometry().right() < c.width());
+        QVERIFY(c.FileTitle[t]->geometry().bottom() < c.height());
+    }
+    QCOMPARE(lefts, (QSet<int>{24, 224, 424}));
+}
+
+void TestChooser::selectTopicRules_data() {
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("shuffle");
+    QTest::addColumn<int>("feedback");
+    QTest::newRow("Pets") << 0 << "Pets" << true << 1;
+    QTest::newRow("Numbers1") << 2 << "Numbers1" << false << 2;
+    QTest::newRow("Time1") << 4 << "Time1" << false << 2;
+    QTest::newRow("Numbers2") << 5 << "Numbers2" << false << 1;
+    QTest::newRow("Months") << 9 << "Months" << false << 1;
+    QTest::newRow("Family") << 13 << "Family" << true << 2;
+    QTest::newRow("Farm") << 23 << "Farm" << true << 2;
+    QTest::newRow("Days") << 31 << "Days" << false << 2;
+}
+
+void TestChooser::selectTopicRules() {
+    QFETCH(int, topic);
+    QFETCH(QString, code);
+    QFETCH(bool, shuffle);
+    QFETCH(int, feedback);
+    Harness h;
+    Module1 &m = h.make();
+    m.Main();
+    m.TopicIndex = static_cast<qint16>(topic);
+    m.SelectTopic();
+    QCOMPARE(m.TopicCode, code);
+    QCOMPARE(m.ShuffleOn, shuffle);
+    QVERIFY(m.SavedShuffle);
+    QCOMPARE(int(m.FeedbackVariant), feedback);
+}
+
+void TestChooser::orderedTopicsAndSavedShuffle() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    c.FileTitle_Click(2); // "Les nombres de 1 à 10"
+    QVERIFY(!m.ShuffleOn);
+    QVERIFY(m.SavedShuffle);
+    QCOMPARE(m.FeedbackVariant, qint16(2));
+    c.FileTitle_Click(0); // "Les animaux familiers"
+    QVERIFY(m.ShuffleOn);
+    QVERIFY(m.mainForm().mnuShuffle->isChecked());
+    QCOMPARE(m.FeedbackVariant, qint16(1));
+
+    // A user who turned Shuffle off keeps it off through any topic.
+    m.SavedShuffle = false;
+    c.FileTitle_Click(2);
+    c.FileTitle_Click(3);
+    QVERIFY(!m.ShuffleOn);
+}
+
+void TestChooser::snapCaps() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    m.SavedSnapPictures = 9;
+    GetWords &c = m.getWords();
+    c.FileTitle_Click(31); // "Les jours"
+    QCOMPARE(m.SnapPictures, qint16(7));
+    c.FileTitle_Click(6); // "Les gens"
+    QCOMPARE(m.SnapPictures, qint16(8));
+    c.FileTitle_Click(3); // "Les fruits"
+    QCOMPARE(m.SnapPictures, qint16(9));
+    m.SavedSnapPictures = 5;
+    c.FileTitle_Click(31);
+    QCOMPARE(m.SnapPictures, qint16(5));
+}
+
+void TestChooser::firstOpeningAndCancel() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    for (int t = 0; t < TopicCount; ++t)
+        QCOMPARE(captionColour(c, t), QColor(Qt::black));
+    QVERIFY(c.DemoPicture->picture().isNull());
+    QVERIFY(!c.Command1->isEnabled());
+    c.Command2->click();
+    QCOMPARE(m.TopicIndex, qint16(-1));
+    QVERIFY(m.TopicCancelled);
+    QVERIFY(!m.mainForm().BackGround_1->isVisible());
+    QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel"));
+    QVERIFY(!m.mainForm().mnuActivity->menuAction()->isEnabled());
+}
+
+void TestChooser::clickSelectsAndSpeaksOnly() {
+    Harness h;
+    h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
+    h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    h.sound.played.clear();
+    QTest::mouseClick(c.FileTitle[3], Qt::LeftButton);
+    QCOMPARE(m.TopicIndex, qint16(3));
+    QCOMPARE(m.TopicCode, QStringLiteral("Fruit"));
+    QVERIFY(m.TopicTitle.isEmpty());
+    QCOMPARE(m.WordCount, qint16(0));
+    QCOMPARE(c.DemoPicture->picture().width(), 166);
+    QCOMPARE(captionColour(c, 3), Green);
+    QCOMPARE(captionColour(c, 0), QColor(Qt::black));
+    QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title3.wav")});
+    QVERIFY(c.Command1->isEnabled());
+    QVERIFY(c.isVisible());
+}
+
+void TestChooser::cancelRestoresTheTopicInForce() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    for (int t = 0; t < TopicCount; ++t)
+        h.writeSound(QStringLiteral("Menu/Title%1.wav").arg(t), 100);
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    c.FileTitle_Click(0);
+    c.FileTitle_DblClick(0);
+    m.mainForm().mnuTopic->trigger();
+    h.clock.advance(20);
+    c.FileTitle_Click(2);
+    c.FileTitle_Click(31);
+    h.sound.played.clear();
+    c.Command2->click();
+    QCOMPARE(m.TopicIndex, qint16(0));
+    QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
+    QVERIFY(m.ShuffleOn);
+    QCOMPARE(m.FeedbackVariant, qint16(1));
+    QCOMPARE(m.SnapPictures, qint16(7));
+    QVERIFY(h.sound.played.isEmpty());
+    QVERIFY(c.DemoPicture->picture().isNull());
+}
+
+void TestChooser::reopeningShowsTheTopicAndOkReloadsIt() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Zoo"), 10);
+    h.writePicture(QStringLiteral("Pictures/Menu/Zoo.bmp"), 166, 120);
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    c.FileTitle_Click(24);
+    QTest::mouseDClick(c.FileTitle[24], Qt::LeftButton);
+    QCOMPARE(m.TopicTitle, QStringLiteral("Le zoo"));
+    QVERIFY(!c.isVisible());
+
+    m.mainForm().mnuTopic->trigger();
+    QVERIFY(c.isVisible());
+    h.clock.advance(20);
+    QCOMPARE(captionColour(c, 24), Green);
+    QCOMPARE(c.DemoPicture->picture().width(), 166);
+    QVERIFY(c.Command1->isEnabled());
+    // OK reloads the same topic, from a changed file.
+    h.writeTopic(QStringLiteral("Zoo"), 12);
+    c.Command1->click();
+    QVERIFY(!c.isVisible());
+    QCOMPARE(m.WordCount, qint16(12));
+    QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel - Le zoo"));
+}
+
+void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    Module1 &m = h.startToChooser();
+    MainForm &f = m.mainForm();
+    GetWords &c = m.getWords();
+    c.FileTitle_Click(0);
+    c.FileTitle_DblClick(0);
+    QCOMPARE(m.CurrentActivity, qint16(0));
+    // Whatever runs when the chooser opens, Cancel comes back to the Words page.
+    m.CurrentActivity = 5;
+    f.ShowPage(4);
+    f.mnuWords->setChecked(false);
+    f.mnuTopic->trigger();
+    QVERIFY(!f.keyPreview());
+    h.clock.advance(20);
+    c.Command2->click();
+    QCOMPARE(m.CurrentActivity, qint16(0));
+    QVERIFY(f.BackGround_1->isVisible());
+    QVERIFY(!f.Background_4->isVisible());
+    QVERIFY(f.mnuWords->isChecked());
+    QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel - Les animaux familiers"));
+    QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
+}
+
+QTEST_MAIN(TestChooser)
+#include "test_chooser.moc"

@@ -1,0 +1,143 @@
+#include <QRadioButton>
+#include <QtTest>
+
+#include "activities/snapoptions.h"
+#include "app/mainform.h"
+#include "support/harness.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+// Chooses a topic by its catalogue index, as a double click does.
+void choose(Module1 &m, int t) {
+    m.getWords().FileTitle_Click(t);
+    m.getWords().FileTitle_DblClick(t);
+}
+} // namespace
+
+class TestLoadTopic : public QObject {
+    Q_OBJECT
+private slots:
+    void menusAndWidthsByWordCount_data();
+    void menusAndWidthsByWordCount();
+    void time2HasNarrowPicturesAndWidePuzzleBoxes();
+    void twelveAfterSevenAndBack();
+    void noSentencesDisablesSentences();
+    void picturesFromEitherFormOrNone();
+};
+
+void TestLoadTopic::menusAndWidthsByWordCount_data() {
+    QTest::addColumn<int>("words");
+    QTest::addColumn<bool>("memory");
+    QTest::addColumn<bool>("snap8");
+    QTest::addColumn<bool>("snap9");
+    QTest::addColumn<int>("width");
+    QTest::newRow("7") << 7 << false << false << false << 3750;
+    QTest::newRow("8") << 8 << false << true << false << 3750;
+    QTest::newRow("9") << 9 << true << true << true << 3750;
+    QTest::newRow("10") << 10 << true << true << true << 2820;
+    QTest::newRow("12") << 12 << true << true << true << 2820;
+}
+
+void TestLoadTopic::menusAndWidthsByWordCount() {
+    QFETCH(int, words);
+    QFETCH(bool, memory);
+    QFETCH(bool, snap8);
+    QFETCH(bool, snap9);
+    QFETCH(int, width);
+    Harness h;
+    h.writeTopic(QStringLiteral("Fruit"), words, 5);
+    Module1 &m = h.startToChooser();
+    choose(m, 3);
+    MainForm &f = m.mainForm();
+    QCOMPARE(int(m.WordCount), words);
+    QCOMPARE(f.mnuMemory1->isEnabled(), memory);
+    QCOMPARE(f.mnuMemory2->isEnabled(), memory);
+    QCOMPARE(m.snapOptions().Option1[4]->isEnabled(), snap8);
+    QCOMPARE(m.snapOptions().Option1[5]->isEnabled(), snap9);
+    QVERIFY(f.mnuSentences->isEnabled());
+    QVERIFY(f.mnuActivity->menuAction()->isEnabled());
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(f.Picture1[i]->isVisible(), i < words);
+        if (i < words) {
+            QCOMPARE(f.Picture1[i]->widthTwips(), width);
+            QCOMPARE(f.PictureBox_[i]->widthTwips(), width);
+            QCOMPARE(f.Picture1[i]->heightTwips(), 2655);
+            QCOMPARE(f.PictureBox_[i]->heightTwips(), 2730);
+            QVERIFY(!f.Picture1[i]->border());
+        }
+    }
+    QCOMPARE(m.DefiniteWords[words - 1], QStringLiteral("le mot %1").arg(words - 1));
+    QCOMPARE(m.SentenceQuestions[4], QStringLiteral("Question 4 ?"));
+}
+
+void TestLoadTopic::time2HasNarrowPicturesAndWidePuzzleBoxes() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Time2"), 9);
+    Module1 &m = h.startToChooser();
+    choose(m, 8);
+    QCOMPARE(m.mainForm().Picture1[0]->widthTwips(), 2820);
+    QCOMPARE(m.mainForm().PictureBox_[0]->widthTwips(), 3750);
+}
+
+void TestLoadTopic::twelveAfterSevenAndBack() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Days"), 7);
+    h.writeTopic(QStringLiteral("Classroom"), 12);
+    Module1 &m = h.startToChooser();
+    MainForm &f = m.mainForm();
+    choose(m, 31);
+    f.mnuTopic->trigger();
+    h.clock.advance(20);
+    choose(m, 10);
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY(f.Picture1[i]->isVisible());
+        QCOMPARE(f.Picture1[i]->widthTwips(), 2820);
+    }
+    f.mnuTopic->trigger();
+    h.clock.advance(20);
+    choose(m, 31);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(f.Picture1[i]->isVisible(), i < 7);
+        if (i < 7)
+            QCOMPARE(f.Picture1[i]->widthTwips(), 3750);
+    }
+}
+
+void TestLoadTopic::noSentencesDisablesSentences() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Months"), 12, 6);
+    h.writeTopic(QStringLiteral("Time3"), 9, 0);
+    Module1 &m = h.startToChooser();
+    MainForm &f = m.mainForm();
+    choose(m, 9);
+    QVERIFY(f.mnuSentences->isEnabled());
+    QVERIFY(!f.SentencePicture[5]->picture().isNull());
+    f.mnuTopic->trigger();
+    h.clock.advance(20);
+    choose(m, 15);
+    QVERIFY(!f.mnuSentences->isEnabled());
+    QCOMPARE(m.SentenceCount, qint16(0));
+    QVERIFY(!f.SentencePicture[5]->isVisible());
+}
+
+void TestLoadTopic::picturesFromEitherFormOrNone() {
+    Harness h;
+    h.writeTopic(QStringLiteral("Pets"), 9, 0, false);
+    h.writePicture(QStringLiteral("Pictures/Pets/Pets0.jpg"), 30, 20);
+    h.writePicture(QStringLiteral("Pictures/Pets/Pets1.bmp"), 40, 20);
+    Module1 &m = h.startToChooser();
+    choose(m, 0);
+    MainForm &f = m.mainForm();
+    QCOMPARE(f.Picture1[0]->picture().width(), 30);
+    QCOMPARE(f.PictureBox_[0]->picture().width(), 30);
+    QCOMPARE(f.Picture1[1]->picture().width(), 40);
+    QVERIFY(f.Picture1[2]->picture().isNull());
+    QVERIFY(f.Picture1[2]->isVisible());
+    QVERIFY(visibleMessages().isEmpty());
+}
+
+QTEST_MAIN(TestLoadTopic)
+#include "test_loadtopic.moc"
