@@ -120,20 +120,36 @@ void Module1::PlaySoundFile(const QString &name) {
     services.sound.play(path);
 }
 
-QPixmap Module1::LoadPictureExact(const QString &path) const {
-    const QString found = findContentFile(path);
-    if (found.isEmpty())
+namespace {
+QPixmap readPicture(const QString &path) {
+    if (path.isEmpty())
         return {};
-    QImageReader reader(found);
+    QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
+QPixmap readExisting(const QString &path) {
+    return QFileInfo::exists(path) ? readPicture(path) : QPixmap();
+}
+} // namespace
+
+QPixmap Module1::LoadPictureExact(const QString &path) const {
+    QPixmap p = readExisting(path);
+    return p.isNull() ? readPicture(findContentFile(path)) : p;
+}
 
 QPixmap Module1::LoadPicture(const QString &bmpPath) const {
-    QPixmap p = LoadPictureExact(bmpPath);
-    if (p.isNull() && bmpPath.size() >= 4)
-        p = LoadPictureExact(bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg"));
+    const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
+    // Both names as written first; the slower search that ignores case only when
+    // neither is there.
+    QPixmap p = readExisting(bmpPath);
+    if (p.isNull())
+        p = readExisting(jpgPath);
+    if (p.isNull())
+        p = readPicture(findContentFile(bmpPath));
+    if (p.isNull())
+        p = readPicture(findContentFile(jpgPath));
     return p;
 }
 

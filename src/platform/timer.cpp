@@ -51,6 +51,7 @@ void Timer::onDue() {
 struct QtClock::Impl {
     QElapsedTimer elapsed;
     QHash<Timer *, QTimer *> timers;
+    std::uint64_t fired = 0;
 };
 
 QtClock::QtClock() : d(std::make_unique<Impl>()) { d->elapsed.start(); }
@@ -59,13 +60,18 @@ QtClock::~QtClock() { qDeleteAll(d->timers); }
 
 std::int64_t QtClock::nowMs() const { return d->elapsed.elapsed(); }
 
+std::uint64_t QtClock::firedCount() const { return d->fired; }
+
 void QtClock::arm(Timer &t) {
     QTimer *&qt = d->timers[&t];
     if (!qt) {
         qt = new QTimer;
         qt->setSingleShot(true);
         qt->setTimerType(Qt::PreciseTimer);
-        QObject::connect(qt, &QTimer::timeout, qt, [&t] { Clock::fire(t); });
+        QObject::connect(qt, &QTimer::timeout, qt, [this, &t] {
+            ++d->fired;
+            Clock::fire(t);
+        });
     }
     qt->start(std::max(0, t.interval()));
 }

@@ -62,6 +62,8 @@ public:
     QtClock();
     ~QtClock() override;
     std::int64_t nowMs() const override;
+    // How many timer events have been delivered; for the idle benchmark.
+    std::uint64_t firedCount() const;
 
 protected:
     void arm(Timer &t) override;
