@@ -45,6 +45,9 @@ PictureMenu::PictureMenu(MainForm &form)
 
 void PictureMenu::openBeside() {
     f.StopAllTimers();
+    SetTopmost(this, true);
+    // Shown first, so that the frame it gets is known when it is placed.
+    show();
     int left, top;
     const int gap = twipsToPx(240);
     if (f.isMaximized()) {
@@ -62,8 +65,6 @@ void PictureMenu::openBeside() {
     if (left > screenRight - menuWidth)
         left = screenRight - menuWidth;
     move(left, top);
-    SetTopmost(this, true);
-    show();
     raise();
 }
 

@@ -1,0 +1,194 @@
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include "app/mainform.h"
+#include "app/picturemenu.h"
+#include "support/harness.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+constexpr int ScreenWidth = 1600;
+constexpr int ScreenHeight = 1000;
+
+Module1 &startWithTopic(Harness &h, int t, int words, int sentences) {
+    h.writeTopic(QString::fromLatin1(Topics[t].code), words, sentences);
+    Module1 &m = h.startToChooser();
+    m.getWords().FileTitle_Click(t);
+    m.getWords().FileTitle_DblClick(t);
+    return m;
+}
+} // namespace
+
+class TestPictureMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void placedBesideTheMainWindow();
+    void pulledBackAtTheRightEdge();
+    void placedBesideThePageWhenMaximised();
+    void nothingButTopicBeforeATopic();
+    void launchesThroughTheDeferredTimers();
+    void memoryAndSentencesOnlyWhenEnabled();
+    void openingStopsEveryActivityTimer();
+    void oneMenuWhateverTheOpenings();
+};
+
+void TestPictureMenu::placedBesideTheMainWindow() {
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, ScreenWidth, ScreenHeight));
+    Harness h;
+    Module1 &m = h.make();
+    m.Main();
+    h.clock.advance(2000);
+    MainForm &f = m.mainForm();
+    f.move(100, 50);
+    f.mnuStars->trigger();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(menu->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(menu->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(menu->size(), QSize(198, 326));
+    QCOMPARE(menu->frameGeometry().left(), f.frameGeometry().left() + f.frameGeometry().width() + 16);
+    QCOMPARE(menu->frameGeometry().top(), f.frameGeometry().top());
+}
+
+void TestPictureMenu::pulledBackAtTheRightEdge() {
+    Harness h;
+    Module1 &m = h.make();
+    m.Main();
+    h.clock.advance(2000);
+    MainForm &f = m.mainForm();
+    f.move(ScreenWidth - f.frameGeometry().width(), 0);
+    f.mnuStars->trigger();
+    PictureMenu *menu = f.pictureMenu();
+    QCOMPARE(menu->frameGeometry().right() + 1, ScreenWidth);
+}
+
+void TestPictureMenu::placedBesideThePageWhenMaximised() {
+    Harness h;
+    Module1 &m = h.make();
+    m.Main();
+    h.clock.advance(2000);
+    MainForm &f = m.mainForm();
+    f.showMaximized();
+    QTRY_VERIFY(f.isMaximized());
+    f.mnuStars->trigger();
+    const QPoint page = f.Background_0->mapToGlobal(QPoint(0, 0));
+    PictureMenu *menu = f.pictureMenu();
+    QCOMPARE(menu->frameGeometry().top(), page.y() + 47);
+    const int beside = page.x() + f.Background_0->width() + 16;
+    QCOMPARE(menu->frameGeometry().left(), std::min(beside, ScreenWidth - menu->frameGeometry().width()));
+}
+
+void TestPictureMenu::nothingButTopicBeforeATopic() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    m.getWords().Command2->click();
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu);
+    f.SetCaption(QStringLiteral("x"));
+    f.LabelFrame->show();
+    for (int k = 1; k < 8; ++k) {
+        QTest::mouseClick(menu->Button[k], Qt::LeftButton);
+        QVERIFY(!f.TimerControl[k]->enabled());
+    }
+    QVERIFY(f.LabelFrame->isVisible());
+    QTest::mouseClick(menu->Button[0], Qt::LeftButton);
+    QVERIFY(!m.getWords().isVisible());
+    h.clock.advance(20);
+    QVERIFY(m.getWords().isVisible());
+    QVERIFY(!f.LabelFrame->isVisible());
+}
+
+void TestPictureMenu::launchesThroughTheDeferredTimers() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 0, 9, 4);
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+    m.CurrentActivity = 3;
+    f.ShowPage(3);
+    QTest::mouseClick(menu->Button[1], Qt::LeftButton);
+    // Nothing starts inside the click itself.
+    QCOMPARE(m.CurrentActivity, qint16(3));
+    QVERIFY(f.TimerControl[1]->enabled());
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, qint16(0));
+    QVERIFY(f.BackGround_1->isVisible());
+    QVERIFY(menu->isVisible());
+}
+
+void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 6, 8, 0); // "Les gens": 8 words, no sentences
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(!f.mnuMemory1->isEnabled());
+    QVERIFY(!f.mnuSentences->isEnabled());
+    for (int k : {4, 5, 7}) {
+        m.CurrentActivity = 0;
+        f.SetCaption(QStringLiteral("x"));
+        f.LabelFrame->show();
+        QTest::mouseClick(menu->Button[k], Qt::LeftButton);
+        QVERIFY(!f.LabelFrame->isVisible()); // the click still hides the caption
+        m.CurrentActivity = 42;
+        h.clock.advance(20);
+        QCOMPARE(m.CurrentActivity, qint16(42));
+        QVERIFY(!f.TimerControl[k]->enabled());
+    }
+}
+
+void TestPictureMenu::openingStopsEveryActivityTimer() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 0, 9, 0);
+    MainForm &f = m.mainForm();
+    for (Timer *t : f.activityTimers())
+        t->setEnabled(true);
+    f.TimerMusic.setEnabled(true);
+    f.TimerControl[2]->setEnabled(true);
+    f.mnuStars->trigger();
+    for (Timer *t : f.activityTimers())
+        QVERIFY(!t->enabled());
+    QVERIFY(f.TimerMusic.enabled());
+    QVERIFY(f.TimerControl[2]->enabled());
+}
+
+void TestPictureMenu::oneMenuWhateverTheOpenings() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 0, 9, 0);
+    MainForm &f = m.mainForm();
+    f.mnuTopic->trigger();
+    h.clock.advance(20);
+    m.getWords().FileTitle_DblClick(0);
+    f.mnuStars->trigger();
+    int menus = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        menus += qobject_cast<PictureMenu *>(w) && w->isVisible();
+    QCOMPARE(menus, 1);
+    // Closing it discards the window; the next opening makes a new one.
+    f.pictureMenu()->close();
+    QTRY_VERIFY(!f.pictureMenu());
+    f.mnuStars->trigger();
+    QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
+}
+
+int main(int argc, char **argv) {
+    // A screen of a known size, with window frames, for the placement rules.
+    QTemporaryFile config(QDir::tempPath() + QStringLiteral("/lirabel-screen-XXXXXX.json"));
+    config.open();
+    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "test", "x": 0, "y": 0,
+        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(ScreenWidth)
+                     .arg(ScreenHeight)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestPictureMenu t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_picturemenu.moc"

@@ -1,0 +1,250 @@
+#include <QtTest>
+
+#include "activities/words.h"
+#include "app/mainform.h"
+#include "platform/desktop.h"
+#include "support/harness.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+using Slots = QList<QPair<int, int>>;
+
+// Starts the program and chooses topic t, whose file has `words` words.
+Module1 &startWithTopic(Harness &h, int t, int words, bool shuffle = false) {
+    h.writeSettings(shuffle ? "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n" : "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    h.writeTopic(QString::fromLatin1(Topics[t].code), words);
+    Module1 &m = h.startToChooser();
+    m.getWords().FileTitle_Click(t);
+    m.getWords().FileTitle_DblClick(t);
+    return m;
+}
+} // namespace
+
+class TestWords : public QObject {
+    Q_OBJECT
+private slots:
+    void designedSlots_data();
+    void designedSlots();
+    void genericRowsNeverOverlap();
+    void shuffleIsAPermutation();
+    void clickPlaysTheWordAndWaitsForIt();
+    void captionOverThePicture();
+    void captionHeldOnThePage_data();
+    void captionHeldOnThePage();
+    void colourShowsTheLastWordOnly();
+    void captionClickReplaysTheLastWord();
+    void togglesApplyAndSave();
+    void farmColoursThePage();
+};
+
+void TestWords::designedSlots_data() {
+    QTest::addColumn<int>("words");
+    QTest::addColumn<Slots>("places");
+    QTest::newRow("7") << 7 << Slots{{2790, 300}, {7410, 300}, {480, 3120}, {5100, 3120}, {9720, 3120}, {2790, 5940}, {7410, 5940}};
+    QTest::newRow("8") << 8 << Slots{{480, 300}, {5100, 300}, {9720, 300}, {480, 3120}, {5100, 3120}, {9720, 3120}, {480, 5940}, {9720, 5940}};
+    QTest::newRow("9") << 9 << Slots{{480, 300}, {5100, 300}, {9720, 300}, {480, 3120}, {5100, 3120}, {9720, 3120}, {480, 5940}, {5100, 5940}, {9720, 5940}};
+    QTest::newRow("10") << 10 << Slots{{1995, 300}, {5520, 300}, {9340, 300}, {285, 3120}, {3795, 3120}, {7300, 3120}, {10840, 3120}, {1995, 5940}, {5520, 5940}, {9340, 5940}};
+    QTest::newRow("12") << 12 << Slots{{285, 300}, {3795, 300}, {7300, 300}, {10840, 300}, {285, 3120}, {3795, 3120}, {7300, 3120}, {10840, 3120}, {285, 5940}, {3795, 5940}, {7300, 5940}, {10840, 5940}};
+}
+
+void TestWords::designedSlots() {
+    QFETCH(int, words);
+    QFETCH(Slots, places);
+    Harness h;
+    Module1 &m = startWithTopic(h, 3, words);
+    MainForm &f = m.mainForm();
+    QVERIFY(f.BackGround_1->isVisible());
+    for (int i = 0; i < words; ++i) {
+        QCOMPARE(f.words().PictureSlot[i], i);
+        QCOMPARE(qMakePair(f.Picture1[i]->leftTwips(), f.Picture1[i]->topTwips()), places[i]);
+        QVERIFY(f.Picture1[i]->isVisible());
+    }
+}
+
+void TestWords::genericRowsNeverOverlap() {
+    for (int words : {1, 2, 3, 4, 5, 6, 11}) {
+        Harness h;
+        Module1 &m = startWithTopic(h, 3, words);
+        MainForm &f = m.mainForm();
+        for (int i = 0; i < words; ++i) {
+            const QRect r = f.Picture1[i]->geometry();
+            QVERIFY2(f.Picture1[i]->isVisible(), qPrintable(QString::number(words)));
+            QVERIFY(f.BackGround_1->rect().contains(r));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!r.intersects(f.Picture1[j]->geometry()), qPrintable(QStringLiteral("%1 words").arg(words)));
+        }
+    }
+}
+
+void TestWords::shuffleIsAPermutation() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 0, 7, true);
+    MainForm &f = m.mainForm();
+    // Slot 2; 2 again, drawn anew as 0; 6; 1; the rest from the fallback generator.
+    for (double r : {0.30, 0.30, 0.0, 0.99, 0.15})
+        h.random.push(r);
+    f.words().ArrangePictures();
+    QCOMPARE(f.words().PictureSlot[0], 2);
+    QCOMPARE(f.words().PictureSlot[1], 0);
+    QCOMPARE(f.words().PictureSlot[2], 6);
+    QCOMPARE(f.words().PictureSlot[3], 1);
+    QSet<int> seen, places;
+    for (int i = 0; i < 7; ++i) {
+        seen.insert(f.words().PictureSlot[i]);
+        places.insert(f.Picture1[i]->leftTwips() * 100000 + f.Picture1[i]->topTwips());
+    }
+    QCOMPARE(seen.size(), 7);
+    QCOMPARE(places.size(), 7);
+}
+
+void TestWords::clickPlaysTheWordAndWaitsForIt() {
+    Harness h;
+    h.writeSound(QStringLiteral("Pets/Pets4.wav"), 45 * 800); // 800 ms at divisor 45
+    h.writeSound(QStringLiteral("Pets/Pets0.wav"), 45 * 300);
+    Module1 &m = startWithTopic(h, 0, 9);
+    MainForm &f = m.mainForm();
+    QVERIFY(m.InputReady);
+    h.sound.played.clear();
+    QTest::mouseClick(f.Picture1[4], Qt::LeftButton);
+    QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Pets/Pets4.wav")});
+    QVERIFY(!m.InputReady);
+    QTest::mouseClick(f.Picture1[5], Qt::LeftButton); // during the word: ignored
+    QTest::mouseDClick(f.Picture1[5], Qt::LeftButton);
+    QCOMPARE(h.sound.played.size(), 1);
+    h.clock.advance(799);
+    QVERIFY(!m.InputReady);
+    h.clock.advance(1);
+    QVERIFY(m.InputReady);
+    // A word without its sound is silent, and the page is ready again after 500 ms.
+    QTest::mouseClick(f.Picture1[5], Qt::LeftButton);
+    QCOMPARE(h.sound.played.size(), 1);
+    QCOMPARE(f.words().LastClickedPicture, 5);
+    h.clock.advance(500);
+    QVERIFY(m.InputReady);
+    // A storm of clicks never queues sounds.
+    for (int round = 0; round < 50; ++round)
+        for (int i = 0; i < 9; ++i)
+            f.words().Picture1_Click(i);
+    QCOMPARE(h.sound.played.size(), 2);
+    QCOMPARE(h.sound.played.last(), m.SoundsPath + QStringLiteral("Pets/Pets0.wav"));
+    h.clock.advance(300);
+    QVERIFY(m.InputReady);
+}
+
+void TestWords::captionOverThePicture() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 0, 9);
+    MainForm &f = m.mainForm();
+    QVERIFY(!f.LabelFrame->isVisible());
+    f.words().Picture1_Click(4);
+    QCOMPARE(f.Label->text(), QStringLiteral(" un mot 4 "));
+    QVERIFY(f.LabelFrame->isVisible());
+    QCOMPARE(f.LabelFrame->widthTwips(), pxToTwips(f.Label->width()));
+    QCOMPARE(f.LabelFrame->topTwips(), 3120 - 90);
+    QCOMPARE(f.LabelFrame->leftTwips(), 5100 + (3750 - f.LabelFrame->widthTwips()) / 2);
+    QCOMPARE(f.Label->palette().color(QPalette::WindowText), f.palette().color(QPalette::WindowText));
+}
+
+void TestWords::captionHeldOnThePage_data() {
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<bool>("leftEdge");
+    QTest::newRow("left edge starts at 30") << 0 << true;
+    QTest::newRow("right edge ends at 13905") << 3 << false;
+}
+
+void TestWords::captionHeldOnThePage() {
+    QFETCH(int, picture);
+    QFETCH(bool, leftEdge);
+    Harness h;
+    h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    QByteArray topic = "12\r\n";
+    for (int i = 0; i < 12; ++i)
+        topic += "\"le x\",\"une tr\xe8s tr\xe8s longue l\xe9gende pour ce mot-l\xe0\"\r\n";
+    topic += "0\r\n";
+    h.writeFile(QStringLiteral("Data/Classroom.txt"), topic);
+    Module1 &m = h.startToChooser();
+    m.getWords().FileTitle_Click(10);
+    m.getWords().FileTitle_DblClick(10);
+    MainForm &f = m.mainForm();
+    f.words().Picture1_Click(picture);
+    QVERIFY(f.LabelFrame->widthTwips() > 3400);
+    if (leftEdge)
+        QCOMPARE(f.LabelFrame->leftTwips(), 30);
+    else
+        QCOMPARE(f.LabelFrame->leftTwips() + f.LabelFrame->widthTwips(), 13905);
+}
+
+void TestWords::colourShowsTheLastWordOnly() {
+    Harness h;
+    h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    h.writeFile(QStringLiteral("Data/Colour.txt"),
+                "9\r\n\"le rouge\",\"du rouge\"\r\n\"le bleu\",\"bleu\"\r\n" + QByteArray("\"a\",\"b\"\r\n").repeated(7) + "0\r\n");
+    Module1 &m = h.startToChooser();
+    m.getWords().FileTitle_Click(1);
+    m.getWords().FileTitle_DblClick(1);
+    MainForm &f = m.mainForm();
+    f.words().Picture1_Click(0);
+    QCOMPARE(f.Label->text(), QStringLiteral(" rouge "));
+    h.clock.advance(500);
+    f.words().Picture1_Click(1);
+    QCOMPARE(f.Label->text(), QStringLiteral(" bleu "));
+}
+
+void TestWords::captionClickReplaysTheLastWord() {
+    Harness h;
+    h.writeSound(QStringLiteral("Pets/Pets2.wav"), 45000);
+    Module1 &m = startWithTopic(h, 0, 9);
+    MainForm &f = m.mainForm();
+    f.words().Picture1_Click(2);
+    h.sound.played.clear();
+    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QCOMPARE(h.sound.played.size(), 2);
+    QCOMPARE(h.sound.played.last(), m.SoundsPath + QStringLiteral("Pets/Pets2.wav"));
+    // The replay neither waits nor blocks: the word's own delay still runs.
+    QVERIFY(!m.InputReady);
+    h.clock.advance(1000);
+    QVERIFY(m.InputReady);
+    // On pages that have nothing to replay, a click plays nothing.
+    m.CurrentActivity = 5;
+    f.words().Label_Click();
+    QCOMPARE(h.sound.played.size(), 2);
+}
+
+void TestWords::togglesApplyAndSave() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 2, 10); // an ordered topic
+    MainForm &f = m.mainForm();
+    QVERIFY(!m.ShuffleOn);
+    QVERIFY(!f.mnuShuffle->isChecked());
+    QVERIFY(!h.readSettings().startsWith("-1"));
+    h.random.push(0.95); // picture 0 goes to the last slot
+    f.mnuShuffle->trigger();
+    QVERIFY(m.ShuffleOn);
+    QVERIFY(m.SavedShuffle);
+    QCOMPARE(f.words().PictureSlot[0], 9);
+    QVERIFY(h.readSettings().startsWith("-1 \r\n"));
+
+    f.words().Picture1_Click(0);
+    QVERIFY(f.LabelFrame->isVisible());
+    f.mnuCaptions->trigger();
+    QVERIFY(!m.CaptionsOn);
+    QVERIFY(!f.LabelFrame->isVisible());
+    QCOMPARE(h.readSettings().split('\n').value(1), QByteArray(" 0 \r"));
+    f.mnuCaptions->trigger();
+    QVERIFY(f.LabelFrame->isVisible());
+    QCOMPARE(f.Label->text(), QStringLiteral(" un mot 0 "));
+    QCOMPARE(h.readSettings().split('\n').value(1), QByteArray("-1 \r"));
+}
+
+void TestWords::farmColoursThePage() {
+    Harness h;
+    Module1 &m = startWithTopic(h, 23, 9);
+    QCOMPARE(m.mainForm().BackGround_1->backColor(), QColor(0, 255, 115));
+}
+
+QTEST_MAIN(TestWords)
+#include "test_words.moc"
