@@ -60,7 +60,7 @@ void TestSettings::loadSettings_data() {
                                    << Values{false, false, -32768, 32767, 0, 1, false};
     QByteArray garbage(1 << 20, '\0');
     for (int i = 0; i < garbage.size(); ++i)
-        garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+        garbage[i] = static_cast<char>((qint64(i) * 7919 + 13) % 251);
     QTest::newRow("1 MB of garbage") << garbage << false << Defaults;
     QTest::newRow("garbage after a good start") << (QByteArray("0\r\n") + garbage) << false
                                                 << Values{false, true, 5, 7, 1500, 0, false};
