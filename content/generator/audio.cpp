@@ -1,0 +1,115 @@
+#include "audio.h"
+
+#include <espeak-ng/speak_lib.h>
+#include <sndfile.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace lirabel::content {
+
+namespace {
+
+constexpr int Rate = 150;   // words a minute: a little slower than the default 175
+constexpr int Pitch = 55;
+constexpr int HeardLevel = 160; // about -46 dBFS: below it a sample counts as silence
+
+Samples *target = nullptr;
+
+int collect(short *wav, int count, espeak_EVENT *) {
+    if (wav && target)
+        target->insert(target->end(), wav, wav + count);
+    return 0;
+}
+
+} // namespace
+
+Voice::Voice() {
+    nativeRate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    if (nativeRate_ <= 0) {
+        error_ = QStringLiteral("espeak-ng could not start (is espeak-ng-data installed?)");
+        return;
+    }
+    espeak_SetSynthCallback(collect);
+    if (espeak_SetVoiceByName("fr") != EE_OK) {
+        error_ = QStringLiteral("espeak-ng has no French voice 'fr'");
+        return;
+    }
+    espeak_SetParameter(espeakRATE, Rate, 0);
+    espeak_SetParameter(espeakPITCH, Pitch, 0);
+}
+
+QString Voice::engineVersion() {
+    const char *path = nullptr;
+    return QString::fromUtf8(espeak_Info(&path));
+}
+
+Samples Voice::speak(const QString &text) {
+    Samples raw;
+    target = &raw;
+    const QByteArray utf8 = text.toUtf8();
+    espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_Synchronize();
+    target = nullptr;
+    if (nativeRate_ != SampleRate)
+        raw = resample(raw, nativeRate_, SampleRate);
+    return trimSilence(raw);
+}
+
+Samples trimSilence(const Samples &in, int rate) {
+    const std::size_t edge = std::size_t(rate) * EdgeSilenceMs / 1000;
+    std::size_t first = in.size(), last = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (std::abs(int(in[i])) > HeardLevel) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first == in.size())
+        return Samples(2 * edge, 0);
+    Samples out(edge, 0);
+    out.insert(out.end(), in.begin() + std::ptrdiff_t(first), in.begin() + std::ptrdiff_t(last) + 1);
+    out.insert(out.end(), edge, 0);
+    return out;
+}
+
+Samples resample(const Samples &in, int fromRate, int toRate) {
+    if (fromRate == toRate || in.empty())
+        return in;
+    const double step = double(fromRate) / toRate;
+    const auto n = std::size_t(double(in.size()) / step);
+    Samples out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double pos = double(i) * step;
+        const auto k = std::size_t(pos);
+        const double f = pos - double(k);
+        const double a = in[k], b = k + 1 < in.size() ? in[k + 1] : in[k];
+        out[i] = std::int16_t(std::lround(a + (b - a) * f));
+    }
+    return out;
+}
+
+bool writeWav(const QString &path, const Samples &samples, QString *error) {
+    SF_INFO info{};
+    info.samplerate = SampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!f) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sf_strerror(nullptr)));
+        return false;
+    }
+    const auto written = sf_writef_short(f, samples.data(), sf_count_t(samples.size()));
+    sf_close(f);
+    if (written != sf_count_t(samples.size())) {
+        if (error)
+            *error = QStringLiteral("%1: short write").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lirabel::content

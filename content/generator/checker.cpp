@@ -1,0 +1,362 @@
+#include "checker.h"
+
+#include "audio.h"
+#include "cp1252.h"
+#include "names.h"
+#include "topics/catalogue.h"
+
+#include <sndfile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <optional>
+
+namespace lirabel::content {
+
+namespace {
+
+// Content made elsewhere may differ in case: a name is looked up as written,
+// then component by component without regard to case, as the program does.
+class Resolver {
+public:
+    explicit Resolver(QString root) : root_(std::move(root)) {}
+
+    std::optional<QString> find(const QString &rel) {
+        const QString exact = root_ + QLatin1Char('/') + rel;
+        if (QFileInfo(exact).isFile())
+            return exact;
+        QString dir = root_;
+        const QStringList parts = rel.split(QLatin1Char('/'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QStringList &entries = list(dir);
+            const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
+                return e.compare(parts[i], Qt::CaseInsensitive) == 0;
+            });
+            if (it == entries.end())
+                return std::nullopt;
+            dir += QLatin1Char('/') + *it;
+        }
+        return QFileInfo(dir).isFile() ? std::optional<QString>(dir) : std::nullopt;
+    }
+
+private:
+    const QStringList &list(const QString &dir) {
+        auto it = listings_.find(dir);
+        if (it == listings_.end())
+            it = listings_.insert(dir, QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        return *it;
+    }
+
+    QString root_;
+    QHash<QString, QStringList> listings_;
+};
+
+class Checker {
+public:
+    explicit Checker(const QString &folder) : folder_(folder), files_(folder) {}
+
+    CheckReport run() {
+        if (!QFileInfo(folder_).isDir()) {
+            fault(QStringLiteral("-"), folder_, QStringLiteral("is not a folder"));
+            return report_;
+        }
+        for (int t = 0; t < TopicCount; ++t)
+            checkTopic(t);
+        checkGeneral();
+        return report_;
+    }
+
+private:
+    void fault(const QString &topic, const QString &file, const QString &what) {
+        report_.lines << QStringLiteral("%1: %2: %3").arg(topic, file, what);
+        ++report_.faults;
+    }
+    void warn(const QString &topic, const QString &file, const QString &what) {
+        report_.lines << QStringLiteral("%1: %2: warning: %3").arg(topic, file, what);
+        ++report_.warnings;
+    }
+
+    void checkTopic(int t) {
+        const QString code = QString::fromUtf8(Topics[t].code);
+        const QString dataName = QStringLiteral("Data/%1.txt").arg(code);
+        TopicFile tf;
+        const auto data = files_.find(dataName);
+        if (!data) {
+            fault(code, dataName, QStringLiteral("missing"));
+        } else {
+            QFile f(*data);
+            if (!f.open(QIODevice::ReadOnly)) {
+                fault(code, dataName, QStringLiteral("cannot be read"));
+                return;
+            }
+            const QString why = readTopicFile(f.readAll(), tf);
+            if (!why.isEmpty()) {
+                fault(code, dataName, why);
+                return;
+            }
+            for (int i = 0; i < tf.words; ++i)
+                if (tf.definite[i].trimmed().isEmpty() || tf.indefinite[i].trimmed().isEmpty())
+                    warn(code, dataName, QStringLiteral("word %1 has an empty text").arg(i));
+        }
+
+        picture(code, names::menuPicture(code));
+        sound(code, names::titleSound(t));
+        if (!data)
+            return;
+
+        // Which question and answer forms the Puzzle uses (the Quiz always uses 3
+        // and 1); a form no activity plays may be absent.
+        const bool plainPuzzle = code.startsWith(QLatin1String("Numbers")) || code.startsWith(QLatin1String("Time")) ||
+                                 code.startsWith(QLatin1String("Family")) ||
+                                 QStringList{QStringLiteral("Body"), QStringLiteral("Head"), QStringLiteral("Days"),
+                                             QStringLiteral("Sport"), QStringLiteral("Leisure"), QStringLiteral("Months"),
+                                             QStringLiteral("School")}
+                                     .contains(code);
+        const bool asksDefinite = !plainPuzzle;
+        const bool answersDefinite = !plainPuzzle && code != QLatin1String("Weather");
+        const bool memory = tf.words > 8;
+
+        for (int i = 0; i < tf.words; ++i) {
+            picture(code, names::wordPicture(code, i));
+            if (memory)
+                picture(code, names::memoryPicture(code, i));
+            sound(code, names::wordSound(code, i));
+            sound(code, names::formSound(code, 1, i));
+            sound(code, names::formSound(code, 3, i));
+            if (answersDefinite)
+                sound(code, names::formSound(code, 2, i));
+            if (asksDefinite)
+                sound(code, names::formSound(code, 4, i));
+        }
+        for (int s = 0; s < tf.sentences; ++s) {
+            picture(code, names::sentencePicture(code, s));
+            sound(code, names::statementSound(code, s));
+            sound(code, names::questionSound(code, s));
+        }
+    }
+
+    void checkGeneral() {
+        const QString general = QStringLiteral("general");
+        for (int n = 1; n <= 6; ++n)
+            fixedPicture(general, QStringLiteral("Scene%1.bmp").arg(n));
+        for (const char *name : {"start.jpg", "pause.jpg", "blue.jpg", "santa fe stucco.bmp"})
+            fixedPicture(general, QString::fromLatin1(name));
+        QStringList sounds;
+        for (int n = 1; n <= 4; ++n)
+            sounds << QStringLiteral("Music%1").arg(n);
+        for (int d = 1; d <= 10; ++d)
+            sounds << QStringLiteral("gen1%1").arg(d, 2, 10, QLatin1Char('0'));
+        sounds << QStringLiteral("gen001") << QStringLiteral("gen002") << QStringLiteral("gen001a")
+               << QStringLiteral("gen002a") << QStringLiteral("FG001") << QStringLiteral("FG003")
+               << QStringLiteral("success") << QStringLiteral("dingdong") << QStringLiteral("uhu")
+               << QStringLiteral("complete");
+        for (const QString &s : sounds)
+            sound(general, s + QStringLiteral(".wav"));
+    }
+
+    // A topic picture: the ".bmp" name first, then the same name with ".jpg".
+    void picture(const QString &topic, const QString &stem) {
+        const QString bmp = QStringLiteral("Pictures/%1.bmp").arg(stem);
+        const QString jpg = QStringLiteral("Pictures/%1.jpg").arg(stem);
+        const auto bmpPath = files_.find(bmp);
+        if (bmpPath) {
+            const QString why = decodeFault(*bmpPath);
+            if (why.isEmpty())
+                return;
+            if (!files_.find(jpg)) {
+                fault(topic, bmp, why);
+                return;
+            }
+            warn(topic, bmp, why + QStringLiteral("; the program falls back to the .jpg"));
+        }
+        const auto jpgPath = files_.find(jpg);
+        if (!jpgPath) {
+            fault(topic, jpg, QStringLiteral("missing (and no .bmp either)"));
+            return;
+        }
+        if (const QString why = decodeFault(*jpgPath); !why.isEmpty())
+            fault(topic, jpg, why);
+    }
+
+    void fixedPicture(const QString &topic, const QString &name) {
+        const QString rel = QStringLiteral("Pictures/") + name;
+        const auto path = files_.find(rel);
+        if (!path)
+            fault(topic, rel, QStringLiteral("missing"));
+        else if (const QString why = decodeFault(*path); !why.isEmpty())
+            fault(topic, rel, why);
+    }
+
+    static QString decodeFault(const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot be read");
+        const QByteArray bytes = f.readAll();
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QByteArray format = reader.format();
+        const QImage img = reader.read();
+        if (img.isNull())
+            return QStringLiteral("cannot be decoded (%1)").arg(reader.errorString());
+        // The JPEG decoder shows a cut-off file with its missing part in grey
+        // and calls it a success; a whole JPEG ends with the end-of-image mark.
+        if (format == "jpeg" && !bytes.right(64).contains("\xFF\xD9"))
+            return QStringLiteral("truncated (no end-of-image mark)");
+        return {};
+    }
+
+    void sound(const QString &topic, const QString &name) {
+        const QString rel = QStringLiteral("Sounds/") + name;
+        const auto path = files_.find(rel);
+        if (!path) {
+            fault(topic, rel, QStringLiteral("missing"));
+            return;
+        }
+        SF_INFO info{};
+        SNDFILE *f = sf_open(QFile::encodeName(*path).constData(), SFM_READ, &info);
+        if (!f) {
+            fault(topic, rel, QStringLiteral("cannot be decoded (%1)").arg(QString::fromUtf8(sf_strerror(nullptr))));
+            return;
+        }
+        std::vector<short> buf(std::size_t(4096 * std::max(1, info.channels)));
+        sf_count_t got = 0, n;
+        while ((n = sf_readf_short(f, buf.data(), 4096)) > 0)
+            got += n;
+        sf_close(f);
+        if (got == 0) {
+            fault(topic, rel, QStringLiteral("holds no sound"));
+            return;
+        }
+        if (const QString why = riffFault(*path); !why.isEmpty()) {
+            fault(topic, rel, why);
+            return;
+        }
+        const bool wav = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+        const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+        if (!wav || !pcm16 || info.samplerate != SampleRate || info.channels != 1)
+            warn(topic, rel, QStringLiteral("%1 Hz, %2 channel(s), %3: not PCM 22050 Hz 16-bit mono, so the "
+                                            "program's waits for it will be wrong")
+                                 .arg(info.samplerate)
+                                 .arg(info.channels)
+                                 .arg(wav ? (pcm16 ? QStringLiteral("16-bit PCM") : QStringLiteral("not 16-bit PCM"))
+                                          : QStringLiteral("not a WAV file")));
+    }
+
+    // The decoder plays what is there of a cut-off WAV; its data chunk still
+    // says how much there should be.
+    static QString riffFault(const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray b = f.readAll();
+        if (!b.startsWith("RIFF") || b.mid(8, 4) != "WAVE")
+            return {};
+        qsizetype pos = 12;
+        while (pos + 8 <= b.size()) {
+            const quint32 size = qFromLittleEndian<quint32>(b.constData() + pos + 4);
+            if (b.mid(pos, 4) == "data") {
+                const qsizetype have = b.size() - pos - 8;
+                if (qsizetype(size) > have)
+                    return QStringLiteral("truncated (its data chunk says %1 bytes, the file holds %2)").arg(size).arg(have);
+                return {};
+            }
+            pos += 8 + qsizetype(size) + (size & 1);
+        }
+        return {};
+    }
+
+    QString folder_;
+    Resolver files_;
+    CheckReport report_;
+};
+
+// The program's field reader: fields end at a comma or a line end, a text may be
+// quoted, spaces before a field are skipped.
+class FieldReader {
+public:
+    explicit FieldReader(const QByteArray &b) : b_(b) {}
+
+    std::optional<QByteArray> next() {
+        while (pos_ < b_.size() && (b_[pos_] == ' ' || b_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ >= b_.size())
+            return std::nullopt;
+        QByteArray field;
+        if (b_[pos_] == '"') {
+            const qsizetype end = b_.indexOf('"', pos_ + 1);
+            if (end < 0)
+                return std::nullopt;
+            field = b_.mid(pos_ + 1, end - pos_ - 1);
+            pos_ = end + 1;
+            while (pos_ < b_.size() && !isEnd(b_[pos_]))
+                ++pos_;
+        } else {
+            const qsizetype start = pos_;
+            while (pos_ < b_.size() && !isEnd(b_[pos_]))
+                ++pos_;
+            field = b_.mid(start, pos_ - start);
+        }
+        if (pos_ < b_.size() && b_[pos_] == ',')
+            ++pos_;
+        else if (pos_ < b_.size() && b_[pos_] == '\r')
+            pos_ += (pos_ + 1 < b_.size() && b_[pos_ + 1] == '\n') ? 2 : 1;
+        else if (pos_ < b_.size() && b_[pos_] == '\n')
+            ++pos_;
+        return field;
+    }
+
+private:
+    static bool isEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
+    const QByteArray &b_;
+    qsizetype pos_ = 0;
+};
+
+std::optional<int> number(const std::optional<QByteArray> &field) {
+    if (!field)
+        return std::nullopt;
+    bool ok = false;
+    const int v = field->trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+} // namespace
+
+QString readTopicFile(const QByteArray &bytes, TopicFile &out) {
+    FieldReader r(bytes);
+    const auto words = number(r.next());
+    if (!words)
+        return QStringLiteral("does not start with the word count");
+    if (*words != 7 && *words != 8 && *words != 9 && *words != 10 && *words != 12)
+        return QStringLiteral("%1 words: the program lays out 7, 8, 9, 10 or 12").arg(*words);
+    out.words = *words;
+    for (int i = 0; i < *words; ++i) {
+        const auto d = r.next(), n = r.next();
+        if (!d || !n)
+            return QStringLiteral("ends early, in word %1 of %2").arg(i).arg(*words);
+        out.definite << fromCp1252(*d);
+        out.indefinite << fromCp1252(*n);
+    }
+    const auto sentences = number(r.next());
+    if (!sentences)
+        return QStringLiteral("no sentence count after the %1 words").arg(*words);
+    if (*sentences < 0 || *sentences > 9)
+        return QStringLiteral("%1 sentences: the program shows 0 to 9").arg(*sentences);
+    out.sentences = *sentences;
+    for (int s = 0; s < *sentences; ++s) {
+        const auto st = r.next(), q = r.next();
+        if (!st || !q)
+            return QStringLiteral("ends early, in sentence %1 of %2").arg(s).arg(*sentences);
+        out.statements << fromCp1252(*st);
+        out.questions << fromCp1252(*q);
+    }
+    return {};
+}
+
+CheckReport checkFolder(const QString &folder) { return Checker(folder).run(); }
+
+} // namespace lirabel::content

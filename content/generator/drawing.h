@@ -1,0 +1,35 @@
+#pragma once
+// Every picture of the pack, drawn with QPainter. One style for all: a soft
+// rounded light card, one clear subject in the middle, no letters (numerals only).
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace lirabel::content {
+
+class EmojiFont;
+struct Recipe;
+struct Scene;
+
+// The boxes the program shows pictures in, in pixels (15 twips each).
+namespace PictureSize {
+constexpr QSize Word{250, 177};      // topics of 7 to 9 words
+constexpr QSize NarrowWord{188, 177}; // topics of 10 or 12 words, and Time2
+constexpr QSize Memory{185, 139};
+constexpr QSize Sentence{274, 198};
+constexpr QSize Menu{166, 120};
+constexpr QSize Button{40, 40};
+constexpr QSize Tile{185, 139}; // blue.jpg and the stucco back of a Memory box
+} // namespace PictureSize
+
+QImage drawRecipe(const Recipe &recipe, QSize size, EmojiFont &font);
+QImage drawScene(const Scene &scene, EmojiFont &font);
+// The scene as the file the program loads: a 256-colour run-length coded BMP.
+QByteArray sceneBitmap(const Scene &scene, EmojiFont &font);
+QImage drawStartButton();
+QImage drawPauseButton();
+QImage drawFoundTile();
+QImage drawStucco();
+
+} // namespace lirabel::content

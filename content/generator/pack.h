@@ -1,0 +1,57 @@
+#pragma once
+// The generated pack: Data/, Pictures/ and Sounds/ beside the program, made unit
+// by unit (one unit per topic, plus the phrases, the tunes, the scenes and the
+// fixed pictures). A unit is written into a work folder first and moved into
+// place only when all of it is made; its stamp, written last, records what it
+// was made from, so an unchanged unit is skipped and a failed one is redone.
+
+#include "sources.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace lirabel::content {
+
+class EmojiFont;
+class Voice;
+
+struct Unit {
+    QString id;    // stamp name: "topic-Pets", "phrases", ...
+    QString label; // for the progress line
+    int cost = 1;  // rough relative work, to hand out the big units first
+    QByteArray hash;
+    QStringList outputs; // paths relative to the pack folder
+    int topic = -1;      // index into ContentSources::topics
+};
+
+class Pack {
+public:
+    Pack(const ContentSources &sources, QString outDir);
+
+    const QList<Unit> &units() const { return units_; }
+    const Unit *unit(const QString &id) const;
+    bool upToDate(const Unit &unit) const;
+    // Removes the stamp, so that a unit interrupted from here on is redone.
+    void forget(const Unit &unit) const;
+    bool build(const Unit &unit, EmojiFont &font, Voice &voice, QString *error) const;
+    // Removes what units no longer in the sources had written. Returns their ids.
+    QStringList removeOrphans() const;
+
+    QString stampPath(const QString &id) const;
+
+private:
+    bool buildTopic(const Topic &topic, const QString &work, EmojiFont &font, Voice &voice, QString *error) const;
+    bool commit(const Unit &unit, const QString &work, QString *error) const;
+
+    const ContentSources &sources_;
+    QString out_;
+    QList<Unit> units_;
+};
+
+QByteArray topicFileBytes(const Topic &topic);
+QSize wordPictureSize(const Topic &topic);
+
+} // namespace lirabel::content

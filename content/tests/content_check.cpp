@@ -1,0 +1,222 @@
+// Checking a content folder: one line per fault, naming the topic, the file and
+// the fault, and an exit code that says whether the folder is fit to use.
+
+#include "topics/catalogue.h"
+
+#include <sndfile.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lirabel;
+
+namespace {
+
+QByteArray jpeg() {
+    // Noisy enough that most of the file is picture data, so a cut falls there.
+    QImage img(96, 96, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, rng.generate());
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", 85);
+    return bytes;
+}
+
+QByteArray bmp() {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return bytes;
+}
+
+QByteArray wav(int rate, int channels) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.wav"));
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    std::vector<short> samples(std::size_t(rate / 10 * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = short((i % 50) * 300);
+    sf_writef_short(f, samples.data(), rate / 10);
+    sf_close(f);
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    return in.readAll();
+}
+
+void put(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray topicFile(int words, int sentences) {
+    QByteArray t = QByteArray::number(words) + "\r\n";
+    for (int i = 0; i < words; ++i)
+        t += "\"le " + QByteArray::number(i) + "\",\"un " + QByteArray::number(i) + "\"\r\n";
+    t += QByteArray::number(sentences) + "\r\n";
+    for (int s = 0; s < sentences; ++s)
+        t += "\"Voici " + QByteArray::number(s) + ".\",\"O\xF9 est " + QByteArray::number(s) + " ?\"\r\n";
+    return t;
+}
+
+// A complete folder: Pets with 9 words and 4 sentences, every other topic with 7
+// words and none; every sound and picture tiny but sound.
+void makeFitFolder(const QString &root) {
+    const QByteArray pic = jpeg(), snd = wav(22050, 1);
+    auto two = [](int i) { return QString::number(i).rightJustified(2, QLatin1Char('0')); };
+    for (int t = 0; t < TopicCount; ++t) {
+        const QString c = QString::fromUtf8(Topics[t].code);
+        const int words = c == QLatin1String("Pets") ? 9 : 7, sentences = c == QLatin1String("Pets") ? 4 : 0;
+        put(root + QStringLiteral("/Data/") + c + QStringLiteral(".txt"), topicFile(words, sentences));
+        put(root + QStringLiteral("/Pictures/Menu/") + c + QStringLiteral(".jpg"), pic);
+        put(root + QStringLiteral("/Sounds/Menu/Title") + QString::number(t) + QStringLiteral(".wav"), snd);
+        const QString p = root + QStringLiteral("/Pictures/") + c + QLatin1Char('/') + c;
+        const QString s = root + QStringLiteral("/Sounds/") + c + QLatin1Char('/') + c;
+        for (int i = 0; i < words; ++i) {
+            put(p + QString::number(i) + QStringLiteral(".jpg"), pic);
+            if (words > 8)
+                put(p + QString::number(i) + QStringLiteral("a.jpg"), pic);
+            put(s + QString::number(i) + QStringLiteral(".wav"), snd);
+            for (const char *form : {"1", "2", "3", "4"})
+                put(s + QLatin1String(form) + two(i) + QStringLiteral(".wav"), snd);
+        }
+        for (int i = 0; i < sentences; ++i) {
+            put(p + QStringLiteral("2") + QString::number(i) + QStringLiteral(".jpg"), pic);
+            put(s + QStringLiteral("2") + QString::number(i) + QStringLiteral(".wav"), snd);
+            put(s + QStringLiteral("3") + QString::number(i) + QStringLiteral(".wav"), snd);
+        }
+    }
+    for (int n = 1; n <= 6; ++n)
+        put(root + QStringLiteral("/Pictures/Scene%1.bmp").arg(n), bmp());
+    for (const char *f : {"start.jpg", "pause.jpg", "blue.jpg"})
+        put(root + QStringLiteral("/Pictures/") + QLatin1String(f), pic);
+    put(root + QStringLiteral("/Pictures/santa fe stucco.bmp"), bmp());
+    for (const char *n : {"Music1", "Music2", "Music3", "Music4", "gen101", "gen102", "gen103", "gen104", "gen105", "gen106",
+                          "gen107", "gen108", "gen109", "gen110", "gen001", "gen002", "gen001a", "gen002a", "FG001", "FG003",
+                          "success", "dingdong", "uhu", "complete"})
+        put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), snd);
+}
+
+struct Check {
+    int code = -1;
+    QStringList lines;
+};
+
+Check check(const QString &folder, bool strict) {
+    QProcess p;
+    QStringList args{QStringLiteral("--check"), folder};
+    if (strict)
+        args << QStringLiteral("--strict");
+    p.start(QStringLiteral(CONTENT_TOOL), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+}
+
+} // namespace
+
+class TestCheck : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString root;
+
+    void truncate(const QString &rel, double keep) {
+        QFile f(root + QLatin1Char('/') + rel);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(qint64(double(f.size()) * keep)));
+    }
+
+private slots:
+    void init() {
+        root = tmp.path() + QStringLiteral("/content");
+        QDir(root).removeRecursively();
+        makeFitFolder(root);
+    }
+
+    void aCompleteFolderIsFit() {
+        const Check c = check(root, true);
+        QCOMPARE(c.lines.size(), 1);
+        QVERIFY2(c.lines[0].endsWith(QLatin1String("0 fault(s), 0 warning(s): fit to use")), qPrintable(c.lines[0]));
+        QCOMPARE(c.code, 0);
+    }
+
+    void eachFaultIsOneLineNamingTopicFileAndFault_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("code");       // without --strict
+        QTest::addColumn<int>("strictCode"); // with it
+        QTest::newRow("missing sound") << "rm Sounds/Pets/Pets305.wav" << "Pets: Sounds/Pets/Pets305.wav: missing" << 1 << 1;
+        QTest::newRow("truncated picture") << "cut Pictures/Pets/Pets3.jpg"
+                                           << "Pets: Pictures/Pets/Pets3.jpg: truncated (no end-of-image mark)" << 1 << 1;
+        QTest::newRow("13-word topic") << "13 words"
+                                       << "Pets: Data/Pets.txt: 13 words: the program lays out 7, 8, 9, 10 or 12" << 1 << 1;
+        QTest::newRow("44100 Hz stereo sound")
+            << "stereo Sounds/Pets/Pets0.wav"
+            << "Pets: Sounds/Pets/Pets0.wav: warning: 44100 Hz, 2 channel(s), 16-bit PCM: not PCM 22050 Hz 16-bit mono, so the "
+               "program's waits for it will be wrong"
+            << 0 << 1;
+        QTest::newRow("truncated sound") << "cut Sounds/gen101.wav" << "general: Sounds/gen101.wav: truncated" << 1 << 1;
+        QTest::newRow("not a sound") << "garbage Sounds/Zoo/Zoo3.wav" << "Zoo: Sounds/Zoo/Zoo3.wav: cannot be decoded" << 1 << 1;
+        QTest::newRow("missing topic file") << "rm Data/Zoo.txt" << "Zoo: Data/Zoo.txt: missing" << 1 << 1;
+        QTest::newRow("Memory picture of a 9-word topic")
+            << "rm Pictures/Pets/Pets8a.jpg" << "Pets: Pictures/Pets/Pets8a.jpg: missing (and no .bmp either)" << 1 << 1;
+        QTest::newRow("definite question of a topic whose Puzzle asks it")
+            << "rm Sounds/Pets/Pets400.wav" << "Pets: Sounds/Pets/Pets400.wav: missing" << 1 << 1;
+        QTest::newRow("definite question no activity asks") << "rm Sounds/Numbers1/Numbers1400.wav" << "" << 0 << 0;
+        QTest::newRow("names in another case") << "case" << "" << 0 << 0;
+        QTest::newRow("damaged bitmap beside a good JPEG")
+            << "garbage Pictures/Pets/Pets3.bmp" << "Pets: Pictures/Pets/Pets3.bmp: warning: cannot be decoded" << 0 << 1;
+        QTest::newRow("scene as JPEG only") << "scene jpg" << "general: Pictures/Scene1.bmp: missing" << 1 << 1;
+    }
+
+    void eachFaultIsOneLineNamingTopicFileAndFault() {
+        QFETCH(QString, damage);
+        QFETCH(QString, line);
+        QFETCH(int, code);
+        QFETCH(int, strictCode);
+        const QString target = damage.section(QLatin1Char(' '), 1);
+        const QString path = root + QLatin1Char('/') + target;
+        if (damage.startsWith(QLatin1String("rm ")))
+            QVERIFY(QFile::remove(path));
+        else if (damage.startsWith(QLatin1String("cut ")))
+            truncate(target, 0.8);
+        else if (damage.startsWith(QLatin1String("garbage ")))
+            put(path, QByteArray(3000, 'x'));
+        else if (damage.startsWith(QLatin1String("stereo ")))
+            put(path, wav(44100, 2));
+        else if (damage == QLatin1String("13 words"))
+            put(root + QStringLiteral("/Data/Pets.txt"), topicFile(13, 0));
+        else if (damage == QLatin1String("scene jpg"))
+            QVERIFY(QFile::rename(root + QStringLiteral("/Pictures/Scene1.bmp"), root + QStringLiteral("/Pictures/Scene1.jpg")));
+        else if (damage == QLatin1String("case")) {
+            QVERIFY(QDir(root).rename(QStringLiteral("Sounds/Pets"), QStringLiteral("Sounds/pets")));
+            QVERIFY(QFile::rename(root + QStringLiteral("/Sounds/pets/Pets0.wav"), root + QStringLiteral("/Sounds/pets/PETS0.WAV")));
+            QVERIFY(QDir(root).rename(QStringLiteral("Pictures"), QStringLiteral("pictures")));
+        }
+
+        const Check c = check(root, false);
+        QCOMPARE(c.lines.size(), line.isEmpty() ? 1 : 2);
+        if (!line.isEmpty())
+            QVERIFY2(c.lines[0].startsWith(line), qPrintable(c.lines[0]));
+        QCOMPARE(c.code, code);
+        QCOMPARE(check(root, true).code, strictCode);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "content_check.moc"

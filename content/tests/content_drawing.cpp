@@ -1,0 +1,218 @@
+// The pictures and the sound shaping: what a child sees and hears.
+
+#include "audio.h"
+#include "drawing.h"
+#include "emoji.h"
+#include "recipe.h"
+#include "sources.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace lirabel::content;
+
+namespace {
+
+const QColor CardColour(0xF0, 0xF8, 0xFF);
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// Where the picture differs from its card, the border left out.
+QRect subjectBounds(const QImage &img, QColor card) {
+    const int inset = 6;
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = inset; y < img.height() - inset; ++y)
+        for (int x = inset; x < img.width() - inset; ++x)
+            if (distance(img.pixel(x, y), card.rgb()) > 60) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+Recipe recipe(const QString &text, const EmojiFont &font) {
+    QString fault;
+    const auto r = parseRecipe(text, font, fault);
+    if (!r)
+        qFatal("%s: %s", qPrintable(text), qPrintable(fault));
+    return *r;
+}
+
+} // namespace
+
+class TestDrawing : public QObject {
+    Q_OBJECT
+    EmojiFont font;
+
+private slots:
+    void emojiComeInColourFromTheEmojiFont() {
+        QVERIFY2(font.available(), "Noto Color Emoji is not installed");
+        const QImage cat = font.glyph(QStringLiteral("🐱"));
+        QVERIFY(cat.width() > 80 && cat.height() > 80); // the font's own bitmap size, not a rescale
+        int opaque = 0, coloured = 0;
+        for (int y = 0; y < cat.height(); ++y)
+            for (int x = 0; x < cat.width(); ++x) {
+                const QColor c = QColor::fromRgba(cat.pixel(x, y));
+                if (c.alpha() > 200) {
+                    ++opaque;
+                    coloured += c.hsvSaturation() > 80;
+                }
+            }
+        // A black outline glyph of a fallback font would have no coloured pixel.
+        QVERIFY2(coloured > opaque / 2, qPrintable(QStringLiteral("%1 of %2").arg(coloured).arg(opaque)));
+    }
+
+    void onlyOneEmojiOfTheFontIsKnown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("cat") << "🐱" << true;
+        QTest::newRow("with variation selector") << "☀️" << true;
+        QTest::newRow("joined sequence") << "👨‍🍳" << true;
+        QTest::newRow("flag") << "🇫🇷" << true;
+        QTest::newRow("keycap") << "7️⃣" << true;
+        QTest::newRow("word") << "chat" << false;
+        QTest::newRow("letter") << "a" << false;
+        QTest::newRow("two emoji") << "🐱🐶" << false;
+        QTest::newRow("letter and emoji") << "x🐱" << false;
+    }
+
+    void onlyOneEmojiOfTheFontIsKnown() {
+        QFETCH(QString, text);
+        QFETCH(bool, known);
+        QCOMPARE(font.knows(text), known);
+    }
+
+    void subjectIsLargeAndCentredOnALightCard_data() {
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<QSize>("size");
+        const QList<std::pair<const char *, QSize>> sizes = {{"word", PictureSize::Word},
+                                                             {"narrow", PictureSize::NarrowWord},
+                                                             {"memory", PictureSize::Memory},
+                                                             {"sentence", PictureSize::Sentence},
+                                                             {"menu", PictureSize::Menu}};
+        const char *recipes[] = {"emoji 🐱", "emoji 🐱 💤 🛏️", "count 7 🍎", "number 7", "number 47", "number 100",
+                                 "clock 3:45", "clock24 15:45", "colour #E53935", "colour #FFFFFF", "month 12", "day 6"};
+        for (const char *r : recipes)
+            for (const auto &[name, size] : sizes)
+                QTest::addRow("%s, %s", r, name) << QString::fromUtf8(r) << size;
+    }
+
+    void subjectIsLargeAndCentredOnALightCard() {
+        QFETCH(QString, recipe);
+        QFETCH(QSize, size);
+        const QImage img = drawRecipe(::recipe(QStringLiteral("bg #F0F8FF ; ") + recipe, font), size, font);
+        QCOMPARE(img.size(), size);
+        for (QPoint corner : {QPoint(0, 0), QPoint(8, 8), QPoint(size.width() - 9, size.height() - 9)})
+            QVERIFY(QColor(img.pixel(corner)).lightness() > 200);
+        const QRect s = subjectBounds(img, CardColour);
+        QVERIFY(s.isValid());
+        const QPointF off = QPointF(s.center()) - QPointF(size.width() / 2.0, size.height() / 2.0);
+        QVERIFY2(std::abs(off.x()) < size.width() * 0.08 && std::abs(off.y()) < size.height() * 0.08,
+                 qPrintable(QStringLiteral("subject %1,%2 %3x%4").arg(s.x()).arg(s.y()).arg(s.width()).arg(s.height())));
+        QVERIFY2(s.width() > size.width() * 0.45 || s.height() > size.height() * 0.6,
+                 qPrintable(QStringLiteral("subject %1x%2 is small").arg(s.width()).arg(s.height())));
+    }
+
+    void clockHandsPointAtTheTime_data() {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<double>("hourDeg");
+        QTest::addColumn<double>("minuteDeg");
+        QTest::newRow("3:00") << "3:00" << 90.0 << 0.0;
+        QTest::newRow("6:30") << "6:30" << 195.0 << 180.0;
+        QTest::newRow("9:45") << "9:45" << 292.5 << 270.0;
+        QTest::newRow("12:10") << "12:10" << 5.0 << 60.0;
+    }
+
+    void clockHandsPointAtTheTime() {
+        QFETCH(QString, time);
+        QFETCH(double, hourDeg);
+        QFETCH(double, minuteDeg);
+        const QImage img = drawRecipe(recipe(QStringLiteral("clock ") + time, font), QSize(400, 400), font);
+        const double r = 178; // the face of a 400 x 400 clock
+        auto at = [&](double deg, double fraction) {
+            const double a = deg * std::numbers::pi / 180;
+            return QColor(img.pixel(int(200 + std::sin(a) * r * fraction), int(200 - std::cos(a) * r * fraction)));
+        };
+        auto isHourHand = [](QColor c) { return c.lightness() < 80; };
+        auto isMinuteHand = [](QColor c) { return c.red() > 180 && c.green() < 120; };
+        QVERIFY(isHourHand(at(hourDeg, 0.3)));
+        QVERIFY(!isMinuteHand(at(hourDeg, 0.3)));
+        QVERIFY(isMinuteHand(at(minuteDeg, 0.4)));
+        QVERIFY(isMinuteHand(at(minuteDeg, 0.74))); // past the numerals, to the minute marks
+    }
+
+    void sceneBitmapDecodesToTheScene() {
+        QList<SourceError> errors;
+        const QList<Scene> scenes = parseScenes(
+            QStringLiteral("s"), "Scene1 | #8CC8F4 | #A6D98A | ☀️@820,100,120 🏡@240,440,210 🐓@620,600,90 ⛪@500,405,260", font,
+            errors);
+        QCOMPARE(scenes.size(), 1);
+        const QByteArray bmp = sceneBitmap(scenes[0], font);
+        QVERIFY2(bmp.size() < 300 * 1000, qPrintable(QString::number(bmp.size())));
+        const QImage decoded = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = drawScene(scenes[0], font);
+        QCOMPARE(decoded.size(), QSize(SceneWidth, SceneHeight));
+        // The gradient, away from the emoji, is stored exactly; the emoji nearly.
+        QCOMPARE(decoded.pixel(5, 5), drawn.pixel(5, 5));
+        QCOMPARE(decoded.pixel(928, 666), drawn.pixel(928, 666));
+        double error = 0;
+        int worstRow = 0;
+        for (int y = 0; y < SceneHeight; ++y) {
+            int rowError = 0;
+            for (int x = 0; x < SceneWidth; ++x)
+                rowError += distance(decoded.pixel(x, y), drawn.pixel(x, y));
+            error += rowError;
+            worstRow = std::max(worstRow, rowError / SceneWidth);
+        }
+        const double mean = error / (SceneWidth * SceneHeight);
+        QVERIFY2(mean < 3 && worstRow < 25, qPrintable(QStringLiteral("mean %1, worst row %2").arg(mean).arg(worstRow)));
+    }
+
+    void silenceIsTrimmedToEightyMsEachSide_data() {
+        QTest::addColumn<int>("leadMs");
+        QTest::addColumn<int>("tailMs");
+        QTest::newRow("long silences") << 500 << 300;
+        QTest::newRow("short silences") << 10 << 0;
+    }
+
+    void silenceIsTrimmedToEightyMsEachSide() {
+        QFETCH(int, leadMs);
+        QFETCH(int, tailMs);
+        const int edge = SampleRate * EdgeSilenceMs / 1000;
+        const int tone = SampleRate / 5;
+        Samples in;
+        for (int i = 0; i < SampleRate * leadMs / 1000; ++i)
+            in.push_back(std::int16_t(i % 2 ? 40 : -40)); // hiss is silence too
+        for (int i = 0; i < tone; ++i)
+            in.push_back(std::int16_t(8000 * std::sin(i * 0.2)));
+        for (int i = 0; i < SampleRate * tailMs / 1000; ++i)
+            in.push_back(0);
+        const Samples out = trimSilence(in);
+        // the tone's first and last samples are near zero crossings, below the
+        // hearing level, so allow a few samples either way
+        QVERIFY2(std::abs(int(out.size()) - (2 * edge + tone)) < 12, qPrintable(QString::number(out.size())));
+        QVERIFY(std::all_of(out.begin(), out.begin() + edge - 6, [](std::int16_t s) { return s == 0; }));
+        QVERIFY(std::all_of(out.end() - edge + 6, out.end(), [](std::int16_t s) { return s == 0; }));
+        QVERIFY(std::abs(out[std::size_t(edge + tone / 2)]) > 0);
+
+        QCOMPARE(trimSilence(Samples(1000, 30)).size(), std::size_t(2 * edge));
+    }
+
+    void voiceSpeaksFrenchAtTheRateThePackNeeds() {
+        Voice voice;
+        QVERIFY2(voice.ok(), qPrintable(voice.error()));
+        const Samples s = voice.speak(QStringLiteral("Trouve un chat."));
+        const double seconds = double(s.size()) / SampleRate;
+        QVERIFY2(seconds > 0.4 && seconds < 2.5, qPrintable(QString::number(seconds)));
+        const int edge = SampleRate * EdgeSilenceMs / 1000;
+        QVERIFY(std::all_of(s.begin(), s.begin() + edge - 1, [](std::int16_t v) { return std::abs(v) < 200; }));
+        QVERIFY(std::any_of(s.begin() + edge, s.begin() + edge + 50, [](std::int16_t v) { return std::abs(v) > 150; }));
+    }
+};
+
+QTEST_MAIN(TestDrawing)
+#include "content_drawing.moc"

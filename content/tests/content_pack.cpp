@@ -1,0 +1,99 @@
+// The pack the build generated beside the program, as the program will use it.
+
+#include "topics/catalogue.h"
+
+#include <sndfile.h>
+
+#include <QDirIterator>
+#include <QImageReader>
+#include <QtTest>
+
+using namespace lirabel;
+
+namespace {
+const QString Pack = QStringLiteral(CONTENT_PACK);
+constexpr int Heard = 160; // below about -46 dBFS a sample is silence
+
+QSize pictureSize(const QString &rel) {
+    QImageReader r(Pack + QStringLiteral("/Pictures/") + rel);
+    return r.size();
+}
+} // namespace
+
+class TestPack : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The program waits for a sound for (file size / 45) ms, which is its
+    // length only for PCM 22050 Hz 16-bit mono with little silence around it.
+    void everySoundLastsAsLongAsTheProgramWaits() {
+        QDirIterator it(Pack + QStringLiteral("/Sounds"), {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+        int count = 0;
+        QStringList faults;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString rel = path.mid(Pack.size() + 1);
+            ++count;
+            SF_INFO info{};
+            SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+            if (!f) {
+                faults << rel + QStringLiteral(": cannot be opened");
+                continue;
+            }
+            std::vector<short> s(std::size_t(info.frames * info.channels));
+            sf_readf_short(f, s.data(), info.frames);
+            sf_close(f);
+            if (info.samplerate != 22050 || info.channels != 1 || info.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
+                faults << rel + QStringLiteral(": %1 Hz, %2 channels, format %3").arg(info.samplerate).arg(info.channels).arg(info.format, 0, 16);
+                continue;
+            }
+            const double spokenMs = double(info.frames) / 22.05;
+            const double waitMs = double(QFileInfo(path).size()) / 45;
+            if (std::abs(waitMs - spokenMs) > spokenMs * 0.25)
+                faults << rel + QStringLiteral(": waits %1 ms for %2 ms").arg(waitMs).arg(spokenMs);
+            const auto first = std::find_if(s.begin(), s.end(), [](short v) { return std::abs(v) > Heard; });
+            const auto last = std::find_if(s.rbegin(), s.rend(), [](short v) { return std::abs(v) > Heard; });
+            const double leadMs = double(first - s.begin()) / 22.05, tailMs = double(last - s.rbegin()) / 22.05;
+            if (leadMs < 70 || leadMs > 90 || tailMs < 70 || tailMs > 90)
+                faults << rel + QStringLiteral(": %1 ms of silence before, %2 ms after").arg(leadMs).arg(tailMs);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY2(count > 24, "the pack has no sounds: was it generated?");
+        qInfo("%d sounds", count);
+    }
+
+    void everyPictureFitsItsBox() {
+        QStringList faults;
+        auto expect = [&](const QString &rel, QSize size) {
+            const QSize got = pictureSize(rel);
+            if (got != size)
+                faults << QStringLiteral("%1: %2x%3, not %4x%5").arg(rel).arg(got.width()).arg(got.height()).arg(size.width()).arg(size.height());
+        };
+        for (int t = 0; t < TopicCount; ++t) {
+            const QString c = QString::fromUtf8(Topics[t].code);
+            QFile data(Pack + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
+            QVERIFY2(data.open(QIODevice::ReadOnly), qPrintable(c));
+            const QList<QByteArray> lines = data.readAll().split('\n');
+            const int words = lines[0].trimmed().toInt();
+            const int sentences = lines.value(words + 1).trimmed().toInt();
+            const QSize word = words >= 10 || c == QLatin1String("Time2") ? QSize(188, 177) : QSize(250, 177);
+            expect(QStringLiteral("Menu/") + c + QStringLiteral(".jpg"), {166, 120});
+            for (int i = 0; i < words; ++i) {
+                expect(c + QLatin1Char('/') + c + QString::number(i) + QStringLiteral(".jpg"), word);
+                expect(c + QLatin1Char('/') + c + QString::number(i) + QStringLiteral("a.jpg"), {185, 139});
+            }
+            for (int s = 0; s < sentences; ++s)
+                expect(c + QLatin1Char('/') + c + QLatin1Char('2') + QString::number(s) + QStringLiteral(".jpg"), {274, 198});
+        }
+        for (int n = 1; n <= 6; ++n)
+            expect(QStringLiteral("Scene%1.bmp").arg(n), {929, 667});
+        expect(QStringLiteral("start.jpg"), {40, 40});
+        expect(QStringLiteral("pause.jpg"), {40, 40});
+        expect(QStringLiteral("blue.jpg"), {185, 139});
+        expect(QStringLiteral("santa fe stucco.bmp"), {185, 139});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPack)
+#include "content_pack.moc"
