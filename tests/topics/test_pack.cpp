@@ -1,0 +1,62 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "activities/words.h"
+#include "app/mainform.h"
+#include "support/harness.h"
+#include "topics/catalogue.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+class TestPack : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTopicLoadsWithItsPicturesAndVoices();
+};
+
+void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
+    const QString pack = qEnvironmentVariable("LIRABEL_PACK_DIR");
+    QVERIFY2(QFileInfo::exists(pack + QStringLiteral("/Data/Pets.txt")), "the generated pack is missing");
+    QTemporaryDir settings;
+    ManualClock clock;
+    RecordingSoundPlayer sound;
+    ScriptedRandom random;
+    Module1 m({clock, sound, random}, pack, settings.path());
+    m.Main();
+    QVERIFY(!m.mainForm().Background_0->picture().isNull());
+    clock.advance(2020);
+    QCOMPARE(sound.played.size(), 1); // the tune
+    clock.advance(3000);
+    GetWords &chooser = m.getWords();
+    for (int t = 0; t < TopicCount; ++t) {
+        if (!chooser.isVisible()) {
+            m.mainForm().mnuTopic->trigger();
+            clock.advance(20);
+        }
+        sound.played.clear();
+        chooser.FileTitle_Click(t);
+        QVERIFY2(!chooser.DemoPicture->picture().isNull(), Topics[t].code);
+        QCOMPARE(sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title%1.wav").arg(t)});
+        chooser.FileTitle_DblClick(t);
+        QVERIFY2(visibleMessages().isEmpty(), Topics[t].code);
+        QCOMPARE(m.TopicCode, QString::fromLatin1(Topics[t].code));
+        QVERIFY(m.WordCount >= 7);
+        for (int i = 0; i < m.WordCount; ++i) {
+            QVERIFY2(!m.mainForm().Picture1[i]->picture().isNull(), qPrintable(m.TopicCode + QString::number(i)));
+            QVERIFY(!m.IndefiniteWords[i].isEmpty());
+        }
+        for (int s = 0; s < m.SentenceCount; ++s)
+            QVERIFY2(!m.mainForm().SentencePicture[s]->picture().isNull(), qPrintable(m.TopicCode + QString::number(s)));
+        // The Words page says each word.
+        sound.played.clear();
+        m.mainForm().words().Picture1_Click(0);
+        QCOMPARE(sound.played.size(), 1);
+        clock.advance(m.SoundDelay(m.TopicCode + QLatin1Char('/') + m.TopicCode + QStringLiteral("0.wav"), 45));
+        QVERIFY(m.InputReady);
+    }
+}
+
+QTEST_MAIN(TestPack)
+#include "test_pack.moc"
