@@ -36,8 +36,10 @@ public:
     void play(const QString &path) override;
     void stop() override;
 
-    // For tests and benchmarks: whether a sound is being played now, and how many
-    // bytes of samples the audio device has taken for the current sound.
+    // For tests and benchmarks: whether the newest sound asked for is not over yet
+    // (it may still be starting: the sink works on a thread of its own, so play()
+    // never waits for the sound server), and how many bytes of its samples the
+    // audio device has taken so far.
     bool isPlaying() const;
     qint64 bytesDelivered() const;
     // For tests and benchmarks: how many audio sinks were opened so far (one is kept
