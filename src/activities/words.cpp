@@ -2,6 +2,9 @@
 
 #include <QColor>
 
+#include "activities/questioncycle.h"
+#include "activities/quiz.h"
+#include "activities/sentences.h"
 #include "app/mainform.h"
 #include "app/module1.h"
 
@@ -135,14 +138,13 @@ void WordsPage::placeCaptionOverPicture(int i, bool corrected) {
 }
 
 void WordsPage::Picture1_Click(int i) {
+    if (m.CurrentActivity == 1) {
+        f.quiz().Picture1_Click(i);
+        return;
+    }
     if (!m.InputReady)
         return;
     m.InputReady = false;
-    if (m.CurrentActivity == 1) {
-        if (quizClick)
-            quizClick(f, i);
-        return;
-    }
     if (m.CurrentActivity != 0)
         return;
     const QString name = m.TopicCode + QLatin1Char('/') + m.TopicCode + QString::number(i) + QStringLiteral(".wav");
@@ -165,9 +167,28 @@ void WordsPage::Picture1_Click(int i) {
 }
 
 void WordsPage::Label_Click() {
-    if (m.CurrentActivity == 0)
+    // Replays the very recording last heard on the page; no waiting, no timer.
+    const QuestionCycle &cycle = f.cycle();
+    switch (m.CurrentActivity) {
+    case 0:
         m.PlaySoundFile(m.TopicCode + QLatin1Char('/') + m.TopicCode + QString::number(LastClickedPicture) +
                         QStringLiteral(".wav"));
+        break;
+    case 1:
+    case 2:
+        m.PlaySoundFile(cycle.wordQuestionSound(cycle.askedItem()));
+        break;
+    case 6: {
+        const int shown = f.sentences().SentenceShown;
+        if (shown < m.SentenceCount)
+            m.PlaySoundFile(cycle.statementSound(std::max(shown, 0)));
+        else
+            m.PlaySoundFile(cycle.sentenceQuestionSound(cycle.askedItem()));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void WordsPage::mnuShuffle_Click() {
@@ -194,6 +215,24 @@ void WordsPage::mnuCaptions_Click() {
         if (m.CurrentActivity == 1 || m.CurrentActivity == 2) {
             f.PlaceCaption((f.widthTwips() - f.LabelFrame->widthTwips()) / 2,
                            f.BackGround_1->topTwips() + f.BackGround_1->heightTwips() - 1020);
+            f.LabelFrame->raise();
+            f.LabelFrame->show();
+            m.SaveSettings();
+            return;
+        }
+        if (m.CurrentActivity == 6) {
+            int distance = -1;
+            if (f.sentences().SentenceShown == m.SentenceCount) {
+                if (m.SentenceCount >= 4 && m.SentenceCount <= 6)
+                    distance = 1620;
+                else if (m.SentenceCount == 7 || m.SentenceCount == 8)
+                    distance = 4620;
+            } else {
+                distance = 3840;
+            }
+            const int top = distance >= 0 ? f.Background_5->topTwips() + f.Background_5->heightTwips() - distance
+                                          : f.LabelFrame->topTwips();
+            f.PlaceCaption((f.widthTwips() - f.LabelFrame->widthTwips()) / 2 - 45, top);
             f.LabelFrame->raise();
             f.LabelFrame->show();
             m.SaveSettings();

@@ -35,10 +35,8 @@ public:
     std::array<int, 12> PictureSlot{};
     std::array<int, 12> SlotLeft{};
     std::array<int, 12> SlotTop{};
+    // The picture or box clicked last; Puzzle and Sentences set it too.
     int LastClickedPicture = 0;
-
-    // Hook for the Quiz, which takes the clicks of the same pictures.
-    void (*quizClick)(MainForm &, int) = nullptr;
 
 private:
     void placeCaptionOverPicture(int i, bool corrected);

@@ -123,4 +123,30 @@ QPixmap recorderButton() {
     return pm;
 }
 
+QPixmap arrowButton(bool forward) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A fat arrow with a rounded tail, pointing the way the pupil will go.
+    QPainterPath arrow;
+    arrow.moveTo(3, 12);
+    arrow.lineTo(16, 12);
+    arrow.lineTo(16, 4);
+    arrow.lineTo(29, 16);
+    arrow.lineTo(16, 28);
+    arrow.lineTo(16, 20);
+    arrow.lineTo(3, 20);
+    arrow.closeSubpath();
+    if (!forward)
+        arrow = QTransform(-1, 0, 0, 1, 32, 0).map(arrow);
+    QLinearGradient g(0, 4, 0, 28);
+    g.setColorAt(0, forward ? QColor(120, 220, 110) : QColor(255, 190, 90));
+    g.setColorAt(1, forward ? QColor(40, 160, 50) : QColor(230, 120, 30));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(arrow);
+    return pm;
+}
+
 } // namespace lirabel::Artwork

@@ -7,8 +7,13 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "activities/puzzle.h"
+#include "activities/questioncycle.h"
+#include "activities/quiz.h"
+#include "activities/sentences.h"
 #include "activities/words.h"
 #include "app/artwork.h"
+#include "app/continueprompt.h"
 #include "app/module1.h"
 #include "app/picturemenu.h"
 #include "platform/desktop.h"
@@ -51,6 +56,11 @@ MainForm::MainForm(Module1 &module)
         TimerControl[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { onTimerControl(k); });
 
     words_ = std::make_unique<WordsPage>(*this);
+    cycle_ = std::make_unique<QuestionCycle>(*this);
+    quiz_ = std::make_unique<Quiz>(*this);
+    puzzle_ = std::make_unique<Puzzle>(*this);
+    sentences_ = std::make_unique<Sentences>(*this);
+    continueBox_ = std::make_unique<ContinueBox>(*this);
     for (int i = 0; i < 12; ++i)
         connect(Picture1[i], &PictureBox::clicked, this, [this, i] { words_->Picture1_Click(i); });
     qApp->installEventFilter(this);
@@ -219,6 +229,20 @@ void MainForm::ShowCaptionIfOn() {
 
 void MainForm::HideCaption() { LabelFrame->hide(); }
 
+void MainForm::SetCaptionTextColour(const QColor &c) {
+    QPalette lp = Label->palette();
+    lp.setColor(QPalette::WindowText, c);
+    Label->setPalette(lp);
+}
+
+void MainForm::SetCaptionBackColour(const QColor &c) {
+    QPalette lp = Label->palette();
+    lp.setColor(QPalette::Window, c);
+    Label->setPalette(lp);
+}
+
+QColor MainForm::WindowTextColour() const { return palette().color(QPalette::WindowText); }
+
 int MainForm::widthTwips() const { return pxToTwips(client->width()); }
 
 void MainForm::ShowScene() {
@@ -237,6 +261,15 @@ void MainForm::StartActivity(int activity) {
     switch (activity) {
     case 0:
         words_->Start();
+        break;
+    case 1:
+        quiz_->mnuQuiz_Click();
+        break;
+    case 2:
+        puzzle_->mnuPuzzle_Click();
+        break;
+    case 6:
+        sentences_->mnuSentences_Click();
         break;
     default:
         // Activities still to come: present in the menus, doing nothing yet.

@@ -17,7 +17,12 @@ class QMenu;
 
 namespace lirabel {
 
+class ContinueBox;
 class Module1;
+class Puzzle;
+class QuestionCycle;
+class Quiz;
+class Sentences;
 class WordsPage;
 
 class MainForm : public QMainWindow {
@@ -50,6 +55,11 @@ public:
     void PlaceCaption(int leftTwips, int topTwips);
     void ShowCaptionIfOn();
     void HideCaption();
+    void SetCaptionTextColour(const QColor &c);
+    void SetCaptionBackColour(const QColor &c);
+    // The system's window-text colour, which the captions take when an activity
+    // sets them.
+    QColor WindowTextColour() const;
 
     // ---- menus
     QAction *mnuTopic, *mnuWords, *mnuQuiz, *mnuPuzzle, *mnuMemory1, *mnuMemory2, *mnuSnap,
@@ -86,6 +96,11 @@ public:
     void Form_KeyPress(int keyAscii);
 
     WordsPage &words() { return *words_; }
+    QuestionCycle &cycle() { return *cycle_; }
+    Quiz &quiz() { return *quiz_; }
+    Puzzle &puzzle() { return *puzzle_; }
+    Sentences &sentences() { return *sentences_; }
+    ContinueBox &continueBox() { return *continueBox_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
 
@@ -112,6 +127,11 @@ private:
     void endProgram();
 
     std::unique_ptr<WordsPage> words_;
+    std::unique_ptr<QuestionCycle> cycle_;
+    std::unique_ptr<Quiz> quiz_;
+    std::unique_ptr<Puzzle> puzzle_;
+    std::unique_ptr<Sentences> sentences_;
+    std::unique_ptr<ContinueBox> continueBox_;
     QPointer<PictureMenu> pictureMenu_;
     bool keyPreview_ = true;
     bool topicFlowRunning_ = false;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 #include "app/mainform.h"
+#include "topics/catalogue.h"
+#include "topics/getwords.h"
 
 namespace lirabel::test {
 
@@ -88,6 +90,38 @@ Module1 &Harness::startToChooser() {
     mod.Main();
     clock.advance(2000 + 3000 + 20);
     return mod;
+}
+
+Module1 &Harness::startWithTopic(int t, int words, int sentences, const QByteArray &settingsBytes) {
+    if (!settingsBytes.isEmpty())
+        writeSettings(settingsBytes);
+    writeTopic(QString::fromLatin1(Topics[t].code), words, sentences);
+    Module1 &mod = startToChooser();
+    mod.getWords().FileTitle_Click(t);
+    mod.getWords().FileTitle_DblClick(t);
+    return mod;
+}
+
+QString Harness::soundPath(const QString &name) const { return app.path() + QStringLiteral("/Sounds/") + name; }
+
+qint64 Harness::msUntilHeard(const QString &name, qint64 withinMs) {
+    const qint64 start = clock.nowMs();
+    const QString path = soundPath(name);
+    qsizetype seen = sound.played.size();
+    for (;;) {
+        const qint64 next = clock.nextDueIn();
+        if (next < 0 || clock.nowMs() + next - start > withinMs)
+            return -1;
+        clock.advanceToNext();
+        for (; seen < sound.played.size(); ++seen)
+            if (sound.played[seen] == path)
+                return clock.nowMs() - start;
+    }
+}
+
+void Harness::scriptChoices(const QList<int> &picks, int among) {
+    for (int p : picks)
+        random.push((p + 0.5) / among);
 }
 
 QStringList visibleMessages() {

@@ -45,6 +45,17 @@ public:
     Module1 &module() { return *m; }
     // Runs the start-up and advances to the moment the chooser is up.
     Module1 &startToChooser();
+    // Start-up with the given settings file (none: the defaults), then topic t of
+    // the catalogue chosen and loaded from a file of `words` words and `sentences`
+    // sentences; ends on the Words page with the picture menu up.
+    Module1 &startWithTopic(int t, int words, int sentences = 0, const QByteArray &settings = {});
+    // The path PlaySoundFile hands the player for a name under Sounds/.
+    QString soundPath(const QString &name) const;
+    // Fires the timers one by one until `name` is played; returns how many
+    // milliseconds that took, or -1 when it is not heard within `withinMs`.
+    qint64 msUntilHeard(const QString &name, qint64 withinMs = 60000);
+    // Makes the next draws choose `picks`, each among `among`.
+    void scriptChoices(const QList<int> &picks, int among);
 
     ManualClock clock;
     RecordingSoundPlayer sound;

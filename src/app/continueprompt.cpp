@@ -1,0 +1,124 @@
+#include "app/continueprompt.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "activities/sentences.h"
+#include "app/mainform.h"
+#include "app/module1.h"
+#include "app/widgets.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+namespace {
+const QColor BoxGrey(0xE0, 0xE0, 0xE0);
+} // namespace
+
+ContinueBox::ContinueBox(MainForm &form)
+    : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), TimerDelayYes(form.m.services.clock, 1000),
+      TimerDelayNo(form.m.services.clock, 1000), f(form), m(form.m) {
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    setFixedSize(twipsToPx(3405), twipsToPx(1830));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, BoxGrey);
+    setPalette(pal);
+
+    Label1 = new ClickLabel(this);
+    Label1->setText(QStringLiteral("Encore une fois?"));
+    QFont big(QStringLiteral("Comic Sans MS"));
+    big.setPointSizeF(15.75);
+    Label1->setFont(big);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setToolTip(QStringLiteral("Again?"));
+    Label1->setGeometry(twipsRect(0, 240, 3375, 495));
+    connect(Label1, &ClickLabel::clicked, this, [this] { Label1_Click(); });
+
+    QFont small(QStringLiteral("Comic Sans MS"));
+    small.setPointSize(12);
+    auto button = [&](const QString &caption, int left) {
+        auto *b = new QPushButton(caption, this);
+        b->setFont(small);
+        b->setGeometry(twipsRect(left, 1080, 1215, 495));
+        b->setAutoDefault(false);
+        return b;
+    };
+    CommandYes = button(QStringLiteral("Oui"), 360);
+    CommandNo = button(QStringLiteral("Non"), 1800);
+    setTabOrder(CommandYes, CommandNo);
+    connect(CommandYes, &QPushButton::clicked, this, [this] { CommandYes_Click(); });
+    connect(CommandNo, &QPushButton::clicked, this, [this] { CommandNo_Click(); });
+
+    TimerDelayYes.setHandler([this] { TimerDelayYes_Timer(); });
+    TimerDelayNo.setHandler([this] { TimerDelayNo_Timer(); });
+    f.Timer3.setHandler([this] { Timer3_Timer(); });
+    f.TimerContinue.setHandler([this] { TimerContinue_Timer(); });
+}
+
+void ContinueBox::Timer3_Timer() {
+    f.Timer3.setEnabled(false);
+    m.PlaySoundFile(QStringLiteral("FG001.wav"));
+    move(f.geometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+    CommandYes->setFocus();
+}
+
+void ContinueBox::Label1_Click() { m.PlaySoundFile(QStringLiteral("FG001.wav")); }
+
+void ContinueBox::CommandYes_Click() {
+    // The last answer given within the second is the one carried out, a full
+    // second after it was given, so that its sound is heard with the box still up.
+    TimerDelayNo.setEnabled(false);
+    m.PlaySoundFile(QStringLiteral("gen002.wav"));
+    TimerDelayYes.setEnabled(false);
+    TimerDelayYes.setEnabled(true);
+}
+
+void ContinueBox::CommandNo_Click() {
+    TimerDelayYes.setEnabled(false);
+    m.PlaySoundFile(QStringLiteral("gen001.wav"));
+    TimerDelayNo.setEnabled(false);
+    TimerDelayNo.setEnabled(true);
+}
+
+void ContinueBox::TimerDelayYes_Timer() {
+    TimerDelayYes.setEnabled(false);
+    f.TimerContinue.setEnabled(true);
+    hide();
+}
+
+void ContinueBox::TimerDelayNo_Timer() {
+    TimerDelayNo.setEnabled(false);
+    m.CurrentActivity = 0;
+    // The Words page at once, while the box closes; the Words start does the rest.
+    f.Background_2->hide();
+    f.Background_3->hide();
+    f.Background_4->hide();
+    f.BackGround_1->show();
+    f.HideCaption();
+    f.mnuPlayers->setEnabled(false);
+    f.mnuWords->setChecked(true);
+    for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap})
+        a->setChecked(false);
+    f.TimerContinue.setEnabled(true);
+    hide();
+}
+
+void ContinueBox::TimerContinue_Timer() {
+    f.TimerContinue.setEnabled(false);
+    f.TimerFlash.setEnabled(false);
+    if (m.CurrentActivity == 6)
+        f.sentences().StartSentenceQuestions();
+    else if (m.CurrentActivity >= 0 && m.CurrentActivity <= 5)
+        f.StartActivity(m.CurrentActivity);
+}
+
+void ContinueBox::reject() {}
+
+void ContinueBox::closeEvent(QCloseEvent *e) { e->ignore(); }
+
+} // namespace lirabel

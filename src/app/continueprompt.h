@@ -1,0 +1,52 @@
+#pragma once
+// The continue prompt: when an activity has ended and its closing sound has had
+// time to be heard, a small box asks aloud and in writing "Encore une fois?".
+// "Oui" starts the same activity again, "Non" returns to the Words page. The box
+// is modal without a nested event loop: the main window's timers go on firing and
+// the answer is carried out by them.
+
+#include <QDialog>
+
+#include "platform/timer.h"
+
+class QPushButton;
+
+namespace lirabel {
+
+class ClickLabel;
+class MainForm;
+class Module1;
+
+class ContinueBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit ContinueBox(MainForm &form);
+
+    // The main window's Timer3 (armed by an activity that has ended) and
+    // TimerContinue (the restart once the box has gone).
+    void Timer3_Timer();
+    void TimerContinue_Timer();
+
+    void Label1_Click();
+    void CommandYes_Click();
+    void CommandNo_Click();
+
+    ClickLabel *Label1 = nullptr;
+    QPushButton *CommandYes = nullptr;
+    QPushButton *CommandNo = nullptr;
+    Timer TimerDelayYes;
+    Timer TimerDelayNo;
+
+protected:
+    void reject() override; // left only through "Oui" or "Non"
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void TimerDelayYes_Timer();
+    void TimerDelayNo_Timer();
+
+    MainForm &f;
+    Module1 &m;
+};
+
+} // namespace lirabel

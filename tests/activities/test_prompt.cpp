@@ -1,0 +1,205 @@
+#include <QPushButton>
+#include <QtTest>
+
+#include "activities/puzzle.h"
+#include "activities/questioncycle.h"
+#include "activities/sentences.h"
+#include "app/continueprompt.h"
+#include "app/mainform.h"
+#include "app/widgets.h"
+#include "support/harness.h"
+#include "topics/getwords.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+constexpr int Pets = 0;
+
+Module1 &petsWithSounds(Harness &h) {
+    for (const char *s : {"FG001.wav", "gen001.wav", "gen002.wav"})
+        h.writeSound(QString::fromLatin1(s), 1000);
+    return h.startWithTopic(Pets, 9, 4, "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+}
+
+// Starts an activity and ends it at once, arming the prompt as its end does.
+void endActivity(Harness &h, MainForm &f, int activity, int waitMs = 3000) {
+    f.StartActivity(activity);
+    Sentences &st = f.sentences();
+    while (activity == 6 && st.SentenceShown < f.m.SentenceCount) {
+        while (!st.ComNext->isEnabled() && h.clock.advanceToNext()) {
+        }
+        st.ComNext->click();
+    }
+    f.StopAllTimers();
+    f.m.InputReady = false;
+    h.sound.played.clear();
+    f.Timer3.setInterval(waitMs);
+    f.Timer3.setEnabled(true);
+}
+
+int checkedActivity(MainForm &f) {
+    int found = -1;
+    const auto items = f.activityItems();
+    for (int a = 0; a < 7; ++a) {
+        if (items[a]->isChecked())
+            found = found == -1 ? a : -2; // -2: more than one
+    }
+    return found;
+}
+} // namespace
+
+class TestPrompt : public QObject {
+    Q_OBJECT
+private slots:
+    void theLastAnswerWithinASecondCounts_data();
+    void theLastAnswerWithinASecondCounts();
+    void theQuestionCanBeHeardAgain();
+    void cancelledWhileWaiting_data();
+    void cancelledWhileWaiting();
+};
+
+void TestPrompt::theLastAnswerWithinASecondCounts_data() {
+    QTest::addColumn<int>("activity");
+    QTest::addColumn<QString>("answers"); // Y or N, one every 300 ms
+    QTest::addColumn<bool>("again");
+    QTest::newRow("Quiz, Oui") << 1 << "Y" << true;
+    QTest::newRow("Quiz, Oui then Non") << 1 << "YN" << false;
+    QTest::newRow("Quiz, Non then Oui") << 1 << "NY" << true;
+    QTest::newRow("Puzzle, Non") << 2 << "N" << false;
+    QTest::newRow("Puzzle, Oui three times") << 2 << "YYY" << true;
+    QTest::newRow("Sentences, Oui") << 6 << "Y" << true;
+    QTest::newRow("Sentences, Oui Non Oui Non") << 6 << "YNYN" << false;
+}
+
+void TestPrompt::theLastAnswerWithinASecondCounts() {
+    QFETCH(int, activity);
+    QFETCH(QString, answers);
+    QFETCH(bool, again);
+    Harness h;
+    Module1 &m = petsWithSounds(h);
+    MainForm &f = m.mainForm();
+    ContinueBox &box = f.continueBox();
+    endActivity(h, f, activity);
+    QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 3000);
+    QVERIFY(box.isVisible());
+    QVERIFY(box.isModal());
+    QCOMPARE(box.focusWidget(), box.CommandYes);
+    QCOMPARE(box.size(), QSize(227, 122));
+    QCOMPARE(m.CurrentActivity, activity);
+
+    for (int i = 0; i < answers.size(); ++i) {
+        if (i > 0)
+            h.clock.advance(300);
+        const bool yes = answers[i] == QLatin1Char('Y');
+        QTest::mouseClick(yes ? box.CommandYes : box.CommandNo, Qt::LeftButton);
+        QCOMPARE(h.sound.played.last(), h.soundPath(QString::fromLatin1(yes ? "gen002.wav" : "gen001.wav")));
+    }
+    // The box stays up while the answer is said: one second after the last one.
+    h.clock.advance(999);
+    QVERIFY(box.isVisible());
+    QCOMPARE(m.CurrentActivity, activity);
+    h.clock.advance(1);
+    QVERIFY(!box.isVisible());
+    QVERIFY(!box.TimerDelayYes.enabled() && !box.TimerDelayNo.enabled());
+    if (!again) {
+        // The Words page at once, while the box closes.
+        QCOMPARE(m.CurrentActivity, 0);
+        QVERIFY(!f.BackGround_1->isHidden() && f.Background_2->isHidden());
+        QVERIFY(!f.LabelFrame->isVisible());
+    }
+    h.clock.advance(20);
+    QVERIFY(!f.TimerContinue.enabled());
+    if (again) {
+        QCOMPARE(m.CurrentActivity, activity);
+        QCOMPARE(checkedActivity(f), activity);
+        QCOMPARE(f.cycle().CurrentQuestion, 0);
+        QCOMPARE(h.clock.nextDueIn(), 750);
+        QVERIFY(f.TimerPause.enabled());
+        if (activity == 6) {
+            // A new question series, without the statements.
+            QCOMPARE(f.sentences().SentenceShown, 4);
+            QVERIFY(f.SentencePicture[12]->isHidden() && f.sentences().ComNext->isHidden());
+        }
+    } else {
+        QCOMPARE(m.CurrentActivity, 0);
+        QCOMPARE(checkedActivity(f), 0);
+        QVERIFY(!f.mnuPlayers->isEnabled());
+        QVERIFY(!f.BackGround_1->isHidden());
+        QVERIFY(f.Background_2->isHidden() && f.Background_5->isHidden());
+        QVERIFY(m.InputReady);
+        QCOMPARE(h.clock.armedCount(), 0);
+    }
+}
+
+void TestPrompt::theQuestionCanBeHeardAgain() {
+    Harness h;
+    Module1 &m = petsWithSounds(h);
+    MainForm &f = m.mainForm();
+    ContinueBox &box = f.continueBox();
+    endActivity(h, f, 1);
+    h.clock.advance(3000);
+    QCOMPARE(box.Label1->text(), QStringLiteral("Encore une fois?"));
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(box.Label1, Qt::LeftButton);
+        h.clock.advance(700);
+    }
+    QCOMPARE(h.sound.played.size(), 6);
+    QCOMPARE(h.sound.played.filter(QStringLiteral("FG001.wav")).size(), 6);
+    // Nothing but "Oui" or "Non" leaves it.
+    QTest::keyClick(&box, Qt::Key_Escape);
+    box.close();
+    h.clock.advance(10000);
+    QVERIFY(box.isVisible());
+    QCOMPARE(h.clock.armedCount(), 0);
+    QCOMPARE(m.CurrentActivity, 1);
+    box.CommandNo_Click();
+    h.clock.advance(1020);
+    QCOMPARE(m.CurrentActivity, 0);
+}
+
+void TestPrompt::cancelledWhileWaiting_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Activity menu") << "activity menu";
+    QTest::newRow("Options menu") << "options menu";
+    QTest::newRow("picture menu") << "picture menu";
+    QTest::newRow("Words") << "words";
+    QTest::newRow("Quiz") << "quiz";
+    QTest::newRow("Sentences") << "sentences";
+    QTest::newRow("pieces dialog, Cancel") << "pieces";
+    QTest::newRow("Topic, Cancel") << "topic";
+}
+
+void TestPrompt::cancelledWhileWaiting() {
+    QFETCH(QString, what);
+    Harness h;
+    Module1 &m = petsWithSounds(h);
+    MainForm &f = m.mainForm();
+    endActivity(h, f, 2, 2000);
+    h.clock.advance(1999);
+    if (what == QLatin1String("activity menu"))
+        emit f.mnuActivity->aboutToShow();
+    else if (what == QLatin1String("options menu"))
+        emit f.mnuSettings->aboutToShow();
+    else if (what == QLatin1String("picture menu"))
+        f.mnuStars->trigger();
+    else if (what == QLatin1String("words"))
+        f.mnuWords->trigger();
+    else if (what == QLatin1String("quiz"))
+        f.mnuQuiz->trigger();
+    else if (what == QLatin1String("sentences"))
+        f.mnuSentences->trigger();
+    else if (what == QLatin1String("pieces")) {
+        f.mnuJigsaw->trigger();
+        f.puzzle().jigsawBox().ComCancel_Click();
+    } else {
+        f.mnuTopic->trigger();
+        m.getWords().Command2_Click();
+    }
+    h.clock.advance(60000);
+    QCOMPARE(h.sound.played.filter(QStringLiteral("FG001.wav")).size(), 0);
+    QVERIFY(!f.continueBox().isVisible());
+}
+
+QTEST_MAIN(TestPrompt)
+#include "test_prompt.moc"
