@@ -270,6 +270,12 @@ void JigsawBox::closeEvent(QCloseEvent *e) { e->ignore(); }
 // ---- the activity
 
 Puzzle::Puzzle(MainForm &form) : f(form), m(form.m) {
+    // Drawn once: the twelve boxes share the same pictures.
+    std::array<QPixmap, PiecesPerBox> covers, outlines;
+    for (int j = 0; j < PiecesPerBox; ++j) {
+        covers[j] = coverPicture(j);
+        outlines[j] = outlinePicture(j);
+    }
     for (int k = 0; k < 12; ++k) {
         for (int j = 0; j < PiecesPerBox; ++j) {
             const QRect r = pieceRectTwips(j);
@@ -281,8 +287,8 @@ Puzzle::Puzzle(MainForm &form) : f(form), m(form.m) {
                 w->setPicture(picture);
                 return w;
             };
-            Cover[i] = make(coverPicture(j));
-            Piece[i] = make(outlinePicture(j));
+            Cover[i] = make(covers[j]);
+            Piece[i] = make(outlines[j]);
             Piece[i]->hide();
             QObject::connect(Cover[i], &PictureBox::clicked, &f, [this, i] { Cover_Click(i); });
             QObject::connect(Piece[i], &PictureBox::clicked, &f, [this, i] { Piece_Click(i); });

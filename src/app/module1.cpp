@@ -36,6 +36,7 @@ Module1::~Module1() {
     snapOptions_.reset();
     getWords_.reset();
     start_.reset();
+    delete unloadedStart_.data(); // its timer must not outlive the clock
     mainForm_.reset();
 }
 
@@ -43,6 +44,15 @@ MainForm &Module1::mainForm() {
     if (!mainForm_)
         mainForm_ = std::make_unique<MainForm>(*this);
     return *mainForm_;
+}
+
+void Module1::unloadStart() {
+    // Deleted later: this runs inside the splash window's own timer event.
+    if (StartForm *s = start_.release()) {
+        s->hide();
+        s->deleteLater();
+        unloadedStart_ = s;
+    }
 }
 
 GetWords &Module1::getWords() {

@@ -4,6 +4,7 @@
 // generator.
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -94,6 +95,8 @@ public:
     // ---- windows
     MainForm &mainForm();
     StartForm *start() { return start_.get(); }
+    // The splash window goes for good once it has handed over.
+    void unloadStart();
     GetWords &getWords();
     SnapOptions &snapOptions();
     bool hasMainForm() const { return static_cast<bool>(mainForm_); }
@@ -103,6 +106,7 @@ public:
 private:
     std::unique_ptr<MainForm> mainForm_;
     std::unique_ptr<StartForm> start_;
+    QPointer<StartForm> unloadedStart_;
     std::unique_ptr<GetWords> getWords_;
     std::unique_ptr<SnapOptions> snapOptions_;
 };

@@ -63,7 +63,7 @@ void StartForm::handOver() {
         f.move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
     f.show();
-    hide();
+    m.unloadStart();
 }
 
 } // namespace lirabel

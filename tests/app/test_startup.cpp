@@ -39,7 +39,7 @@ void TestStartup::timeLine() {
     QVERIFY(!f.isVisible());
     h.clock.advance(1);
     QVERIFY(f.isVisible());
-    QVERIFY(!m.start()->isVisible());
+    QVERIFY(!m.start());
     QVERIFY(h.sound.played.isEmpty());
 
     h.clock.advance(19);
