@@ -149,6 +149,27 @@ int childIdle(int argc, char **argv, const QString &appFolder) {
     return 0;
 }
 
+// Pictures of the bundled pack (a 12-word topic's, its sentence pictures reused
+// for nine sentences), or nothing when the pack is not there.
+bool copyPackPictures(const QString &pack, const QString &folder) {
+    const QString from = pack + QStringLiteral("/Pictures/Classroom/Classroom");
+    if (!QFile::exists(from + QStringLiteral("0.jpg")) || !QFile::exists(from + QStringLiteral("20.jpg")))
+        return false;
+    const QString to = folder + QStringLiteral("/Pictures/Bench/Bench");
+    for (int i = 0; i < 12; ++i) {
+        QFile::remove(to + QStringLiteral("%1.jpg").arg(i));
+        QFile::copy(from + QStringLiteral("%1.jpg").arg(i), to + QStringLiteral("%1.jpg").arg(i));
+    }
+    int sentence = 0;
+    for (int s = 0; s < 9; ++s) {
+        if (!QFile::exists(from + QStringLiteral("2%1.jpg").arg(sentence)))
+            sentence = 0;
+        QFile::remove(to + QStringLiteral("2%1.jpg").arg(s));
+        QFile::copy(from + QStringLiteral("2%1.jpg").arg(sentence++), to + QStringLiteral("2%1.jpg").arg(s));
+    }
+    return true;
+}
+
 void writeTopicFixture(const QString &folder) {
     QDir(folder).mkpath(QStringLiteral("Data"));
     QDir(folder).mkpath(QStringLiteral("Pictures/Bench"));
@@ -176,7 +197,7 @@ void writeTopicFixture(const QString &folder) {
         picture(274, 198, s + 20).save(folder + QStringLiteral("/Pictures/Bench/Bench2%1.jpg").arg(s), "JPG", 85);
 }
 
-void benchLoadTopic(int argc, char **argv) {
+void benchLoadTopic(int argc, char **argv, const QString &pack) {
     QApplication app(argc, argv);
     QTemporaryDir folder, settings;
     writeTopicFixture(folder.path());
@@ -187,19 +208,24 @@ void benchLoadTopic(int argc, char **argv) {
     m.mainForm();
     m.snapOptions();
     m.TopicCode = QStringLiteral("Bench");
-    std::vector<double> times;
-    for (int run = 0; run < 50; ++run) {
-        m.TopicCode = QStringLiteral("Bench");
-        const double t = monotonicMs();
-        const bool ok = m.LoadTopic();
-        times.push_back(monotonicMs() - t);
-        if (!ok) {
-            std::printf("LoadTopic failed\n");
-            return;
+    auto measure = [&](const char *pictures) {
+        std::vector<double> times;
+        for (int run = 0; run < 50; ++run) {
+            m.TopicCode = QStringLiteral("Bench");
+            const double t = monotonicMs();
+            const bool ok = m.LoadTopic();
+            times.push_back(monotonicMs() - t);
+            if (!ok) {
+                std::printf("LoadTopic failed\n");
+                return;
+            }
         }
-    }
-    std::printf("LoadTopic, 12 words and 9 sentences with pictures: median %.2f ms (n=%zu; target <= 5 ms)\n",
-                median(times), times.size());
+        std::printf("LoadTopic, 12 words and 9 sentences, %s: median %.2f ms (n=%zu; target <= 5 ms)\n", pictures,
+                    median(times), times.size());
+    };
+    measure("pictures full of fine detail");
+    if (copyPackPictures(pack, folder.path()))
+        measure("the bundled pictures");
 }
 
 } // namespace
@@ -209,6 +235,10 @@ int main(int argc, char **argv) {
         return childStart(argc, argv, QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]));
     if (argc >= 3 && QByteArray(argv[1]) == "--child-idle")
         return childIdle(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--load-only") {
+        benchLoadTopic(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench-app APPFOLDER\n");
         return 2;
@@ -244,6 +274,6 @@ int main(int argc, char **argv) {
                             f.value(1).toDouble() / 1024.0);
         }
     }
-    benchLoadTopic(argc, argv);
+    benchLoadTopic(argc, argv, appFolder);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <cmath>
 
@@ -10,6 +9,7 @@
 #include "app/mainform.h"
 #include "app/startform.h"
 #include "platform/desktop.h"
+#include "platform/picturefile.h"
 #include "topics/getwords.h"
 
 namespace lirabel {
@@ -132,11 +132,7 @@ void Module1::PlaySoundFile(const QString &name) {
 
 namespace {
 QPixmap readPicture(const QString &path) {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    const QImage image = readPictureFile(path);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 QPixmap readExisting(const QString &path) {

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QtTest>
 
 #include "platform/desktop.h"
@@ -14,6 +15,8 @@ private slots:
     void playSoundFile();
     void pictureRule();
     void namesDifferingInCase();
+    void pictureFiles_data();
+    void pictureFiles();
 };
 
 void TestFiles::soundDelay_data() {
@@ -77,6 +80,43 @@ void TestFiles::namesDifferingInCase() {
     QCOMPARE(m.SoundDelay(QStringLiteral("Pets/Pets0.wav"), 45), 100);
         QCOMPARE(m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets0.bmp")).width(), 12);
     QVERIFY(findContentFile(h.appFolder() + QStringLiteral("/Pictures/Menu/Dogs.bmp")).isEmpty());
+}
+
+void TestFiles::pictureFiles_data() {
+    QTest::addColumn<QByteArray>("format"); // how the fixture is written
+    QTest::addColumn<QByteArray>("damage"); // "" none, "truncate", "body"
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("jpeg") << QByteArray("JPG") << QByteArray() << true;
+    QTest::newRow("bitmap") << QByteArray("BMP") << QByteArray() << true;
+    QTest::newRow("png under a .jpg name") << QByteArray("PNG") << QByteArray() << true;
+    QTest::newRow("jpeg header then garbage") << QByteArray("JPG") << QByteArray("body") << false;
+    QTest::newRow("jpeg cut after its header") << QByteArray("JPG") << QByteArray("truncate") << false;
+}
+
+void TestFiles::pictureFiles() {
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, shown);
+    Harness h;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 10));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, format.constData(), 95));
+    if (damage == "body")
+        bytes = bytes.left(4) + QByteArray(4000, '\x5a');
+    else if (damage == "truncate")
+        bytes = bytes.left(20);
+    h.writeFile(QStringLiteral("Pictures/Pets/Pets0.jpg"), bytes);
+    const QPixmap p = h.make().LoadPicture(h.appFolder() + QStringLiteral("/Pictures/Pets/Pets0.bmp"));
+    QCOMPARE(!p.isNull(), shown);
+    if (shown) {
+        QCOMPARE(p.size(), QSize(40, 30));
+        const QColor c = p.toImage().pixelColor(20, 15);
+        QVERIFY2(qAbs(c.red() - 200) < 8 && qAbs(c.green() - 40) < 8 && qAbs(c.blue() - 10) < 8,
+                 qPrintable(c.name()));
+    }
 }
 
 QTEST_MAIN(TestFiles)
