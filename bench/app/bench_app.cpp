@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
+#include <chrono>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "activities/words.h"
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "app/startform.h"
@@ -197,8 +200,7 @@ void writeTopicFixture(const QString &folder) {
         picture(274, 198, s + 20).save(folder + QStringLiteral("/Pictures/Bench/Bench2%1.jpg").arg(s), "JPG", 85);
 }
 
-void benchLoadTopic(int argc, char **argv, const QString &pack) {
-    QApplication app(argc, argv);
+void benchLoadTopic(const QString &pack) {
     QTemporaryDir folder, settings;
     writeTopicFixture(folder.path());
     ManualClock clock;
@@ -228,6 +230,48 @@ void benchLoadTopic(int argc, char **argv, const QString &pack) {
         measure("the bundled pictures");
 }
 
+// From a click on a word picture to the first samples of its word handed to the
+// audio device, with the real player on the default (private) sound server.
+void benchClickToVoice(const QString &pack) {
+    if (!QFile::exists(pack + QStringLiteral("/Data/Pets.txt")))
+        return;
+    QTemporaryDir settings;
+    QtClock clock;
+    PcmSoundPlayer sound;
+    StdRandom random;
+    Module1 m({clock, sound, random}, pack, settings.path());
+    MainForm &f = m.mainForm();
+    f.show();
+    m.TopicIndex = 0;
+    m.SelectTopic();
+    m.LoadTopic();
+    f.words().Start();
+    auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    std::vector<double> latencies;
+    for (int run = 0; run < 30; ++run) {
+        m.InputReady = true; // the word's own wait is not what is measured
+        PictureBox *picture = f.Picture1[run % m.WordCount];
+        const QPoint centre = picture->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, picture->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        const auto t0 = std::chrono::steady_clock::now();
+        QApplication::sendEvent(picture, &press);
+        QElapsedTimer guard;
+        guard.start();
+        while (sound.firstSamplesTime() < t0 && guard.elapsed() < 2000)
+            wait(1);
+        if (sound.firstSamplesTime() >= t0)
+            latencies.push_back(std::chrono::duration<double, std::milli>(sound.firstSamplesTime() - t0).count());
+        wait(150);
+    }
+    std::printf("click on a word picture to its first samples at the device: median %.2f ms (n=%zu; target <= 10 ms)\n",
+                median(latencies), latencies.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -236,7 +280,8 @@ int main(int argc, char **argv) {
     if (argc >= 3 && QByteArray(argv[1]) == "--child-idle")
         return childIdle(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && QByteArray(argv[1]) == "--load-only") {
-        benchLoadTopic(argc, argv, QString::fromLocal8Bit(argv[2]));
+        QApplication app(argc, argv);
+        benchLoadTopic(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
     if (argc < 2) {
@@ -274,6 +319,8 @@ int main(int argc, char **argv) {
                             f.value(1).toDouble() / 1024.0);
         }
     }
-    benchLoadTopic(argc, argv, appFolder);
+    QApplication app(argc, argv);
+    benchLoadTopic(appFolder);
+    benchClickToVoice(appFolder);
     return 0;
 }
