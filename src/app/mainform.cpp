@@ -212,8 +212,9 @@ void MainForm::SetCaption(const QString &text) {
     Label->setText(QLatin1Char(' ') + text + QLatin1Char(' '));
     Label->adjustSize();
     Label->move(0, 0);
+    // The frame is the label's size, so no strip of its own colour shows around it.
     LabelFrame->setTwips(LabelFrame->leftTwips(), LabelFrame->topTwips(), pxToTwips(Label->width()),
-                         std::max(LabelFrame->heightTwips(), pxToTwips(Label->height())));
+                         pxToTwips(Label->height()));
 }
 
 void MainForm::PlaceCaption(int leftTwips, int topTwips) {
