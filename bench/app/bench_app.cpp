@@ -76,15 +76,23 @@ public:
     }
 };
 
-int childStart(int argc, char **argv, double t0, const QString &appFolder) {
-    QApplication app(argc, argv);
-    installFontSubstitutes();
+// The program as main() makes it, with a settings folder of its own.
+struct Program {
+    explicit Program(const QString &appFolder) : m({clock, sound, random}, appFolder, settings.path()) {
+        installFontSubstitutes();
+        m.Main();
+    }
     QTemporaryDir settings;
     QtClock clock;
     PcmSoundPlayer sound;
     StdRandom random;
-    Module1 m({clock, sound, random}, appFolder, settings.path());
-    m.Main();
+    Module1 m;
+};
+
+int childStart(int argc, char **argv, double t0, const QString &appFolder) {
+    QApplication app(argc, argv);
+    Program program(appFolder);
+    Module1 &m = program.m;
     PaintWatch watch;
     m.start()->Picture1->installEventFilter(&watch);
     QElapsedTimer guard;
@@ -99,13 +107,10 @@ int childStart(int argc, char **argv, double t0, const QString &appFolder) {
 // has ended, then loads a topic and reports the memory held.
 int childIdle(int argc, char **argv, const QString &appFolder) {
     QApplication app(argc, argv);
-    installFontSubstitutes();
-    QTemporaryDir settings;
-    QtClock clock;
-    PcmSoundPlayer sound;
-    StdRandom random;
-    Module1 m({clock, sound, random}, appFolder, settings.path());
-    m.Main();
+    Program program(appFolder);
+    Module1 &m = program.m;
+    QtClock &clock = program.clock;
+    PcmSoundPlayer &sound = program.sound;
     // Waits in the event loop, polling the condition every 20 ms.
     auto waitFor = [&](auto done, int ms) {
         QEventLoop loop;

@@ -14,7 +14,6 @@ namespace lirabel {
 
 namespace {
 
-constexpr int PageWidth = 13935;
 constexpr int PictureWidth = 4110;
 constexpr int PictureHeight = 2970;
 constexpr int RowGap = 435;

@@ -28,7 +28,6 @@ constexpr Designed DesignedGrids[] = {
     {12, {{285, 3795, 7300, 10840}, {285, 3795, 7300, 10840}, {285, 3795, 7300, 10840}}, {4, 4, 4}},
 };
 
-constexpr int PageWidth = 13935;
 
 } // namespace
 

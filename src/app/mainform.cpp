@@ -24,8 +24,6 @@ namespace lirabel {
 namespace {
 constexpr int ClientWidth = 13920;
 constexpr int ClientHeight = 9795;
-constexpr int PageWidth = 13935;
-constexpr int PageHeight = 9999;
 const QColor CaptionBack(255, 255, 224);
 } // namespace
 

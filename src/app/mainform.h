@@ -25,6 +25,10 @@ class Quiz;
 class Sentences;
 class WordsPage;
 
+// The pages' size in twips.
+constexpr int PageWidth = 13935;
+constexpr int PageHeight = 9999;
+
 class MainForm : public QMainWindow {
     Q_OBJECT
 public:

@@ -15,13 +15,6 @@ namespace {
 constexpr int ScreenWidth = 1600;
 constexpr int ScreenHeight = 1000;
 
-Module1 &startWithTopic(Harness &h, int t, int words, int sentences) {
-    h.writeTopic(QString::fromLatin1(Topics[t].code), words, sentences);
-    Module1 &m = h.startToChooser();
-    m.getWords().FileTitle_Click(t);
-    m.getWords().FileTitle_DblClick(t);
-    return m;
-}
 } // namespace
 
 class TestPictureMenu : public QObject {
@@ -106,7 +99,7 @@ void TestPictureMenu::nothingButTopicBeforeATopic() {
 
 void TestPictureMenu::launchesThroughTheDeferredTimers() {
     Harness h;
-    Module1 &m = startWithTopic(h, 0, 9, 4);
+    Module1 &m = h.startWithTopic(0, 9, 4);
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
@@ -124,7 +117,7 @@ void TestPictureMenu::launchesThroughTheDeferredTimers() {
 
 void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
     Harness h;
-    Module1 &m = startWithTopic(h, 6, 8, 0); // "Les gens": 8 words, no sentences
+    Module1 &m = h.startWithTopic(6, 8, 0); // "Les gens": 8 words, no sentences
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(!f.mnuMemory1->isEnabled());
@@ -144,7 +137,7 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
 
 void TestPictureMenu::openingStopsEveryActivityTimer() {
     Harness h;
-    Module1 &m = startWithTopic(h, 0, 9, 0);
+    Module1 &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
     for (Timer *t : f.activityTimers())
         t->setEnabled(true);
@@ -159,7 +152,7 @@ void TestPictureMenu::openingStopsEveryActivityTimer() {
 
 void TestPictureMenu::oneMenuWhateverTheOpenings() {
     Harness h;
-    Module1 &m = startWithTopic(h, 0, 9, 0);
+    Module1 &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
     f.mnuTopic->trigger();
     h.clock.advance(20);

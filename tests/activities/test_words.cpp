@@ -12,14 +12,11 @@ using namespace lirabel::test;
 namespace {
 using Slots = QList<QPair<int, int>>;
 
-// Starts the program and chooses topic t, whose file has `words` words.
+const QByteArray ShuffleOff = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
+
+// Starts the program with Shuffle as asked and chooses topic t.
 Module1 &startWithTopic(Harness &h, int t, int words, bool shuffle = false) {
-    h.writeSettings(shuffle ? "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n" : "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
-    h.writeTopic(QString::fromLatin1(Topics[t].code), words);
-    Module1 &m = h.startToChooser();
-    m.getWords().FileTitle_Click(t);
-    m.getWords().FileTitle_DblClick(t);
-    return m;
+    return h.startWithTopic(t, words, 0, shuffle ? QByteArray("-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n") : ShuffleOff);
 }
 } // namespace
 
