@@ -263,9 +263,16 @@ void JigsawBox::hideBox() {
     }
 }
 
-void JigsawBox::reject() {}
+// Escape and the window's close work as Cancel.
+void JigsawBox::reject() {
+    if (isVisible())
+        ComCancel_Click();
+}
 
-void JigsawBox::closeEvent(QCloseEvent *e) { e->ignore(); }
+void JigsawBox::closeEvent(QCloseEvent *e) {
+    e->ignore();
+    reject();
+}
 
 // ---- the activity
 

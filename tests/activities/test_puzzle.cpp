@@ -315,12 +315,9 @@ void TestPuzzle::piecesDialog() {
     QVERIFY(!f.TimerPause.enabled());
     h.clock.advance(20);
     QVERIFY(box.Option1[3]->isChecked());
-    // Escape and the window's close do not leave it.
-    QTest::keyClick(&box, Qt::Key_Escape);
-    box.close();
-    QVERIFY(box.isVisible());
+    // Escape works as Cancel.
     box.Option1[1]->setChecked(true);
-    QTest::mouseClick(box.ComCancel, Qt::LeftButton);
+    QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
     QCOMPARE(m.PuzzlePieces, 3);
     QVERIFY(f.RecorderButton1->isHidden() && f.RecorderButton2->isHidden());
