@@ -111,14 +111,8 @@ private:
 
         // Which question and answer forms the Puzzle uses (the Quiz always uses 3
         // and 1); a form no activity plays may be absent.
-        const bool plainPuzzle = code.startsWith(QLatin1String("Numbers")) || code.startsWith(QLatin1String("Time")) ||
-                                 code.startsWith(QLatin1String("Family")) ||
-                                 QStringList{QStringLiteral("Body"), QStringLiteral("Head"), QStringLiteral("Days"),
-                                             QStringLiteral("Sport"), QStringLiteral("Leisure"), QStringLiteral("Months"),
-                                             QStringLiteral("School")}
-                                     .contains(code);
-        const bool asksDefinite = !plainPuzzle;
-        const bool answersDefinite = !plainPuzzle && code != QLatin1String("Weather");
+        const bool asksDefinite = puzzleQuestionDigit(code) == 4;
+        const bool answersDefinite = puzzleWordDigit(code) == 2;
         const bool memory = tf.words > 8;
 
         for (int i = 0; i < tf.words; ++i) {

@@ -7,6 +7,7 @@
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "platform/random.h"
+#include "topics/catalogue.h"
 
 namespace lirabel {
 
@@ -41,22 +42,6 @@ void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out) {
             taken = std::find(out.begin(), out.begin() + i, out[i]) != out.begin() + i;
         } while (taken);
     }
-}
-
-int puzzleQuestionDigit(const QString &code) {
-    for (const char *prefix : {"Numbers", "Time", "Family"})
-        if (code.startsWith(QLatin1String(prefix)))
-            return 3;
-    for (const char *c : {"Body", "Head", "Days", "Sport", "Leisure", "Months", "School"})
-        if (code == QLatin1String(c))
-            return 3;
-    return 4;
-}
-
-int puzzleWordDigit(const QString &code) {
-    if (puzzleQuestionDigit(code) == 3 || code == QLatin1String("Weather"))
-        return 1;
-    return 2;
 }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }

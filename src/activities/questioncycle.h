@@ -17,11 +17,6 @@ class RandomSource;
 // all n and drawn again while the value is already taken.
 void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out);
 
-// The digits of the Puzzle's sounds by topic: the question ("3" or "4") and the
-// name of a wrongly clicked word ("1" or "2").
-int puzzleQuestionDigit(const QString &topicCode);
-int puzzleWordDigit(const QString &topicCode);
-
 // "05", "11": word indices in sound names always take two digits.
 QString twoDigits(int n);
 

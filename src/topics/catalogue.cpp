@@ -39,6 +39,22 @@ const std::array<TopicEntry, TopicCount> Topics = {{
     {"Les jours", " Days ", "Days", true, 2, 7, 3360, 2040},
 }};
 
+int puzzleQuestionDigit(const QString &code) {
+    for (const char *prefix : {"Numbers", "Time", "Family"})
+        if (code.startsWith(QLatin1String(prefix)))
+            return 3;
+    for (const char *c : {"Body", "Head", "Days", "Sport", "Leisure", "Months", "School"})
+        if (code == QLatin1String(c))
+            return 3;
+    return 4;
+}
+
+int puzzleWordDigit(const QString &code) {
+    if (puzzleQuestionDigit(code) == 3 || code == QLatin1String("Weather"))
+        return 1;
+    return 2;
+}
+
 int topicIndexOfCode(const char *code) {
     for (int t = 0; t < TopicCount; ++t)
         if (std::strcmp(Topics[t].code, code) == 0)

@@ -2,6 +2,7 @@
 // The 32 topics: caption, tooltip, code, the rules each topic brings, and where
 // its caption stands in the chooser.
 
+#include <QString>
 #include <array>
 
 namespace lirabel {
@@ -21,5 +22,11 @@ extern const std::array<TopicEntry, TopicCount> Topics;
 
 // Index of a code in the catalogue, or -1.
 int topicIndexOfCode(const char *code);
+
+// The sounds the Puzzle uses for a topic: its question asks with the indefinite
+// ("3") or the definite ("4") text, and after a wrong answer the clicked item is
+// named in the indefinite ("1") or definite ("2") form.
+int puzzleQuestionDigit(const QString &topicCode);
+int puzzleWordDigit(const QString &topicCode);
 
 } // namespace lirabel
