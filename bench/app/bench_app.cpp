@@ -13,11 +13,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <chrono>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>

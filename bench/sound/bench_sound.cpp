@@ -32,14 +32,14 @@ namespace {
 
 constexpr int kRuns = 50;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void report(const char *what, std::vector<double> v, const char *note = "") {
     std::sort(v.begin(), v.end());
-    const double median = v.size() % 2 ? v[v.size() / 2]
-                                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    std::printf("%s: median %.3f ms, max %.3f ms (n=%zu)%s\n", what, median, v.back(), v.size(),
-                note);
+    const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    std::printf("%s: median %.3f ms, max %.3f ms (n=%zu)%s\n", what, median, v.back(), v.size(), note);
 }
 
 void spin(int milliseconds) {
@@ -62,16 +62,14 @@ bool waitFor(const std::function<bool()> &done, int limitMs) {
 double cpuMs() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
-           (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 void idleCpu(const char *what, int seconds) {
     const double before = cpuMs();
     spin(seconds * 1000);
     const double used = cpuMs() - before;
-    std::printf("%s: %.1f ms CPU in %d s (%.3f %%)\n", what, used, seconds,
-                100.0 * used / (seconds * 1000.0));
+    std::printf("%s: %.1f ms CPU in %d s (%.3f %%)\n", what, used, seconds, 100.0 * used / (seconds * 1000.0));
 }
 
 // A voice of the usual length and size: 2.05 s at 22050 Hz mono, about 90 KB.
@@ -92,8 +90,7 @@ bool writeVoice(const QString &path) {
 }
 
 int reexecInsidePulseAudio(int argc, char **argv) {
-    std::vector<char *> args{const_cast<char *>("bash"),
-                             const_cast<char *>(LIRABEL_WITH_PULSEAUDIO),
+    std::vector<char *> args{const_cast<char *>("bash"), const_cast<char *>(LIRABEL_WITH_PULSEAUDIO),
                              const_cast<char *>("/proc/self/exe")};
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -128,8 +125,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench-sound: cannot write %s\n", qPrintable(voice));
         return 1;
     }
-    std::printf("voice file: %lld bytes, 2.05 s, 22050 Hz mono\n",
-                static_cast<long long>(QFile(voice).size()));
+    std::printf("voice file: %lld bytes, 2.05 s, 22050 Hz mono\n", static_cast<long long>(QFile(voice).size()));
 
     std::vector<double> decode;
     for (int i = 0; i < kRuns; ++i) {

@@ -12,7 +12,7 @@ namespace lirabel::content {
 
 namespace {
 
-constexpr int Rate = 150;   // words a minute: a little slower than the default 175
+constexpr int Rate = 150; // words a minute: a little slower than the default 175
 constexpr int Pitch = 55;
 constexpr int HeardLevel = 160; // about -46 dBFS: below it a sample counts as silence
 
@@ -50,7 +50,8 @@ Samples Voice::speak(const QString &text) {
     Samples raw;
     target = &raw;
     const QByteArray utf8 = text.toUtf8();
-    espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                 nullptr);
     espeak_Synchronize();
     target = nullptr;
     if (nativeRate_ != SampleRate)

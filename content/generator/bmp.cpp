@@ -11,10 +11,13 @@ namespace lirabel::content {
 
 namespace {
 
-int levelOf(int y, int height) { return height > 1 ? int(std::lround(double(y) * (GradientLevels - 1) / (height - 1))) : 0; }
+int levelOf(int y, int height) {
+    return height > 1 ? int(std::lround(double(y) * (GradientLevels - 1) / (height - 1))) : 0;
+}
 
 QColor mix(QColor a, QColor b, double t) {
-    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)), int(std::lround(a.green() + (b.green() - a.green()) * t)),
+    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)),
+                  int(std::lround(a.green() + (b.green() - a.green()) * t)),
                   int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
 }
 
@@ -69,7 +72,8 @@ std::vector<QRgb> medianCut(const std::vector<QRgb> &pixels, int colours) {
         if (bestScore <= 0)
             break;
         auto &bins = boxes[best].bins;
-        std::sort(bins.begin(), bins.end(), [&](std::size_t a, std::size_t b) { return channel(a, bestCh) < channel(b, bestCh); });
+        std::sort(bins.begin(), bins.end(),
+                  [&](std::size_t a, std::size_t b) { return channel(a, bestCh) < channel(b, bestCh); });
         double total = 0, half = 0;
         for (std::size_t b : bins)
             total += count[b];

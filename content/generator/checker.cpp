@@ -233,12 +233,13 @@ private:
         const bool wav = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
         const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
         if (!wav || !pcm16 || info.samplerate != SampleRate || info.channels != 1)
-            warn(topic, rel, QStringLiteral("%1 Hz, %2 channel(s), %3: not PCM 22050 Hz 16-bit mono, so the "
-                                            "program's waits for it will be wrong")
-                                 .arg(info.samplerate)
-                                 .arg(info.channels)
-                                 .arg(wav ? (pcm16 ? QStringLiteral("16-bit PCM") : QStringLiteral("not 16-bit PCM"))
-                                          : QStringLiteral("not a WAV file")));
+            warn(topic, rel,
+                 QStringLiteral("%1 Hz, %2 channel(s), %3: not PCM 22050 Hz 16-bit mono, so the "
+                                "program's waits for it will be wrong")
+                     .arg(info.samplerate)
+                     .arg(info.channels)
+                     .arg(wav ? (pcm16 ? QStringLiteral("16-bit PCM") : QStringLiteral("not 16-bit PCM"))
+                              : QStringLiteral("not a WAV file")));
     }
 
     // The decoder plays what is there of a cut-off WAV; its data chunk still
@@ -256,7 +257,9 @@ private:
             if (b.mid(pos, 4) == "data") {
                 const qsizetype have = b.size() - pos - 8;
                 if (qsizetype(size) > have)
-                    return QStringLiteral("truncated (its data chunk says %1 bytes, the file holds %2)").arg(size).arg(have);
+                    return QStringLiteral("truncated (its data chunk says %1 bytes, the file holds %2)")
+                        .arg(size)
+                        .arg(have);
                 return {};
             }
             pos += 8 + qsizetype(size) + (size & 1);
@@ -351,6 +354,8 @@ QString readTopicFile(const QByteArray &bytes, TopicFile &out) {
     return {};
 }
 
-CheckReport checkFolder(const QString &folder) { return Checker(folder).run(); }
+CheckReport checkFolder(const QString &folder) {
+    return Checker(folder).run();
+}
 
 } // namespace lirabel::content

@@ -54,7 +54,8 @@ int drawGrid(QPainter *p, int top, int width, const QString &heading, const QLis
     return height;
 }
 
-QImage sheet(const QString &title, const QImage &headerPicture, const QList<std::pair<QString, std::pair<QList<Tile>, int>>> &sections) {
+QImage sheet(const QString &title, const QImage &headerPicture,
+             const QList<std::pair<QString, std::pair<QList<Tile>, int>>> &sections) {
     int width = 0;
     for (const auto &s : sections)
         if (!s.second.first.isEmpty())
@@ -76,7 +77,8 @@ QImage sheet(const QString &title, const QImage &headerPicture, const QList<std:
     }
     p.setFont(labelFont(20, true));
     p.setPen(QColor(40, 40, 50));
-    p.drawText(QRect(x, Margin, width - x - Margin, std::max(30, headerPicture.height())), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRect(x, Margin, width - x - Margin, std::max(30, headerPicture.height())),
+               Qt::AlignLeft | Qt::AlignVCenter, title);
     int top = Margin + header;
     for (const auto &s : sections)
         top += drawGrid(&p, top, width, s.first, s.second.first, s.second.second) + Gap;
@@ -105,7 +107,8 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
         const QSize size = wordPictureSize(t);
         for (int i = 0; i < t.words.size(); ++i) {
             const Word &w = t.words[i];
-            words << Tile{drawRecipe(w.picture, size, font), {QStringLiteral("%1  %2").arg(i).arg(w.indefinite), w.picture.text}};
+            words << Tile{drawRecipe(w.picture, size, font),
+                          {QStringLiteral("%1  %2").arg(i).arg(w.indefinite), w.picture.text}};
             memory << Tile{drawRecipe(w.picture, PictureSize::Memory, font), {QStringLiteral("%1a").arg(i)}};
         }
         for (int s = 0; s < t.sentences.size(); ++s) {
@@ -130,7 +133,8 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
     for (const Scene &s : sources.scenes)
         scenes << Tile{drawScene(s, font).scaled(464, 333, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                        {QStringLiteral("Scene%1.bmp").arg(s.number)}};
-    fixed << Tile{drawFoundTile(), {QStringLiteral("blue.jpg")}} << Tile{drawStucco(), {QStringLiteral("santa fe stucco.bmp")}};
+    fixed << Tile{drawFoundTile(), {QStringLiteral("blue.jpg")}}
+          << Tile{drawStucco(), {QStringLiteral("santa fe stucco.bmp")}};
     QImage buttons(185, 139, QImage::Format_RGB32);
     buttons.fill(Qt::white);
     {

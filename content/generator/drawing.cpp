@@ -23,7 +23,7 @@ namespace {
 const QColor Card(255, 248, 231);
 const QColor Ink(45, 49, 66);
 // Numerals take these; orange is kept for the dots so that the two never merge.
-const std::array<QColor, 6> Bright = {QColor(232, 80, 91), QColor(74, 144, 226),  QColor(63, 163, 77),
+const std::array<QColor, 6> Bright = {QColor(232, 80, 91),  QColor(74, 144, 226), QColor(63, 163, 77),
                                       QColor(155, 89, 182), QColor(20, 160, 150), QColor(224, 86, 155)};
 const QColor DotColour(245, 150, 35);
 const QColor RodColour(74, 144, 226);
@@ -216,7 +216,8 @@ void drawClock(QPainter &p, int hour, int minute, const QRectF &area) {
         const double a = m * 6 * std::numbers::pi / 180;
         const QPointF dir(std::sin(a), -std::cos(a));
         const bool hourMark = m % 5 == 0;
-        p.setPen(QPen(hourMark ? Ink : QColor(170, 170, 180), hourMark ? r * 0.03 : r * 0.015, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(
+            QPen(hourMark ? Ink : QColor(170, 170, 180), hourMark ? r * 0.03 : r * 0.015, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + dir * r * (hourMark ? 0.76 : 0.8), c + dir * r * 0.84);
     }
     // The long hand goes under the numerals, so that none is ever hidden from
@@ -227,7 +228,8 @@ void drawClock(QPainter &p, int hour, int minute, const QRectF &area) {
         const QPointF at = c + QPointF(std::sin(a), -std::cos(a)) * r * 0.6;
         const double hgt = r * 0.2;
         const QString t = QString::number(h);
-        const QPainterPath path = numeralPath(t, QRectF(at.x() - hgt * t.size(), at.y() - hgt / 2, hgt * 2 * t.size(), hgt));
+        const QPainterPath path =
+            numeralPath(t, QRectF(at.x() - hgt * t.size(), at.y() - hgt / 2, hgt * 2 * t.size(), hgt));
         p.strokePath(path, QPen(Qt::white, r * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.fillPath(path, Ink);
     }
@@ -242,14 +244,13 @@ void drawDigit(QPainter &p, int digit, const QRectF &cell, QColor on) {
     static const std::array<int, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const double w = cell.width(), h = cell.height(), t = w * 0.2;
     const double x = cell.left(), y = cell.top();
-    const std::array<QRectF, 7> rects = {
-        QRectF(x + t * 0.6, y, w - t * 1.2, t),                           // a
-        QRectF(x + w - t, y + t * 0.6, t, h / 2 - t * 0.9),               // b
-        QRectF(x + w - t, y + h / 2 + t * 0.3, t, h / 2 - t * 0.9),       // c
-        QRectF(x + t * 0.6, y + h - t, w - t * 1.2, t),                   // d
-        QRectF(x, y + h / 2 + t * 0.3, t, h / 2 - t * 0.9),               // e
-        QRectF(x, y + t * 0.6, t, h / 2 - t * 0.9),                       // f
-        QRectF(x + t * 0.6, y + h / 2 - t / 2, w - t * 1.2, t)};          // g
+    const std::array<QRectF, 7> rects = {QRectF(x + t * 0.6, y, w - t * 1.2, t),                     // a
+                                         QRectF(x + w - t, y + t * 0.6, t, h / 2 - t * 0.9),         // b
+                                         QRectF(x + w - t, y + h / 2 + t * 0.3, t, h / 2 - t * 0.9), // c
+                                         QRectF(x + t * 0.6, y + h - t, w - t * 1.2, t),             // d
+                                         QRectF(x, y + h / 2 + t * 0.3, t, h / 2 - t * 0.9),         // e
+                                         QRectF(x, y + t * 0.6, t, h / 2 - t * 0.9),                 // f
+                                         QRectF(x + t * 0.6, y + h / 2 - t / 2, w - t * 1.2, t)};    // g
     // Unlit segments are left out: their ghost of an 8 confuses young readers.
     p.setPen(Qt::NoPen);
     p.setBrush(on);
@@ -270,7 +271,8 @@ void drawClock24(QPainter &p, EmojiFont &font, int hour, int minute, const QRect
     const double units = 4 + 3 * 0.3 + 0.5 + 2 * 0.5;
     const double dw = std::min(below.width() / units, below.height() / (2 + 0.9));
     const double dh = dw * 1.9;
-    const QRectF box(below.center().x() - units * dw / 2, below.center().y() - (dh + dw * 0.9) / 2, units * dw, dh + dw * 0.9);
+    const QRectF box(below.center().x() - units * dw / 2, below.center().y() - (dh + dw * 0.9) / 2, units * dw,
+                     dh + dw * 0.9);
     p.setPen(QPen(QColor(27, 30, 43), std::max(1.5, dw * 0.1)));
     p.setBrush(QColor(45, 49, 66));
     p.drawRoundedRect(box, dw * 0.35, dw * 0.35);
@@ -331,7 +333,7 @@ void drawSplash(QPainter &p, QColor colour, const QRectF &area) {
 }
 
 QString seasonOf(int month) {
-    static const std::array<const char *, 12> Emoji = {"⛄", "❄️", "🌱", "🌷", "🌸", "🍓",
+    static const std::array<const char *, 12> Emoji = {"⛄",      "❄️",  "🌱", "🌷", "🌸", "🍓",
                                                        "☀️", "🏖️", "🍎", "🍂", "🍄", "🎄"};
     return QString::fromUtf8(Emoji[std::size_t(month - 1)]);
 }
@@ -358,7 +360,8 @@ void drawMonth(QPainter &p, EmojiFont &font, int month, const QRectF &area) {
         p.drawRoundedRect(ring, h * 0.03, h * 0.03);
     }
     const QRectF body(page.left(), band.bottom(), page.width(), page.bottom() - band.bottom());
-    const QRectF numeralBox = body.adjusted(body.width() * 0.07, body.height() * 0.14, -body.width() * 0.36, -body.height() * 0.14);
+    const QRectF numeralBox =
+        body.adjusted(body.width() * 0.07, body.height() * 0.14, -body.width() * 0.36, -body.height() * 0.14);
     drawNumeral(p, QString::number(month), numeralBox, Ink);
     const double side = std::min(body.height() * 0.55, body.width() * 0.28);
     drawGlyph(p, font, seasonOf(month), QPointF(body.right() - body.width() * 0.18, body.center().y()), side);
@@ -382,7 +385,8 @@ void drawDay(QPainter &p, int day, const QRectF &area) {
         p.setBrush(fill);
         p.drawRoundedRect(box, bw * 0.2, bw * 0.2);
         const QString t = QString::number(d);
-        const QRectF numeralBox = box.adjusted(box.width() * 0.22, box.height() * 0.25, -box.width() * 0.22, -box.height() * 0.25);
+        const QRectF numeralBox =
+            box.adjusted(box.width() * 0.22, box.height() * 0.25, -box.width() * 0.22, -box.height() * 0.25);
         p.fillPath(numeralPath(t, numeralBox), chosen ? QColor(Qt::white) : QColor(120, 120, 135));
         x += bw * (1 + gapUnits);
     }
@@ -409,7 +413,9 @@ QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font) {
         drawNumber(p, r.n, area);
         break;
     case Recipe::Kind::Clock:
-        drawClock(p, r.hour, r.minute, area.adjusted(-area.height() * 0.04, -area.height() * 0.04, area.height() * 0.04, area.height() * 0.04));
+        drawClock(
+            p, r.hour, r.minute,
+            area.adjusted(-area.height() * 0.04, -area.height() * 0.04, area.height() * 0.04, area.height() * 0.04));
         break;
     case Recipe::Kind::Clock24:
         drawClock24(p, font, r.hour, r.minute, area);
@@ -457,7 +463,9 @@ SceneLayers renderScene(const Scene &scene, EmojiFont &font) {
 }
 } // namespace
 
-QImage drawScene(const Scene &scene, EmojiFont &font) { return renderScene(scene, font).picture; }
+QImage drawScene(const Scene &scene, EmojiFont &font) {
+    return renderScene(scene, font).picture;
+}
 
 QByteArray sceneBitmap(const Scene &scene, EmojiFont &font) {
     const SceneLayers l = renderScene(scene, font);
@@ -490,8 +498,12 @@ QImage drawButton(QColor colour, bool pause) {
 }
 } // namespace
 
-QImage drawStartButton() { return drawButton(QColor(76, 175, 80), false); }
-QImage drawPauseButton() { return drawButton(QColor(245, 150, 35), true); }
+QImage drawStartButton() {
+    return drawButton(QColor(76, 175, 80), false);
+}
+QImage drawPauseButton() {
+    return drawButton(QColor(245, 150, 35), true);
+}
 
 QImage drawFoundTile() {
     QImage img = blank(PictureSize::Tile, QColor(74, 134, 200));

@@ -14,7 +14,7 @@ struct Scene;
 
 // The boxes the program shows pictures in, in pixels (15 twips each).
 namespace PictureSize {
-constexpr QSize Word{250, 177};      // topics of 7 to 9 words
+constexpr QSize Word{250, 177};       // topics of 7 to 9 words
 constexpr QSize NarrowWord{188, 177}; // topics of 10 or 12 words, and Time2
 constexpr QSize Memory{185, 139};
 constexpr QSize Sentence{274, 198};

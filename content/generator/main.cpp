@@ -47,7 +47,7 @@ bool load(const QString &sourceDir, const QString &outDir, EmojiFont &font, Cont
         err(e.text());
     const Pack pack(sources, outDir);
     for (const Unit &u : pack.units()) {
-        const QString file = u.topic >= 0                      ? sources.topics[u.topic].file
+        const QString file = u.topic >= 0                       ? sources.topics[u.topic].file
                              : u.id == QLatin1String("phrases") ? sources.phrasesFile.file
                              : u.id == QLatin1String("tunes")   ? sources.tunesFile.file
                              : u.id == QLatin1String("scenes")  ? sources.scenesFile.file
@@ -135,17 +135,22 @@ bool buildInWorkers(const QList<const Unit *> &todo, int jobs, const QString &so
                 dispatch(me);
             }
         });
-        QObject::connect(w.process, &QProcess::finished, &loop, [&, p = w.process](int code, QProcess::ExitStatus status) {
-            Worker &me = *std::find_if(workers.begin(), workers.end(), [&](const Worker &x) { return x.process == p; });
-            if (!me.current.isEmpty() || code != 0 || status != QProcess::NormalExit) {
-                err(QStringLiteral("%1: the worker stopped (exit code %2)").arg(me.current.isEmpty() ? QStringLiteral("content") : labelOf(me.current)).arg(code));
-                failed = true;
-            }
-            if (--running == 0)
-                loop.quit();
-        });
-        w.process->start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--worker"), QStringLiteral("--source"), sourceDir, QStringLiteral("--out"), outDir});
+        QObject::connect(
+            w.process, &QProcess::finished, &loop, [&, p = w.process](int code, QProcess::ExitStatus status) {
+                Worker &me =
+                    *std::find_if(workers.begin(), workers.end(), [&](const Worker &x) { return x.process == p; });
+                if (!me.current.isEmpty() || code != 0 || status != QProcess::NormalExit) {
+                    err(QStringLiteral("%1: the worker stopped (exit code %2)")
+                            .arg(me.current.isEmpty() ? QStringLiteral("content") : labelOf(me.current))
+                            .arg(code));
+                    failed = true;
+                }
+                if (--running == 0)
+                    loop.quit();
+            });
+        w.process->start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--worker"), QStringLiteral("--source"), sourceDir, QStringLiteral("--out"), outDir});
     }
     for (Worker &w : workers)
         dispatch(w);
@@ -257,20 +262,25 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("lirabel-content"));
 
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral(
-        "Makes Lirabel's content pack (Data/, Pictures/, Sounds/) from the sources in content/, "
-        "checks a content folder, or draws contact sheets of the pictures."));
+    cli.setApplicationDescription(
+        QStringLiteral("Makes Lirabel's content pack (Data/, Pictures/, Sounds/) from the sources in content/, "
+                       "checks a content folder, or draws contact sheets of the pictures."));
     cli.addHelpOption();
     const QCommandLineOption sourceOpt(QStringLiteral("source"), QStringLiteral("The content sources folder."),
                                        QStringLiteral("dir"), QStringLiteral(LIRABEL_CONTENT_SOURCE_DIR));
-    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Where to write Data/, Pictures/, Sounds/ (beside the program)."),
+    const QCommandLineOption outOpt(QStringLiteral("out"),
+                                    QStringLiteral("Where to write Data/, Pictures/, Sounds/ (beside the program)."),
                                     QStringLiteral("dir"), QStringLiteral(LIRABEL_CONTENT_OUT_DIR));
-    const QCommandLineOption jobsOpt(QStringLiteral("jobs"), QStringLiteral("Worker processes (default: one per core)."),
-                                     QStringLiteral("n"), QString::number(QThread::idealThreadCount()));
-    const QCommandLineOption checkOpt(QStringLiteral("check"), QStringLiteral("Check a content folder and exit 0 when it is fit."),
+    const QCommandLineOption jobsOpt(QStringLiteral("jobs"),
+                                     QStringLiteral("Worker processes (default: one per core)."), QStringLiteral("n"),
+                                     QString::number(QThread::idealThreadCount()));
+    const QCommandLineOption checkOpt(QStringLiteral("check"),
+                                      QStringLiteral("Check a content folder and exit 0 when it is fit."),
                                       QStringLiteral("folder"));
-    const QCommandLineOption strictOpt(QStringLiteral("strict"), QStringLiteral("With --check: warnings make the folder unfit."));
-    const QCommandLineOption sheetOpt(QStringLiteral("contact-sheet"), QStringLiteral("Write one PNG per topic into a folder."),
+    const QCommandLineOption strictOpt(QStringLiteral("strict"),
+                                       QStringLiteral("With --check: warnings make the folder unfit."));
+    const QCommandLineOption sheetOpt(QStringLiteral("contact-sheet"),
+                                      QStringLiteral("Write one PNG per topic into a folder."),
                                       QStringLiteral("folder"));
     QCommandLineOption workerOpt(QStringLiteral("worker"), QStringLiteral("Make the units named on stdin."));
     workerOpt.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -53,7 +53,9 @@ QStringList topicOutputs(const Topic &t) {
     return o;
 }
 
-bool ensureParent(const QString &path) { return QDir().mkpath(QFileInfo(path).absolutePath()); }
+bool ensureParent(const QString &path) {
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
 
 bool saveImage(const QImage &img, const QString &path, QString *error) {
     ensureParent(path);
@@ -92,7 +94,8 @@ public:
         ensureParent(path);
         if (const auto it = made_.constFind(text); it != made_.constEnd()) {
             std::error_code ec;
-            std::filesystem::create_hard_link(QFile::encodeName(*it).toStdString(), QFile::encodeName(path).toStdString(), ec);
+            std::filesystem::create_hard_link(QFile::encodeName(*it).toStdString(),
+                                              QFile::encodeName(path).toStdString(), ec);
             if (!ec || QFile::copy(*it, path))
                 return true;
         }
@@ -170,16 +173,34 @@ Pack::Pack(const ContentSources &sources, QString outDir) : sources_(sources), o
         u.outputs = topicOutputs(t);
         units_ << u;
     }
-    Unit phrases{QStringLiteral("phrases"), QStringLiteral("phrases"), 16, hashOf(QStringLiteral("phrases"), sources.phrasesFile.lines), {}, -1};
+    Unit phrases{QStringLiteral("phrases"),
+                 QStringLiteral("phrases"),
+                 16,
+                 hashOf(QStringLiteral("phrases"), sources.phrasesFile.lines),
+                 {},
+                 -1};
     for (const Phrase &p : sources.phrases)
         phrases.outputs << QStringLiteral("Sounds/%1.wav").arg(p.name);
-    Unit tunes{QStringLiteral("tunes"), QStringLiteral("tunes"), 20, hashOf(QStringLiteral("tunes"), sources.tunesFile.lines), {}, -1};
+    Unit tunes{QStringLiteral("tunes"),
+               QStringLiteral("tunes"),
+               20,
+               hashOf(QStringLiteral("tunes"), sources.tunesFile.lines),
+               {},
+               -1};
     for (const Tune &t : sources.tunes)
         tunes.outputs << QStringLiteral("Sounds/%1.wav").arg(t.name);
-    Unit scenes{QStringLiteral("scenes"), QStringLiteral("scenes"), 200, hashOf(QStringLiteral("scenes"), sources.scenesFile.lines), {}, -1};
+    Unit scenes{QStringLiteral("scenes"),
+                QStringLiteral("scenes"),
+                200,
+                hashOf(QStringLiteral("scenes"), sources.scenesFile.lines),
+                {},
+                -1};
     for (const Scene &s : sources.scenes)
         scenes.outputs << QStringLiteral("Pictures/Scene%1.bmp").arg(s.number);
-    Unit fixed{QStringLiteral("pictures"), QStringLiteral("pictures"), 2, hashOf(QStringLiteral("pictures"), {}),
+    Unit fixed{QStringLiteral("pictures"),
+               QStringLiteral("pictures"),
+               2,
+               hashOf(QStringLiteral("pictures"), {}),
                {QStringLiteral("Pictures/start.jpg"), QStringLiteral("Pictures/pause.jpg"),
                 QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")},
                -1};
@@ -206,7 +227,9 @@ bool Pack::upToDate(const Unit &unit) const {
                        [&](const QString &o) { return QFileInfo::exists(out_ + QLatin1Char('/') + o); });
 }
 
-void Pack::forget(const Unit &unit) const { QFile::remove(stampPath(unit.id)); }
+void Pack::forget(const Unit &unit) const {
+    QFile::remove(stampPath(unit.id));
+}
 
 QStringList Pack::removeOrphans() const {
     QStringList removed;
@@ -280,7 +303,8 @@ bool Pack::build(const Unit &unit, EmojiFont &font, Voice &voice, QString *error
             ok = ok && saveSound(playTune(t), QStringLiteral("%1/Sounds/%2.wav").arg(work, t.name), error);
     } else if (unit.id == QLatin1String("scenes")) {
         for (const Scene &s : sources_.scenes)
-            ok = ok && saveBytes(sceneBitmap(s, font), QStringLiteral("%1/Pictures/Scene%2.bmp").arg(work).arg(s.number), error);
+            ok = ok && saveBytes(sceneBitmap(s, font),
+                                 QStringLiteral("%1/Pictures/Scene%2.bmp").arg(work).arg(s.number), error);
     } else {
         const QString p = work + QStringLiteral("/Pictures/");
         ok = saveImage(drawStartButton(), p + QStringLiteral("start.jpg"), error) &&

@@ -93,8 +93,7 @@ std::optional<Recipe> parseRecipe(const QString &written, const EmojiFont &font,
         r.emoji = {args[1]};
         return r;
     }
-    if (kind == QLatin1String("number") || kind == QLatin1String("month") ||
-        kind == QLatin1String("day")) {
+    if (kind == QLatin1String("number") || kind == QLatin1String("month") || kind == QLatin1String("day")) {
         const int hi = kind == QLatin1String("number") ? 100 : kind == QLatin1String("month") ? 12 : 7;
         const int lo = kind == QLatin1String("number") ? 0 : 1;
         if (!wantArgs(1, "one number"))
@@ -104,7 +103,7 @@ std::optional<Recipe> parseRecipe(const QString &written, const EmojiFont &font,
             fault = QStringLiteral("'%1 %2': the number must be %3 to %4").arg(kind, args[0]).arg(lo).arg(hi);
             return std::nullopt;
         }
-        r.kind = kind == QLatin1String("number") ? Recipe::Kind::Number
+        r.kind = kind == QLatin1String("number")  ? Recipe::Kind::Number
                  : kind == QLatin1String("month") ? Recipe::Kind::Month
                                                   : Recipe::Kind::Day;
         r.n = *n;
@@ -119,8 +118,9 @@ std::optional<Recipe> parseRecipe(const QString &written, const EmojiFont &font,
         const auto h = m.hasMatch() ? parseInt(m.captured(1), digital ? 0 : 1, digital ? 23 : 12) : std::nullopt;
         const auto mm = m.hasMatch() ? parseInt(m.captured(2), 0, 59) : std::nullopt;
         if (!h || !mm) {
-            fault = QStringLiteral("'%1 %2' is not a time (%3)")
-                        .arg(kind, args[0], digital ? QStringLiteral("00:00 to 23:59") : QStringLiteral("1:00 to 12:59"));
+            fault =
+                QStringLiteral("'%1 %2' is not a time (%3)")
+                    .arg(kind, args[0], digital ? QStringLiteral("00:00 to 23:59") : QStringLiteral("1:00 to 12:59"));
             return std::nullopt;
         }
         r.kind = digital ? Recipe::Kind::Clock24 : Recipe::Kind::Clock;
@@ -140,7 +140,8 @@ std::optional<Recipe> parseRecipe(const QString &written, const EmojiFont &font,
         r.colour = *c;
         return r;
     }
-    fault = QStringLiteral("unknown picture recipe '%1' (emoji, count, number, clock, clock24, colour, month, day)").arg(kind);
+    fault = QStringLiteral("unknown picture recipe '%1' (emoji, count, number, clock, clock24, colour, month, day)")
+                .arg(kind);
     return std::nullopt;
 }
 

@@ -43,7 +43,7 @@ QStringList phraseNames() {
 }
 
 QStringList tuneNames() {
-    return {QStringLiteral("Music1"), QStringLiteral("Music2"), QStringLiteral("Music3"),
+    return {QStringLiteral("Music1"), QStringLiteral("Music2"),  QStringLiteral("Music3"),
             QStringLiteral("Music4"), QStringLiteral("success"), QStringLiteral("dingdong"),
             QStringLiteral("uhu"),    QStringLiteral("complete")};
 }
@@ -199,7 +199,9 @@ Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &f
                 continue;
             }
             if (f.size() > 5) {
-                report(l.number, QStringLiteral("a word has at most 5 fields (definite | indefinite | picture | question | question)"));
+                report(l.number,
+                       QStringLiteral(
+                           "a word has at most 5 fields (definite | indefinite | picture | question | question)"));
                 continue;
             }
             Word w;
@@ -220,7 +222,8 @@ Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &f
             // Memory lays out pairs of different words.
             for (const Word &other : topic.words)
                 if (ok && other.indefinite == w.indefinite)
-                    report(l.number, QStringLiteral("'%1' is already the word of line %2").arg(w.indefinite).arg(other.line));
+                    report(l.number,
+                           QStringLiteral("'%1' is already the word of line %2").arg(w.indefinite).arg(other.line));
             topic.words.append(w);
             last = Last::Word;
         } else if (key == QLatin1String("sentence")) {
@@ -260,8 +263,7 @@ Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &f
                QStringLiteral("%1 words: the program lays out 7, 8, 9, 10 or 12").arg(words));
     const auto sentences = topic.sentences.size();
     if (sentences != 0 && (sentences < 4 || sentences > 9))
-        report(topic.sentences.last().line,
-               QStringLiteral("%1 sentences: a topic has none or 4 to 9").arg(sentences));
+        report(topic.sentences.last().line, QStringLiteral("%1 sentences: a topic has none or 4 to 9").arg(sentences));
     return topic;
 }
 
@@ -320,8 +322,7 @@ QList<Tune> parseTunes(const QString &file, const QByteArray &utf8, QList<Source
     Reporter report(file, errors);
     const qsizetype before = report.count();
     const QStringList names = tuneNames();
-    static const QRegularExpression noteRe(
-        QStringLiteral("^(R|[A-G][#b]?[0-8])/(?:(\\d+)/)?(\\d+)(\\.?)$"));
+    static const QRegularExpression noteRe(QStringLiteral("^(R|[A-G][#b]?[0-8])/(?:(\\d+)/)?(\\d+)(\\.?)$"));
     QList<Tune> tunes;
     for (const Line &l : significantLines(utf8)) {
         const QStringList f = fields(l.text);
@@ -339,7 +340,8 @@ QList<Tune> parseTunes(const QString &file, const QByteArray &utf8, QList<Source
         bool ok = false;
         t.tempo = f[1].toDouble(&ok);
         if (!ok || t.tempo < 30 || t.tempo > 300) {
-            report(l.number, QStringLiteral("tempo '%1' is not a number of quarter notes a minute from 30 to 300").arg(f[1]));
+            report(l.number,
+                   QStringLiteral("tempo '%1' is not a number of quarter notes a minute from 30 to 300").arg(f[1]));
             continue;
         }
         bool notesOk = true;
@@ -369,7 +371,8 @@ QList<Tune> parseTunes(const QString &file, const QByteArray &utf8, QList<Source
             continue;
         }
         if (!t.name.startsWith(QLatin1String("Music")) && secs > 5) {
-            report(l.number, QStringLiteral("%1 lasts %2 s; a jingle lasts at most 5 s").arg(t.name).arg(secs, 0, 'f', 1));
+            report(l.number,
+                   QStringLiteral("%1 lasts %2 s; a jingle lasts at most 5 s").arg(t.name).arg(secs, 0, 'f', 1));
             continue;
         }
         bool dup = false;
@@ -390,7 +393,8 @@ QList<Tune> parseTunes(const QString &file, const QByteArray &utf8, QList<Source
     return tunes;
 }
 
-QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const EmojiFont &font, QList<SourceError> &errors) {
+QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const EmojiFont &font,
+                         QList<SourceError> &errors) {
     Reporter report(file, errors);
     const qsizetype before = report.count();
     static const QRegularExpression nameRe(QStringLiteral("^Scene([1-6])$"));
@@ -427,13 +431,17 @@ QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const Emoj
             }
             Placement p{m.captured(1), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
             if (!font.knows(p.emoji)) {
-                report(l.number, QStringLiteral("unknown emoji '%1' (not a single emoji of Noto Color Emoji)").arg(p.emoji));
+                report(l.number,
+                       QStringLiteral("unknown emoji '%1' (not a single emoji of Noto Color Emoji)").arg(p.emoji));
                 ok = false;
                 break;
             }
             if (p.x > SceneWidth || p.y > SceneHeight || p.size < 8 || p.size > SceneHeight) {
-                report(l.number, QStringLiteral("placement '%1' lies outside the %2 x %3 picture or its size is not 8 to %3")
-                                     .arg(token).arg(SceneWidth).arg(SceneHeight));
+                report(l.number,
+                       QStringLiteral("placement '%1' lies outside the %2 x %3 picture or its size is not 8 to %3")
+                           .arg(token)
+                           .arg(SceneWidth)
+                           .arg(SceneHeight));
                 ok = false;
                 break;
             }
@@ -456,7 +464,9 @@ QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const Emoj
 ContentSources loadSources(const QString &dir, const EmojiFont &font, QList<SourceError> &errors) {
     ContentSources src;
     if (!font.available())
-        errors.append({dir, 0, QStringLiteral("the font Noto Color Emoji is not installed (Debian package fonts-noto-color-emoji)")});
+        errors.append(
+            {dir, 0,
+             QStringLiteral("the font Noto Color Emoji is not installed (Debian package fonts-noto-color-emoji)")});
 
     auto read = [&](const QString &path, QByteArray &bytes) {
         QFile f(path);

@@ -63,8 +63,8 @@ struct Phrase {
 };
 
 struct Note {
-    int midi = -1;       // -1: a rest
-    double length = 0;   // in whole notes
+    int midi = -1;     // -1: a rest
+    double length = 0; // in whole notes
 };
 
 struct Tune {
@@ -110,7 +110,8 @@ constexpr int SceneWidth = 929, SceneHeight = 667;
 Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &font, QList<SourceError> &errors);
 QList<Phrase> parsePhrases(const QString &file, const QByteArray &utf8, QList<SourceError> &errors);
 QList<Tune> parseTunes(const QString &file, const QByteArray &utf8, QList<SourceError> &errors);
-QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const EmojiFont &font, QList<SourceError> &errors);
+QList<Scene> parseScenes(const QString &file, const QByteArray &utf8, const EmojiFont &font,
+                         QList<SourceError> &errors);
 
 // Reads a whole content folder: topics/*.topic, phrases.txt, tunes.txt, scenes.txt.
 ContentSources loadSources(const QString &dir, const EmojiFont &font, QList<SourceError> &errors);

@@ -10,7 +10,9 @@ namespace lirabel::content {
 
 namespace {
 
-double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double frequency(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 void addSquare(std::vector<double> &out, std::size_t start, double seconds, double f) {
     // Only the first odd harmonics, falling fast: a square wave with its edges

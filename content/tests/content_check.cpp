@@ -107,9 +107,9 @@ void makeFitFolder(const QString &root) {
     for (const char *f : {"start.jpg", "pause.jpg", "blue.jpg"})
         put(root + QStringLiteral("/Pictures/") + QLatin1String(f), pic);
     put(root + QStringLiteral("/Pictures/santa fe stucco.bmp"), bmp());
-    for (const char *n : {"Music1", "Music2", "Music3", "Music4", "gen101", "gen102", "gen103", "gen104", "gen105", "gen106",
-                          "gen107", "gen108", "gen109", "gen110", "gen001", "gen002", "gen001a", "gen002a", "FG001", "FG003",
-                          "success", "dingdong", "uhu", "complete"})
+    for (const char *n : {"Music1",  "Music2",  "Music3", "Music4", "gen101",  "gen102",   "gen103", "gen104",
+                          "gen105",  "gen106",  "gen107", "gen108", "gen109",  "gen110",   "gen001", "gen002",
+                          "gen001a", "gen002a", "FG001",  "FG003",  "success", "dingdong", "uhu",    "complete"})
         put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), snd);
 }
 
@@ -160,28 +160,40 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("code");       // without --strict
         QTest::addColumn<int>("strictCode"); // with it
-        QTest::newRow("missing sound") << "rm Sounds/Pets/Pets305.wav" << "Pets: Sounds/Pets/Pets305.wav: missing" << 1 << 1;
-        QTest::newRow("truncated picture") << "cut Pictures/Pets/Pets3.jpg"
-                                           << "Pets: Pictures/Pets/Pets3.jpg: truncated (no end-of-image mark)" << 1 << 1;
+        QTest::newRow("missing sound") << "rm Sounds/Pets/Pets305.wav"
+                                       << "Pets: Sounds/Pets/Pets305.wav: missing" << 1 << 1;
+        QTest::newRow("truncated picture")
+            << "cut Pictures/Pets/Pets3.jpg"
+            << "Pets: Pictures/Pets/Pets3.jpg: truncated (no end-of-image mark)" << 1 << 1;
         QTest::newRow("13-word topic") << "13 words"
-                                       << "Pets: Data/Pets.txt: 13 words: the program lays out 7, 8, 9, 10 or 12" << 1 << 1;
-        QTest::newRow("44100 Hz stereo sound")
-            << "stereo Sounds/Pets/Pets0.wav"
-            << "Pets: Sounds/Pets/Pets0.wav: warning: 44100 Hz, 2 channel(s), 16-bit PCM: not PCM 22050 Hz 16-bit mono, so the "
-               "program's waits for it will be wrong"
-            << 0 << 1;
-        QTest::newRow("truncated sound") << "cut Sounds/gen101.wav" << "general: Sounds/gen101.wav: truncated" << 1 << 1;
-        QTest::newRow("not a sound") << "garbage Sounds/Zoo/Zoo3.wav" << "Zoo: Sounds/Zoo/Zoo3.wav: cannot be decoded" << 1 << 1;
-        QTest::newRow("missing topic file") << "rm Data/Zoo.txt" << "Zoo: Data/Zoo.txt: missing" << 1 << 1;
+                                       << "Pets: Data/Pets.txt: 13 words: the program lays out 7, 8, 9, 10 or 12" << 1
+                                       << 1;
+        QTest::newRow("44100 Hz stereo sound") << "stereo Sounds/Pets/Pets0.wav"
+                                               << "Pets: Sounds/Pets/Pets0.wav: warning: 44100 Hz, 2 channel(s), "
+                                                  "16-bit PCM: not PCM 22050 Hz 16-bit mono, so the "
+                                                  "program's waits for it will be wrong"
+                                               << 0 << 1;
+        QTest::newRow("truncated sound") << "cut Sounds/gen101.wav"
+                                         << "general: Sounds/gen101.wav: truncated" << 1 << 1;
+        QTest::newRow("not a sound") << "garbage Sounds/Zoo/Zoo3.wav"
+                                     << "Zoo: Sounds/Zoo/Zoo3.wav: cannot be decoded" << 1 << 1;
+        QTest::newRow("missing topic file") << "rm Data/Zoo.txt"
+                                            << "Zoo: Data/Zoo.txt: missing" << 1 << 1;
         QTest::newRow("Memory picture of a 9-word topic")
-            << "rm Pictures/Pets/Pets8a.jpg" << "Pets: Pictures/Pets/Pets8a.jpg: missing (and no .bmp either)" << 1 << 1;
+            << "rm Pictures/Pets/Pets8a.jpg"
+            << "Pets: Pictures/Pets/Pets8a.jpg: missing (and no .bmp either)" << 1 << 1;
         QTest::newRow("definite question of a topic whose Puzzle asks it")
-            << "rm Sounds/Pets/Pets400.wav" << "Pets: Sounds/Pets/Pets400.wav: missing" << 1 << 1;
-        QTest::newRow("definite question no activity asks") << "rm Sounds/Numbers1/Numbers1400.wav" << "" << 0 << 0;
-        QTest::newRow("names in another case") << "case" << "" << 0 << 0;
+            << "rm Sounds/Pets/Pets400.wav"
+            << "Pets: Sounds/Pets/Pets400.wav: missing" << 1 << 1;
+        QTest::newRow("definite question no activity asks") << "rm Sounds/Numbers1/Numbers1400.wav"
+                                                            << "" << 0 << 0;
+        QTest::newRow("names in another case") << "case"
+                                               << "" << 0 << 0;
         QTest::newRow("damaged bitmap beside a good JPEG")
-            << "garbage Pictures/Pets/Pets3.bmp" << "Pets: Pictures/Pets/Pets3.bmp: warning: cannot be decoded" << 0 << 1;
-        QTest::newRow("scene as JPEG only") << "scene jpg" << "general: Pictures/Scene1.bmp: missing" << 1 << 1;
+            << "garbage Pictures/Pets/Pets3.bmp"
+            << "Pets: Pictures/Pets/Pets3.bmp: warning: cannot be decoded" << 0 << 1;
+        QTest::newRow("scene as JPEG only") << "scene jpg"
+                                            << "general: Pictures/Scene1.bmp: missing" << 1 << 1;
     }
 
     void eachFaultIsOneLineNamingTopicFileAndFault() {
@@ -202,10 +214,12 @@ private slots:
         else if (damage == QLatin1String("13 words"))
             put(root + QStringLiteral("/Data/Pets.txt"), topicFile(13, 0));
         else if (damage == QLatin1String("scene jpg"))
-            QVERIFY(QFile::rename(root + QStringLiteral("/Pictures/Scene1.bmp"), root + QStringLiteral("/Pictures/Scene1.jpg")));
+            QVERIFY(QFile::rename(root + QStringLiteral("/Pictures/Scene1.bmp"),
+                                  root + QStringLiteral("/Pictures/Scene1.jpg")));
         else if (damage == QLatin1String("case")) {
             QVERIFY(QDir(root).rename(QStringLiteral("Sounds/Pets"), QStringLiteral("Sounds/pets")));
-            QVERIFY(QFile::rename(root + QStringLiteral("/Sounds/pets/Pets0.wav"), root + QStringLiteral("/Sounds/pets/PETS0.WAV")));
+            QVERIFY(QFile::rename(root + QStringLiteral("/Sounds/pets/Pets0.wav"),
+                                  root + QStringLiteral("/Sounds/pets/PETS0.WAV")));
             QVERIFY(QDir(root).rename(QStringLiteral("Pictures"), QStringLiteral("pictures")));
         }
 

@@ -94,8 +94,9 @@ private slots:
                                                              {"memory", PictureSize::Memory},
                                                              {"sentence", PictureSize::Sentence},
                                                              {"menu", PictureSize::Menu}};
-        const char *recipes[] = {"emoji 🐱", "emoji 🐱 💤 🛏️", "count 7 🍎", "number 7", "number 47", "number 100",
-                                 "clock 3:45", "clock24 15:45", "colour #E53935", "colour #FFFFFF", "month 12", "day 6"};
+        const char *recipes[] = {
+            "emoji 🐱",    "emoji 🐱 💤 🛏️", "count 7 🍎",      "number 7",       "number 47", "number 100",
+            "clock 3:45", "clock24 15:45",           "colour #E53935", "colour #FFFFFF", "month 12",  "day 6"};
         for (const char *r : recipes)
             for (const auto &[name, size] : sizes)
                 QTest::addRow("%s, %s", r, name) << QString::fromUtf8(r) << size;
@@ -111,8 +112,9 @@ private slots:
         const QRect s = subjectBounds(img, CardColour);
         QVERIFY(s.isValid());
         const QPointF off = QPointF(s.center()) - QPointF(size.width() / 2.0, size.height() / 2.0);
-        QVERIFY2(std::abs(off.x()) < size.width() * 0.08 && std::abs(off.y()) < size.height() * 0.08,
-                 qPrintable(QStringLiteral("subject %1,%2 %3x%4").arg(s.x()).arg(s.y()).arg(s.width()).arg(s.height())));
+        QVERIFY2(
+            std::abs(off.x()) < size.width() * 0.08 && std::abs(off.y()) < size.height() * 0.08,
+            qPrintable(QStringLiteral("subject %1,%2 %3x%4").arg(s.x()).arg(s.y()).arg(s.width()).arg(s.height())));
         QVERIFY2(s.width() > size.width() * 0.45 || s.height() > size.height() * 0.6,
                  qPrintable(QStringLiteral("subject %1x%2 is small").arg(s.width()).arg(s.height())));
     }
@@ -148,7 +150,8 @@ private slots:
     void sceneBitmapDecodesToTheScene() {
         QList<SourceError> errors;
         const QList<Scene> scenes = parseScenes(
-            QStringLiteral("s"), "Scene1 | #8CC8F4 | #A6D98A | ☀️@820,100,120 🏡@240,440,210 🐓@620,600,90 ⛪@500,405,260", font,
+            QStringLiteral("s"),
+            "Scene1 | #8CC8F4 | #A6D98A | ☀️@820,100,120 🏡@240,440,210 🐓@620,600,90 ⛪@500,405,260", font,
             errors);
         QCOMPARE(scenes.size(), 1);
         const QByteArray bmp = sceneBitmap(scenes[0], font);
@@ -169,7 +172,8 @@ private slots:
             worstRow = std::max(worstRow, rowError / SceneWidth);
         }
         const double mean = error / (SceneWidth * SceneHeight);
-        QVERIFY2(mean < 3 && worstRow < 25, qPrintable(QStringLiteral("mean %1, worst row %2").arg(mean).arg(worstRow)));
+        QVERIFY2(mean < 3 && worstRow < 25,
+                 qPrintable(QStringLiteral("mean %1, worst row %2").arg(mean).arg(worstRow)));
     }
 
     void silenceIsTrimmedToEightyMsEachSide_data() {

@@ -16,7 +16,9 @@ struct Run {
     qint64 ms = 0;
 };
 
-QString two(int i) { return QString::number(i).rightJustified(2, QLatin1Char('0')); }
+QString two(int i) {
+    return QString::number(i).rightJustified(2, QLatin1Char('0'));
+}
 
 void copyTree(const QString &from, const QString &to) {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -43,7 +45,8 @@ QStringList filesUnder(const QString &root) {
 QStringList topicFiles(const QString &code, int index, int words, int sentences) {
     const QString p = QStringLiteral("Pictures/") + code + QLatin1Char('/') + code;
     const QString s = QStringLiteral("Sounds/") + code + QLatin1Char('/') + code;
-    QStringList f{QStringLiteral("Data/") + code + QStringLiteral(".txt"), QStringLiteral("Pictures/Menu/") + code + QStringLiteral(".jpg"),
+    QStringList f{QStringLiteral("Data/") + code + QStringLiteral(".txt"),
+                  QStringLiteral("Pictures/Menu/") + code + QStringLiteral(".jpg"),
                   QStringLiteral("Sounds/Menu/Title") + QString::number(index) + QStringLiteral(".wav")};
     for (int i = 0; i < words; ++i) {
         f << p + QString::number(i) + QStringLiteral(".jpg") << p + QString::number(i) + QStringLiteral("a.jpg")
@@ -52,7 +55,8 @@ QStringList topicFiles(const QString &code, int index, int words, int sentences)
             f << s + QLatin1String(form) + two(i) + QStringLiteral(".wav");
     }
     for (int i = 0; i < sentences; ++i)
-        f << p + QStringLiteral("2") + QString::number(i) + QStringLiteral(".jpg") << s + QStringLiteral("2") + QString::number(i) + QStringLiteral(".wav")
+        f << p + QStringLiteral("2") + QString::number(i) + QStringLiteral(".jpg")
+          << s + QStringLiteral("2") + QString::number(i) + QStringLiteral(".wav")
           << s + QStringLiteral("3") + QString::number(i) + QStringLiteral(".wav");
     return f;
 }
@@ -68,9 +72,11 @@ class TestGenerate : public QObject {
         QProcess p;
         QElapsedTimer t;
         t.start();
-        p.start(QStringLiteral(CONTENT_TOOL), {QStringLiteral("--source"), src, QStringLiteral("--out"), out, QStringLiteral("--jobs"), QStringLiteral("2")});
+        p.start(QStringLiteral(CONTENT_TOOL), {QStringLiteral("--source"), src, QStringLiteral("--out"), out,
+                                               QStringLiteral("--jobs"), QStringLiteral("2")});
         p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), t.elapsed()};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
+                t.elapsed()};
     }
 
     void edit(const QString &rel, const QString &from, const QString &to) {
@@ -84,7 +90,9 @@ class TestGenerate : public QObject {
         f.write(text.toUtf8());
     }
 
-    QString stamp(const QString &unit) const { return out + QStringLiteral("/.lirabel-content/stamps/") + unit + QStringLiteral(".stamp"); }
+    QString stamp(const QString &unit) const {
+        return out + QStringLiteral("/.lirabel-content/stamps/") + unit + QStringLiteral(".stamp");
+    }
     QDateTime modified(const QString &rel) const { return QFileInfo(out + QLatin1Char('/') + rel).lastModified(); }
 
 private slots:
@@ -102,24 +110,25 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QLatin1String("[1/6] ")) && r.out.contains(QLatin1String("[6/6] ")));
 
-        QStringList expected = topicFiles(QStringLiteral("Pets"), 0, 9, 4) + topicFiles(QStringLiteral("Days"), 31, 7, 0);
-        for (const char *n : {"gen101", "gen102", "gen103", "gen104", "gen105", "gen106", "gen107", "gen108", "gen109", "gen110",
-                              "gen001", "gen002", "gen001a", "gen002a", "FG001", "FG003", "Music1", "Music2", "Music3", "Music4",
-                              "success", "dingdong", "uhu", "complete"})
+        QStringList expected =
+            topicFiles(QStringLiteral("Pets"), 0, 9, 4) + topicFiles(QStringLiteral("Days"), 31, 7, 0);
+        for (const char *n : {"gen101", "gen102", "gen103", "gen104", "gen105",  "gen106",   "gen107", "gen108",
+                              "gen109", "gen110", "gen001", "gen002", "gen001a", "gen002a",  "FG001",  "FG003",
+                              "Music1", "Music2", "Music3", "Music4", "success", "dingdong", "uhu",    "complete"})
             expected << QStringLiteral("Sounds/") + QLatin1String(n) + QStringLiteral(".wav");
         for (int n = 1; n <= 6; ++n)
             expected << QStringLiteral("Pictures/Scene%1.bmp").arg(n);
-        expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg") << QStringLiteral("Pictures/blue.jpg")
-                 << QStringLiteral("Pictures/santa fe stucco.bmp");
+        expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg")
+                 << QStringLiteral("Pictures/blue.jpg") << QStringLiteral("Pictures/santa fe stucco.bmp");
         expected.sort();
         QCOMPARE(filesUnder(out), expected);
 
         const QList<std::tuple<const char *, QSize, QByteArray>> pictures = {
-            {"Pets/Pets0.jpg", {250, 177}, "jpeg"},   {"Pets/Pets8a.jpg", {185, 139}, "jpeg"},
-            {"Pets/Pets23.jpg", {274, 198}, "jpeg"},  {"Menu/Pets.jpg", {166, 120}, "jpeg"},
-            {"Days/Days6.jpg", {250, 177}, "jpeg"},   {"Scene6.bmp", {929, 667}, "bmp"},
-            {"start.jpg", {40, 40}, "jpeg"},          {"pause.jpg", {40, 40}, "jpeg"},
-            {"blue.jpg", {185, 139}, "jpeg"},         {"santa fe stucco.bmp", {185, 139}, "bmp"}};
+            {"Pets/Pets0.jpg", {250, 177}, "jpeg"},  {"Pets/Pets8a.jpg", {185, 139}, "jpeg"},
+            {"Pets/Pets23.jpg", {274, 198}, "jpeg"}, {"Menu/Pets.jpg", {166, 120}, "jpeg"},
+            {"Days/Days6.jpg", {250, 177}, "jpeg"},  {"Scene6.bmp", {929, 667}, "bmp"},
+            {"start.jpg", {40, 40}, "jpeg"},         {"pause.jpg", {40, 40}, "jpeg"},
+            {"blue.jpg", {185, 139}, "jpeg"},        {"santa fe stucco.bmp", {185, 139}, "bmp"}};
         for (const auto &[name, size, format] : pictures) {
             QImageReader reader(out + QStringLiteral("/Pictures/") + QLatin1String(name));
             reader.setDecideFormatFromContent(true);
@@ -133,14 +142,17 @@ private slots:
         QVERIFY(data.open(QIODevice::ReadOnly));
         const QByteArray bytes = data.readAll();
         QVERIFY(bytes.startsWith("9\r\n\"le chat\",\"un chat\"\r\n\"le chien\",\"un chien\"\r\n"));
-        QVERIFY(bytes.endsWith("4\r\n\"Le chat dort.\",\"O\xF9 est le chat qui dort ?\"\r\n\"Le chien mange.\",\"O\xF9 est le chien qui mange ?\"\r\n"
-                               "\"Le lapin saute.\",\"O\xF9 est le lapin qui saute ?\"\r\n\"Le poisson nage.\",\"O\xF9 est le poisson qui nage ?\"\r\n"));
+        QVERIFY(bytes.endsWith("4\r\n\"Le chat dort.\",\"O\xF9 est le chat qui dort ?\"\r\n\"Le chien mange.\",\"O\xF9 "
+                               "est le chien qui mange ?\"\r\n"
+                               "\"Le lapin saute.\",\"O\xF9 est le lapin qui saute ?\"\r\n\"Le poisson nage.\",\"O\xF9 "
+                               "est le poisson qui nage ?\"\r\n"));
     }
 
     void unchangedSourcesAreLeftAlone() {
         QCOMPARE(generate().code, 0);
         const QDateTime before = modified(QStringLiteral("Sounds/Pets/Pets305.wav"));
-        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("# A small topic"), QStringLiteral("# Only a comment changes in this small topic"));
+        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("# A small topic"),
+             QStringLiteral("# Only a comment changes in this small topic"));
         const Run r = generate();
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QLatin1String("up to date")), qPrintable(r.out));
@@ -152,7 +164,8 @@ private slots:
     void anEditRemakesOnlyItsTopic() {
         QCOMPARE(generate().code, 0);
         const QDateTime pets = modified(QStringLiteral("Sounds/Pets/Pets305.wav"));
-        edit(QStringLiteral("topics/Days.topic"), QStringLiteral("le lundi | lundi"), QStringLiteral("le lundi | un lundi"));
+        edit(QStringLiteral("topics/Days.topic"), QStringLiteral("le lundi | lundi"),
+             QStringLiteral("le lundi | un lundi"));
         const Run r = generate();
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.count(QLatin1String("] ")), 1);
@@ -165,8 +178,10 @@ private slots:
 
     void aShorterTopicLeavesNoFilesOfItsOldWords() {
         QCOMPARE(generate().code, 0);
-        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("word: la tortue | une tortue | emoji 🐢\n"), QString());
-        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("word: le cheval | un cheval | bg #E8F4FF ; emoji 🐴\n"), QString());
+        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("word: la tortue | une tortue | emoji 🐢\n"),
+             QString());
+        edit(QStringLiteral("topics/Pets.topic"),
+             QStringLiteral("word: le cheval | un cheval | bg #E8F4FF ; emoji 🐴\n"), QString());
         QCOMPARE(generate().code, 0);
         QCOMPARE(filesUnder(out).filter(QStringLiteral("/Pets/")).size(),
                  topicFiles(QStringLiteral("Pets"), 0, 7, 4).filter(QStringLiteral("/Pets/")).size());
@@ -189,11 +204,16 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("fault");
         const QString tuesday = QStringLiteral("word: le mardi | mardi | day 2");
-        QTest::newRow("missing field") << tuesday << "word: le mardi | day 2" << "Days.topic:4: a word needs";
-        QTest::newRow("unknown emoji") << tuesday << "word: le mardi | mardi | emoji mardi" << "Days.topic:4: unknown emoji 'mardi'";
-        QTest::newRow("unknown drawing") << tuesday << "word: le mardi | mardi | week 2" << "Days.topic:4: unknown picture recipe 'week'";
+        QTest::newRow("missing field") << tuesday << "word: le mardi | day 2"
+                                       << "Days.topic:4: a word needs";
+        QTest::newRow("unknown emoji") << tuesday << "word: le mardi | mardi | emoji mardi"
+                                       << "Days.topic:4: unknown emoji 'mardi'";
+        QTest::newRow("unknown drawing") << tuesday << "word: le mardi | mardi | week 2"
+                                         << "Days.topic:4: unknown picture recipe 'week'";
         QTest::newRow("count the program cannot lay out")
-            << tuesday << tuesday + "\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4\nword: i | j | day 5\nword: k | l | day 6"
+            << tuesday
+            << tuesday + "\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4\nword: "
+                         "i | j | day 5\nword: k | l | day 6"
             << "Days.topic:15: 13 words";
     }
 

@@ -27,7 +27,8 @@ private slots:
     // The program waits for a sound for (file size / 45) ms, which is its
     // length only for PCM 22050 Hz 16-bit mono with little silence around it.
     void everySoundLastsAsLongAsTheProgramWaits() {
-        QDirIterator it(Pack + QStringLiteral("/Sounds"), {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(Pack + QStringLiteral("/Sounds"), {QStringLiteral("*.wav")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         int count = 0;
         QStringList faults;
         while (it.hasNext()) {
@@ -44,7 +45,10 @@ private slots:
             sf_readf_short(f, s.data(), info.frames);
             sf_close(f);
             if (info.samplerate != 22050 || info.channels != 1 || info.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
-                faults << rel + QStringLiteral(": %1 Hz, %2 channels, format %3").arg(info.samplerate).arg(info.channels).arg(info.format, 0, 16);
+                faults << rel + QStringLiteral(": %1 Hz, %2 channels, format %3")
+                                    .arg(info.samplerate)
+                                    .arg(info.channels)
+                                    .arg(info.format, 0, 16);
                 continue;
             }
             const double spokenMs = double(info.frames) / 22.05;
@@ -67,7 +71,12 @@ private slots:
         auto expect = [&](const QString &rel, QSize size) {
             const QSize got = pictureSize(rel);
             if (got != size)
-                faults << QStringLiteral("%1: %2x%3, not %4x%5").arg(rel).arg(got.width()).arg(got.height()).arg(size.width()).arg(size.height());
+                faults << QStringLiteral("%1: %2x%3, not %4x%5")
+                              .arg(rel)
+                              .arg(got.width())
+                              .arg(got.height())
+                              .arg(size.width())
+                              .arg(size.height());
         };
         for (int t = 0; t < TopicCount; ++t) {
             const QString c = QString::fromUtf8(Topics[t].code);
@@ -83,7 +92,8 @@ private slots:
                 expect(c + QLatin1Char('/') + c + QString::number(i) + QStringLiteral("a.jpg"), {185, 139});
             }
             for (int s = 0; s < sentences; ++s)
-                expect(c + QLatin1Char('/') + c + QLatin1Char('2') + QString::number(s) + QStringLiteral(".jpg"), {274, 198});
+                expect(c + QLatin1Char('/') + c + QLatin1Char('2') + QString::number(s) + QStringLiteral(".jpg"),
+                       {274, 198});
         }
         for (int n = 1; n <= 6; ++n)
             expect(QStringLiteral("Scene%1.bmp").arg(n), {929, 667});

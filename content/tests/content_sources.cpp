@@ -21,7 +21,9 @@ QByteArray fixture(const QString &rel) {
 }
 
 // A valid 7-word topic; tests replace or add lines to break it.
-QString days() { return QString::fromUtf8(fixture(QStringLiteral("topics/Days.topic"))); }
+QString days() {
+    return QString::fromUtf8(fixture(QStringLiteral("topics/Days.topic")));
+}
 
 } // namespace
 
@@ -34,7 +36,8 @@ private slots:
 
     void fixtureTopicReadsWithItsOverrides() {
         QList<SourceError> errors;
-        const Topic t = parseTopic(QStringLiteral("Pets.topic"), fixture(QStringLiteral("topics/Pets.topic")), font, errors);
+        const Topic t =
+            parseTopic(QStringLiteral("Pets.topic"), fixture(QStringLiteral("topics/Pets.topic")), font, errors);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
         QCOMPARE(t.index, 0);
         QCOMPARE(t.words.size(), 9);
@@ -69,34 +72,37 @@ private slots:
         QTest::addColumn<QString>("fault");
         const QString monday = QStringLiteral("word: le lundi | lundi | day 1");
         QTest::newRow("missing field") << monday << QStringLiteral("word: le lundi | lundi") << 3 << "a word needs";
-        QTest::newRow("empty field") << monday << QStringLiteral("word: le lundi |  | day 1") << 3 << "empty indefinite text";
+        QTest::newRow("empty field") << monday << QStringLiteral("word: le lundi |  | day 1") << 3
+                                     << "empty indefinite text";
         QTest::newRow("unknown emoji") << monday << QStringLiteral("word: le lundi | lundi | emoji lundi") << 3
                                        << "unknown emoji 'lundi'";
-        QTest::newRow("two emoji in one") << monday << QStringLiteral("word: le lundi | lundi | emoji 🐱🐶") << 3
-                                          << "unknown emoji";
+        QTest::newRow("two emoji in one")
+            << monday << QStringLiteral("word: le lundi | lundi | emoji 🐱🐶") << 3 << "unknown emoji";
         QTest::newRow("unknown recipe") << monday << QStringLiteral("word: le lundi | lundi | calendar 1") << 3
                                         << "unknown picture recipe 'calendar'";
-        QTest::newRow("clock out of range") << monday << QStringLiteral("word: le lundi | lundi | clock 13:00") << 3
-                                            << "is not a time";
-        QTest::newRow("count out of range") << monday << QStringLiteral("word: le lundi | lundi | count 13 🍎") << 3
-                                            << "1 to 12";
+        QTest::newRow("clock out of range")
+            << monday << QStringLiteral("word: le lundi | lundi | clock 13:00") << 3 << "is not a time";
+        QTest::newRow("count out of range")
+            << monday << QStringLiteral("word: le lundi | lundi | count 13 🍎") << 3 << "1 to 12";
         QTest::newRow("bad background") << monday << QStringLiteral("word: le lundi | lundi | bg blue ; day 1") << 3
                                         << "not a colour";
-        QTest::newRow("outside Windows-1252") << monday << QStringLiteral("word: le lundi ☀ | lundi | day 1") << 3
-                                              << "no place in Windows-1252";
+        QTest::newRow("outside Windows-1252")
+            << monday << QStringLiteral("word: le lundi ☀ | lundi | day 1") << 3 << "no place in Windows-1252";
         QTest::newRow("double quote") << monday << QStringLiteral("word: le \"lundi\" | lundi | day 1") << 3
                                       << "double quote";
         QTest::newRow("same word twice") << monday << QStringLiteral("word: le mardi | mardi | day 1") << 4
                                          << "already the word of line 3";
-        QTest::newRow("unknown key") << monday << QStringLiteral("mot: le lundi | lundi | day 1") << 3 << "unknown line 'mot:'";
-        QTest::newRow("say with no item") << QStringLiteral("menu: day 3") << QStringLiteral("menu: day 3\nsay: trois") << 3
-                                          << "'say:' must come right after";
-        QTest::newRow("title differs") << QStringLiteral("title: Les jours") << QStringLiteral("title: Les journées") << 1
-                                       << "differs from the catalogue";
+        QTest::newRow("unknown key") << monday << QStringLiteral("mot: le lundi | lundi | day 1") << 3
+                                     << "unknown line 'mot:'";
+        QTest::newRow("say with no item") << QStringLiteral("menu: day 3") << QStringLiteral("menu: day 3\nsay: trois")
+                                          << 3 << "'say:' must come right after";
+        QTest::newRow("title differs") << QStringLiteral("title: Les jours") << QStringLiteral("title: Les journées")
+                                       << 1 << "differs from the catalogue";
         QTest::newRow("six words") << monday << QString() << 8 << "6 words: the program lays out 7, 8, 9, 10 or 12";
         QTest::newRow("eleven words")
             << monday
-            << monday + QStringLiteral("\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4")
+            << monday + QStringLiteral(
+                            "\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4")
             << 13 << "11 words";
         QTest::newRow("two sentences")
             << QStringLiteral("word: le dimanche")
@@ -116,24 +122,30 @@ private slots:
         parseTopic(QStringLiteral("content/topics/Days.topic"), text.toUtf8(), font, errors);
         QCOMPARE(errors.size(), 1);
         const QString expected = QStringLiteral("content/topics/Days.topic:%1: ").arg(line);
-        QVERIFY2(errors[0].text().startsWith(expected) && errors[0].text().contains(fault), qPrintable(errors[0].text()));
+        QVERIFY2(errors[0].text().startsWith(expected) && errors[0].text().contains(fault),
+                 qPrintable(errors[0].text()));
     }
 
     void topicOfUnknownCodeIsRefused() {
         QList<SourceError> errors;
         parseTopic(QStringLiteral("topics/Dinosaurs.topic"), days().toUtf8(), font, errors);
         QVERIFY(!errors.isEmpty());
-        QCOMPARE(errors[0].text(), QStringLiteral("topics/Dinosaurs.topic: 'Dinosaurs' is not a topic code of the catalogue"));
+        QCOMPARE(errors[0].text(),
+                 QStringLiteral("topics/Dinosaurs.topic: 'Dinosaurs' is not a topic code of the catalogue"));
     }
 
     void topicFileIsWindows1252WithCrLfAndReadsBackAsWritten() {
         Topic t;
         t.code = QStringLiteral("School");
         for (const char *w : {"l'école", "le cœur", "l’élève", "a, b", "e", "f", "g"})
-            t.words.append(Word{0, QString::fromUtf8(w), QStringLiteral("un ") + QString::fromUtf8(w), {}, {}, {}, {}, {}});
+            t.words.append(
+                Word{0, QString::fromUtf8(w), QStringLiteral("un ") + QString::fromUtf8(w), {}, {}, {}, {}, {}});
         t.sentences.append(Sentence{0, QStringLiteral("Où est Zoé ?"), QStringLiteral("Montre Zoé."), {}, {}, {}});
         const QByteArray bytes = topicFileBytes(t);
-        QVERIFY(bytes.startsWith("7\r\n\"l'\xE9" "cole\",\"un l'\xE9" "cole\"\r\n\"le c\x9C" "ur\""));
+        QVERIFY(bytes.startsWith("7\r\n\"l'\xE9"
+                                 "cole\",\"un l'\xE9"
+                                 "cole\"\r\n\"le c\x9C"
+                                 "ur\""));
         QVERIFY(bytes.contains("\"l\x92\xE9l\xE8ve\""));
         QVERIFY(bytes.endsWith("1\r\n\"O\xF9 est Zo\xE9 ?\",\"Montre Zo\xE9.\"\r\n"));
         QVERIFY(!bytes.contains("\n\n") && bytes.count('\n') == bytes.count("\r\n"));
@@ -160,11 +172,15 @@ private slots:
             thirteen += "a,b\r\n";
         QTest::newRow("no sentences") << "7\r\n" + seven + "0\r\n" << QString() << 7;
         QTest::newRow("unquoted, LF ends, spaces before fields") << "7\n" + unquoted + " 0\n" << QString() << 7;
-        QTest::newRow("thirteen words") << "13\r\n" + thirteen + "0\r\n" << "13 words" << 0;
+        QTest::newRow("thirteen words") << "13\r\n" + thirteen + "0\r\n"
+                                        << "13 words" << 0;
         QTest::newRow("eleven words") << QByteArray("11\r\n") << "11 words" << 0;
-        QTest::newRow("ten sentences") << "7\r\n" + seven + "10\r\n" << "10 sentences" << 7;
-        QTest::newRow("ends inside the sentences") << "7\r\n" + seven + "4\r\n\"a\",\"b\"\r\n" << "ends early, in sentence 1 of 4" << 7;
-        QTest::newRow("ends inside the words") << QByteArray("7\r\n\"a\",\"b\"\r\n") << "ends early, in word 1 of 7" << 7;
+        QTest::newRow("ten sentences") << "7\r\n" + seven + "10\r\n"
+                                       << "10 sentences" << 7;
+        QTest::newRow("ends inside the sentences") << "7\r\n" + seven + "4\r\n\"a\",\"b\"\r\n"
+                                                   << "ends early, in sentence 1 of 4" << 7;
+        QTest::newRow("ends inside the words")
+            << QByteArray("7\r\n\"a\",\"b\"\r\n") << "ends early, in word 1 of 7" << 7;
         QTest::newRow("no count") << QByteArray("\"a\",\"b\"\r\n") << "does not start with the word count" << 0;
     }
 
@@ -195,7 +211,8 @@ private slots:
         QVERIFY(tunes[0].seconds() >= 10 && tunes[0].seconds() <= 20);
 
         errors.clear();
-        const QList<Tune> other = parseTunes(QStringLiteral("t"), "success | 120 | Bb3/4 F#4/3/4 R/2\nMusic1 | 120 | C4/1\n", errors);
+        const QList<Tune> other =
+            parseTunes(QStringLiteral("t"), "success | 120 | Bb3/4 F#4/3/4 R/2\nMusic1 | 120 | C4/1\n", errors);
         QCOMPARE(other.size(), 1);
         QCOMPARE(other[0].notes[0].midi, 58);
         QCOMPARE(other[0].notes[1].midi, 66);
@@ -210,17 +227,38 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("unknown phrase") << "phrases.txt" << "gen103 | Super !" << "gen113 | Super !"
+        QTest::newRow("unknown phrase") << "phrases.txt"
+                                        << "gen103 | Super !"
+                                        << "gen113 | Super !"
                                         << "phrases.txt:3: unknown phrase 'gen113'";
-        QTest::newRow("missing phrase") << "phrases.txt" << "FG003 | Écris vos noms, s'il vous plaît." << ""
+        QTest::newRow("missing phrase") << "phrases.txt"
+                                        << "FG003 | Écris vos noms, s'il vous plaît."
+                                        << ""
                                         << "phrases.txt: missing phrase 'FG003'";
-        QTest::newRow("bad note") << "tunes.txt" << "E5/4 C5/4" << "E5/4 H5/4" << "tunes.txt:7: note 'H5/4'";
-        QTest::newRow("long jingle") << "tunes.txt" << "G4/4 E4/4" << "G4/1 E4/1 G4/1" << "tunes.txt:8: uhu lasts 7.2 s";
-        QTest::newRow("missing tune") << "tunes.txt" << "complete |" << "# complete |" << "tunes.txt: missing tune 'complete'";
-        QTest::newRow("placement outside") << "scenes.txt" << "🐶@460,340,260" << "🐶@1460,340,260"
+        QTest::newRow("bad note") << "tunes.txt"
+                                  << "E5/4 C5/4"
+                                  << "E5/4 H5/4"
+                                  << "tunes.txt:7: note 'H5/4'";
+        QTest::newRow("long jingle") << "tunes.txt"
+                                     << "G4/4 E4/4"
+                                     << "G4/1 E4/1 G4/1"
+                                     << "tunes.txt:8: uhu lasts 7.2 s";
+        QTest::newRow("missing tune") << "tunes.txt"
+                                      << "complete |"
+                                      << "# complete |"
+                                      << "tunes.txt: missing tune 'complete'";
+        QTest::newRow("placement outside") << "scenes.txt"
+                                           << "🐶@460,340,260"
+                                           << "🐶@1460,340,260"
                                            << "scenes.txt:2: placement '🐶@1460,340,260' lies outside";
-        QTest::newRow("unknown scene emoji") << "scenes.txt" << "🍎@460" << "apple@460" << "scenes.txt:3: unknown emoji 'apple'";
-        QTest::newRow("missing scene") << "scenes.txt" << "Scene6 |" << "# Scene6 |" << "scenes.txt: missing Scene6";
+        QTest::newRow("unknown scene emoji") << "scenes.txt"
+                                             << "🍎@460"
+                                             << "apple@460"
+                                             << "scenes.txt:3: unknown emoji 'apple'";
+        QTest::newRow("missing scene") << "scenes.txt"
+                                       << "Scene6 |"
+                                       << "# Scene6 |"
+                                       << "scenes.txt: missing Scene6";
     }
 
     void faultyPhrasesTunesAndScenesNameTheirLine() {

@@ -66,7 +66,9 @@ constexpr Cut Cuts[] = {
     {C22, C23, 6, 12}, {C23, R2, 11, 10}, {C21, B1, 8, 9},    {C22, B2, 9, 7},  {C23, B3, 11, 11},
 };
 
-QPointF nodePoint(Node n) { return {NodeXY[n][0], NodeXY[n][1]}; }
+QPointF nodePoint(Node n) {
+    return {NodeXY[n][0], NodeXY[n][1]};
+}
 
 QPointF centreOf(int piece) {
     QPointF c;
@@ -174,7 +176,9 @@ QPixmap outlinePicture(int j) {
     return QPixmap::fromImage(image);
 }
 
-int startingPieces(int setting) { return std::clamp(setting, 1, 6); }
+int startingPieces(int setting) {
+    return std::clamp(setting, 1, 6);
+}
 
 // ---- the pieces dialog
 

@@ -44,7 +44,9 @@ void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out) {
     }
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QuestionCycle::QuestionCycle(MainForm &form) : f(form), m(form.m) {
     f.TimerPause.setHandler([this] { TimerPause_Timer(); });
@@ -53,7 +55,9 @@ QuestionCycle::QuestionCycle(MainForm &form) : f(form), m(form.m) {
     f.TimerDelay2.setHandler([this] { TimerDelay2_Timer(); });
 }
 
-int QuestionCycle::askedItem() const { return QuestionOrder[std::clamp(CurrentQuestion, 0, 11)]; }
+int QuestionCycle::askedItem() const {
+    return QuestionOrder[std::clamp(CurrentQuestion, 0, 11)];
+}
 
 QString QuestionCycle::wordQuestionSound(int w) const {
     const int digit = m.CurrentActivity == PuzzleActivity ? puzzleQuestionDigit(m.TopicCode) : 3;

@@ -7,7 +7,8 @@
 
 namespace lirabel {
 
-Quiz::Quiz(MainForm &form) : f(form), m(form.m) {}
+Quiz::Quiz(MainForm &form) : f(form), m(form.m) {
+}
 
 void Quiz::mnuQuiz_Click() {
     m.CurrentActivity = 1;

@@ -43,7 +43,9 @@ constexpr Layout Layouts[] = {
 
 constexpr int StatementCaptionDistance = 3900;
 
-bool clickable(const QPushButton *b) { return b->isEnabled() && !b->isHidden(); }
+bool clickable(const QPushButton *b) {
+    return b->isEnabled() && !b->isHidden();
+}
 
 } // namespace
 

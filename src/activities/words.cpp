@@ -28,7 +28,6 @@ constexpr Designed DesignedGrids[] = {
     {12, {{285, 3795, 7300, 10840}, {285, 3795, 7300, 10840}, {285, 3795, 7300, 10840}}, {4, 4, 4}},
 };
 
-
 } // namespace
 
 int genericPictureWidth(int wordCount) {
@@ -71,7 +70,8 @@ bool gridSlot(int wordCount, int slot, SlotPosition &out) {
     return false;
 }
 
-WordsPage::WordsPage(MainForm &form) : f(form), m(form.m) {}
+WordsPage::WordsPage(MainForm &form) : f(form), m(form.m) {
+}
 
 void WordsPage::ComputeSlotPosition(int slot) {
     SlotPosition p;

@@ -67,7 +67,9 @@ void ContinueBox::Timer3_Timer() {
     CommandYes->setFocus();
 }
 
-void ContinueBox::Label1_Click() { m.PlaySoundFile(QStringLiteral("FG001.wav")); }
+void ContinueBox::Label1_Click() {
+    m.PlaySoundFile(QStringLiteral("FG001.wav"));
+}
 
 void ContinueBox::CommandYes_Click() {
     // The last answer given within the second is the one carried out, a full
@@ -117,8 +119,11 @@ void ContinueBox::TimerContinue_Timer() {
         f.StartActivity(m.CurrentActivity);
 }
 
-void ContinueBox::reject() {}
+void ContinueBox::reject() {
+}
 
-void ContinueBox::closeEvent(QCloseEvent *e) { e->ignore(); }
+void ContinueBox::closeEvent(QCloseEvent *e) {
+    e->ignore();
+}
 
 } // namespace lirabel

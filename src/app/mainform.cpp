@@ -28,17 +28,13 @@ const QColor CaptionBack(255, 255, 224);
 } // namespace
 
 MainForm::MainForm(Module1 &module)
-    : m(module),
-      TimerDelay1(m.services.clock, 1000), TimerDelay2(m.services.clock, 1750),
-      TimerDelay3(m.services.clock, 1750), TimerMenu(m.services.clock, 3000),
-      TimerJigsaw(m.services.clock, 75), TimerPause(m.services.clock, 1000),
-      TimerSnap(m.services.clock, 20), TimerContinue(m.services.clock, 20),
-      TimerFlash(m.services.clock, 400), TimerButtons(m.services.clock, 2000),
-      SoundTimer1(m.services.clock, 100), SoundTimer2(m.services.clock, 600),
-      SoundTimer3(m.services.clock, 800), Timer1(m.services.clock, 500),
-      Timer2(m.services.clock, 500), Timer3(m.services.clock, 800),
-      Timer4(m.services.clock, 500), Timer5(m.services.clock, 700),
-      Timer6(m.services.clock, 1000), TimerMusic(m.services.clock, 20) {
+    : m(module), TimerDelay1(m.services.clock, 1000), TimerDelay2(m.services.clock, 1750),
+      TimerDelay3(m.services.clock, 1750), TimerMenu(m.services.clock, 3000), TimerJigsaw(m.services.clock, 75),
+      TimerPause(m.services.clock, 1000), TimerSnap(m.services.clock, 20), TimerContinue(m.services.clock, 20),
+      TimerFlash(m.services.clock, 400), TimerButtons(m.services.clock, 2000), SoundTimer1(m.services.clock, 100),
+      SoundTimer2(m.services.clock, 600), SoundTimer3(m.services.clock, 800), Timer1(m.services.clock, 500),
+      Timer2(m.services.clock, 500), Timer3(m.services.clock, 800), Timer4(m.services.clock, 500),
+      Timer5(m.services.clock, 700), Timer6(m.services.clock, 1000), TimerMusic(m.services.clock, 20) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
     buildPages();
@@ -190,10 +186,9 @@ void MainForm::buildMenus() {
 }
 
 std::array<Timer *, 19> MainForm::activityTimers() {
-    return {&TimerDelay1, &TimerDelay2, &TimerDelay3, &TimerMenu,   &TimerJigsaw,
-            &TimerPause,  &TimerSnap,   &TimerContinue, &TimerFlash, &TimerButtons,
-            &SoundTimer1, &SoundTimer2, &SoundTimer3, &Timer1,     &Timer2,
-            &Timer3,      &Timer4,      &Timer5,      &Timer6};
+    return {&TimerDelay1,   &TimerDelay2, &TimerDelay3,  &TimerMenu,   &TimerJigsaw, &TimerPause,  &TimerSnap,
+            &TimerContinue, &TimerFlash,  &TimerButtons, &SoundTimer1, &SoundTimer2, &SoundTimer3, &Timer1,
+            &Timer2,        &Timer3,      &Timer4,       &Timer5,      &Timer6};
 }
 
 void MainForm::StopAllTimers() {
@@ -226,7 +221,9 @@ void MainForm::ShowCaptionIfOn() {
     }
 }
 
-void MainForm::HideCaption() { LabelFrame->hide(); }
+void MainForm::HideCaption() {
+    LabelFrame->hide();
+}
 
 void MainForm::SetCaptionTextColour(const QColor &c) {
     QPalette lp = Label->palette();
@@ -240,9 +237,13 @@ void MainForm::SetCaptionBackColour(const QColor &c) {
     Label->setPalette(lp);
 }
 
-QColor MainForm::WindowTextColour() const { return palette().color(QPalette::WindowText); }
+QColor MainForm::WindowTextColour() const {
+    return palette().color(QPalette::WindowText);
+}
 
-int MainForm::widthTwips() const { return pxToTwips(client->width()); }
+int MainForm::widthTwips() const {
+    return pxToTwips(client->width());
+}
 
 void MainForm::ShowScene() {
     Background_0->setPicture(m.LoadPictureExact(m.PicturesPath + QStringLiteral("Scene%1.bmp").arg(m.SceneNumber)));
@@ -323,7 +324,9 @@ void MainForm::onActivityMenuOpened() {
     StopAllTimers();
 }
 
-void MainForm::onOptionsMenuOpened() { StopAllTimers(); }
+void MainForm::onOptionsMenuOpened() {
+    StopAllTimers();
+}
 
 void MainForm::onTimerMusic() {
     TimerMusic.setEnabled(false);
@@ -394,7 +397,9 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void MainForm::keyPressEvent(QKeyEvent *e) { QMainWindow::keyPressEvent(e); }
+void MainForm::keyPressEvent(QKeyEvent *e) {
+    QMainWindow::keyPressEvent(e);
+}
 
 void MainForm::closeEvent(QCloseEvent *e) {
     e->accept();

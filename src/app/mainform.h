@@ -66,9 +66,8 @@ public:
     QColor WindowTextColour() const;
 
     // ---- menus
-    QAction *mnuTopic, *mnuWords, *mnuQuiz, *mnuPuzzle, *mnuMemory1, *mnuMemory2, *mnuSnap,
-        *mnuSentences, *mnuPlayers, *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw,
-        *mnuSnapOptions, *mnuStars, *mnuHelp, *mnuEnd;
+    QAction *mnuTopic, *mnuWords, *mnuQuiz, *mnuPuzzle, *mnuMemory1, *mnuMemory2, *mnuSnap, *mnuSentences, *mnuPlayers,
+        *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw, *mnuSnapOptions, *mnuStars, *mnuHelp, *mnuEnd;
     QMenu *mnuActivity = nullptr;
     QMenu *mnuSettings = nullptr;
     std::array<QAction *, 7> activityItems() const {
@@ -76,9 +75,9 @@ public:
     }
 
     // ---- timers
-    Timer TimerDelay1, TimerDelay2, TimerDelay3, TimerMenu, TimerJigsaw, TimerPause, TimerSnap,
-        TimerContinue, TimerFlash, TimerButtons, SoundTimer1, SoundTimer2, SoundTimer3, Timer1,
-        Timer2, Timer3, Timer4, Timer5, Timer6, TimerMusic;
+    Timer TimerDelay1, TimerDelay2, TimerDelay3, TimerMenu, TimerJigsaw, TimerPause, TimerSnap, TimerContinue,
+        TimerFlash, TimerButtons, SoundTimer1, SoundTimer2, SoundTimer3, Timer1, Timer2, Timer3, Timer4, Timer5, Timer6,
+        TimerMusic;
     std::array<std::unique_ptr<Timer>, 8> TimerControl;
     // The timers StopAllTimers disables, in its order.
     std::array<Timer *, 19> activityTimers();

@@ -22,8 +22,7 @@ QString withSlash(QString folder) {
 }
 } // namespace
 
-Module1::Module1(Services s, const QString &appFolder, const QString &windowsFolder)
-    : services(s) {
+Module1::Module1(Services s, const QString &appFolder, const QString &windowsFolder) : services(s) {
     AppPath = withSlash(appFolder);
     PicturesPath = AppPath + QStringLiteral("Pictures/");
     DataPath = AppPath + QStringLiteral("Data/");

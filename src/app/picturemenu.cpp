@@ -16,14 +16,13 @@ struct ButtonPlace {
     const char *caption;
 };
 constexpr ButtonPlace Places[8] = {
-    {120, 120, "Topic"},     {1560, 120, "Words"},     {120, 1320, "Quiz"},  {1560, 1320, "Puzzle"},
+    {120, 120, "Topic"},     {1560, 120, "Words"},    {120, 1320, "Quiz"}, {1560, 1320, "Puzzle"},
     {120, 2520, "Memory 1"}, {1560, 2520, "Memory2"}, {120, 3720, "Snap"}, {1560, 3720, "Sentences"},
 };
 } // namespace
 
 PictureMenu::PictureMenu(MainForm &form)
-    : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      f(form) {
+    : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), f(form) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setFixedSize(twipsToPx(2970), twipsToPx(4890));

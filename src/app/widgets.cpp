@@ -7,7 +7,8 @@
 
 namespace lirabel {
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
+}
 
 void PictureBox::setPicture(const QPixmap &p) {
     picture_ = p;
@@ -53,9 +54,13 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent *e) {
         emit doubleClicked();
 }
 
-ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
 
-void ClickLabel::setPlain(const QString &text) { setText(text); }
+void ClickLabel::setPlain(const QString &text) {
+    setText(text);
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)

@@ -11,8 +11,12 @@ class QWidget;
 namespace lirabel {
 
 constexpr int TwipsPerPixel = 15;
-constexpr int twipsToPx(int twips) { return (twips + (twips >= 0 ? TwipsPerPixel / 2 : -TwipsPerPixel / 2)) / TwipsPerPixel; }
-constexpr int pxToTwips(int px) { return px * TwipsPerPixel; }
+constexpr int twipsToPx(int twips) {
+    return (twips + (twips >= 0 ? TwipsPerPixel / 2 : -TwipsPerPixel / 2)) / TwipsPerPixel;
+}
+constexpr int pxToTwips(int px) {
+    return px * TwipsPerPixel;
+}
 QRect twipsRect(int left, int top, int width, int height);
 
 // $XDG_CONFIG_HOME/lirabel (by default ~/.config/lirabel), created when missing.

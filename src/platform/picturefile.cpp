@@ -15,8 +15,11 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void onJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1); }
-void quietJpeg(j_common_ptr, int) {}
+[[noreturn]] void onJpegError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+}
+void quietJpeg(j_common_ptr, int) {
+}
 
 // libjpeg reports errors by longjmp: nothing with a destructor may be created
 // between setjmp and the end of decoding, so the image is made by the caller.
@@ -64,8 +67,8 @@ QImage readPictureFile(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray head = file.peek(3);
-    if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xD8 &&
-        static_cast<unsigned char>(head[2]) == 0xFF) {
+    if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF) {
         const QByteArray data = file.readAll();
         QImage image;
         if (decodeJpeg(data, image))

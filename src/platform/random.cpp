@@ -5,8 +5,7 @@
 namespace lirabel {
 
 void StdRandom::seedFromClock() {
-    engine_.seed(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    engine_.seed(static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 double ScriptedRandom::next() {

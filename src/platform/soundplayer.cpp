@@ -58,12 +58,10 @@ bool isFloatSubformat(int format) {
 
 std::optional<Pcm> decode(const QString &path) {
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(
-        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     if (!file)
         return std::nullopt;
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 ||
-        info.samplerate > 192000)
+    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
         return std::nullopt;
 
     Pcm pcm;
@@ -132,8 +130,7 @@ struct Status {
 // card), and the voice is fed on time while the program's thread is busy.
 class SinkWorker final : public QObject {
 public:
-    explicit SinkWorker(std::shared_ptr<Status> status)
-        : keepStatus_(std::move(status)), status_(*keepStatus_) {
+    explicit SinkWorker(std::shared_ptr<Status> status) : keepStatus_(std::move(status)), status_(*keepStatus_) {
         feedTimer_.setTimerType(Qt::PreciseTimer);
         feedTimer_.setInterval(kFeedMs);
         connect(&feedTimer_, &QTimer::timeout, this, [this] { feed(); });
@@ -171,8 +168,7 @@ public:
             std::lock_guard lock(status_.m);
             ++status_.sinksCreated;
         }
-        connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::onStateChanged,
-                Qt::UniqueConnection);
+        connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::onStateChanged, Qt::UniqueConnection);
         // Only now: release() above ends the sound in current_, which is the old one.
         current_ = request;
         samples_ = samples;
@@ -310,10 +306,13 @@ struct PcmSoundPlayer::Impl {
     }
 
     ~Impl() {
-        QMetaObject::invokeMethod(worker, [w = worker] {
-            w->release();
-            QThread::currentThread()->quit();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker,
+            [w = worker] {
+                w->release();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
         if (!thread->wait(QDeadlineTimer(kShutdownMs)))
             return; // abandoned: destroying a running thread would abort the program
         delete worker;
@@ -321,7 +320,8 @@ struct PcmSoundPlayer::Impl {
     }
 };
 
-PcmSoundPlayer::PcmSoundPlayer() : d(std::make_unique<Impl>()) {}
+PcmSoundPlayer::PcmSoundPlayer() : d(std::make_unique<Impl>()) {
+}
 
 PcmSoundPlayer::~PcmSoundPlayer() = default;
 
@@ -337,9 +337,10 @@ void PcmSoundPlayer::play(const QString &path) {
         request = ++d->status.requested;
         d->status.sound = request;
     }
-    QMetaObject::invokeMethod(d->worker, [w = d->worker, pcm = std::move(*pcm), request] {
-        w->start(pcm.bytes, pcm.sampleRate, pcm.channels, request);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        d->worker,
+        [w = d->worker, pcm = std::move(*pcm), request] { w->start(pcm.bytes, pcm.sampleRate, pcm.channels, request); },
+        Qt::QueuedConnection);
 }
 
 void PcmSoundPlayer::stop() {
@@ -349,8 +350,8 @@ void PcmSoundPlayer::stop() {
         request = ++d->status.requested;
         d->status.finished = request;
     }
-    QMetaObject::invokeMethod(d->worker, [w = d->worker, request] { w->stop(request); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        d->worker, [w = d->worker, request] { w->stop(request); }, Qt::QueuedConnection);
 }
 
 bool PcmSoundPlayer::isPlaying() const {
@@ -370,8 +371,7 @@ int PcmSoundPlayer::sinksCreated() const {
 
 std::chrono::steady_clock::time_point PcmSoundPlayer::firstSamplesTime() const {
     std::lock_guard lock(d->status.m);
-    return d->status.deliveredFor == d->status.sound ? d->status.firstSamples
-                                                     : std::chrono::steady_clock::time_point{};
+    return d->status.deliveredFor == d->status.sound ? d->status.firstSamples : std::chrono::steady_clock::time_point{};
 }
 
 QByteArray PcmSoundPlayer::decodeForTest(const QString &path, int *sampleRate, int *channels) {

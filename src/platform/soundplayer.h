@@ -49,8 +49,7 @@ public:
     std::chrono::steady_clock::time_point firstSamplesTime() const;
     // For tests: the interleaved 16-bit samples play() would send for path, or an
     // empty array when play() would stay silent.
-    static QByteArray decodeForTest(const QString &path, int *sampleRate = nullptr,
-                                    int *channels = nullptr);
+    static QByteArray decodeForTest(const QString &path, int *sampleRate = nullptr, int *channels = nullptr);
 
 private:
     struct Impl;

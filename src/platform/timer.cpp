@@ -6,12 +6,17 @@
 
 namespace lirabel {
 
-void Clock::fire(Timer &t) { t.onDue(); }
+void Clock::fire(Timer &t) {
+    t.onDue();
+}
 
 Timer::Timer(Clock &clock, int intervalMs, Handler handler)
-    : clock_(clock), interval_(intervalMs), handler_(std::move(handler)) {}
+    : clock_(clock), interval_(intervalMs), handler_(std::move(handler)) {
+}
 
-Timer::~Timer() { clock_.release(*this); }
+Timer::~Timer() {
+    clock_.release(*this);
+}
 
 void Timer::setEnabled(bool on) {
     if (on == enabled_)
@@ -54,13 +59,21 @@ struct QtClock::Impl {
     std::uint64_t fired = 0;
 };
 
-QtClock::QtClock() : d(std::make_unique<Impl>()) { d->elapsed.start(); }
+QtClock::QtClock() : d(std::make_unique<Impl>()) {
+    d->elapsed.start();
+}
 
-QtClock::~QtClock() { qDeleteAll(d->timers); }
+QtClock::~QtClock() {
+    qDeleteAll(d->timers);
+}
 
-std::int64_t QtClock::nowMs() const { return d->elapsed.elapsed(); }
+std::int64_t QtClock::nowMs() const {
+    return d->elapsed.elapsed();
+}
 
-std::uint64_t QtClock::firedCount() const { return d->fired; }
+std::uint64_t QtClock::firedCount() const {
+    return d->fired;
+}
 
 void QtClock::arm(Timer &t) {
     QTimer *&qt = d->timers[&t];

@@ -11,10 +11,10 @@ struct TopicEntry {
     const char *caption; // French, UTF-8
     const char *tooltip;
     const char *code;
-    bool ordered;       // Shuffle is forced off while the topic is chosen
+    bool ordered; // Shuffle is forced off while the topic is chosen
     int feedbackVariant;
-    int snapCap;        // 0: no cap
-    int left, top;      // twips, in the chooser
+    int snapCap;   // 0: no cap
+    int left, top; // twips, in the chooser
 };
 
 constexpr int TopicCount = 32;

@@ -86,7 +86,8 @@ void GetWords::setUp() {
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0) {
         colourCaptions(m.TopicIndex);
-        DemoPicture->setPicture(m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+        DemoPicture->setPicture(
+            m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
         Command1->setEnabled(true);
     } else {
         Command1->setEnabled(false);
@@ -96,7 +97,8 @@ void GetWords::setUp() {
 void GetWords::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
     m.SelectTopic();
-    DemoPicture->setPicture(m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+    DemoPicture->setPicture(
+        m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
     colourCaptions(t);
     m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
     Command1->setEnabled(true);

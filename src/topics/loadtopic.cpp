@@ -81,8 +81,8 @@ bool Module1::LoadTopic() {
             f.Picture1[i]->setWidthTwips(width);
         if (puzzleWidth)
             f.PictureBox_[i]->setWidthTwips(puzzleWidth);
-        const QPixmap picture =
-            LoadPicture(PicturesPath + TopicCode + QLatin1Char('/') + TopicCode + QString::number(i) + QStringLiteral(".bmp"));
+        const QPixmap picture = LoadPicture(PicturesPath + TopicCode + QLatin1Char('/') + TopicCode +
+                                            QString::number(i) + QStringLiteral(".bmp"));
         f.Picture1[i]->setPicture(picture);
         f.Picture1[i]->setBorder(false);
         f.PictureBox_[i]->setPicture(picture);
@@ -92,8 +92,8 @@ bool Module1::LoadTopic() {
         f.PictureBox_[i]->hide();
     }
     for (int s = 0; s < SentenceCount; ++s)
-        f.SentencePicture[s]->setPicture(
-            LoadPicture(PicturesPath + TopicCode + QLatin1Char('/') + TopicCode + QLatin1Char('2') + QString::number(s) + QStringLiteral(".bmp")));
+        f.SentencePicture[s]->setPicture(LoadPicture(PicturesPath + TopicCode + QLatin1Char('/') + TopicCode +
+                                                     QLatin1Char('2') + QString::number(s) + QStringLiteral(".bmp")));
     return true;
 }
 

@@ -15,7 +15,9 @@ namespace {
 const QByteArray NoShuffle = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 constexpr int Pets = 0;
 
-QString nn(int w) { return twoDigits(w); }
+QString nn(int w) {
+    return twoDigits(w);
+}
 
 // Pets with `words` words, every question 800 ms long, every wrong-click word
 // 700 ms, every praise 600 ms.

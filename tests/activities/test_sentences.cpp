@@ -43,10 +43,16 @@ Module1 &sentencesOf(Harness &h, int t, int count, const QByteArray &settings = 
 }
 
 // The wait after a statement heard as feedback (divisor 36).
-qint64 afterStatement(int s) { return s == 0 ? 42 * 3000 / 36 : 1167; }
+qint64 afterStatement(int s) {
+    return s == 0 ? 42 * 3000 / 36 : 1167;
+}
 
-QString statement(Module1 &m, int s) { return sentenceFile(m.TopicCode, 2, s, "wav"); }
-QString question(Module1 &m, int s) { return sentenceFile(m.TopicCode, 3, s, "wav"); }
+QString statement(Module1 &m, int s) {
+    return sentenceFile(m.TopicCode, 2, s, "wav");
+}
+QString question(Module1 &m, int s) {
+    return sentenceFile(m.TopicCode, 3, s, "wav");
+}
 
 // Steps through the presentation with the next button, as fast as it comes back.
 void presentAll(Harness &h, MainForm &f) {

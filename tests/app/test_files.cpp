@@ -25,8 +25,8 @@ void TestFiles::soundDelay_data() {
     QTest::addColumn<int>("ms");
     QTest::newRow("90000 / 45") << qint64(90000) << 45.0 << 2000;
     QTest::newRow("90023 / 45 rounds up") << qint64(90023) << 45.0 << 2001;
-    QTest::newRow("half goes to even, down") << qint64(75) << 30.0 << 2;   // 2.5
-    QTest::newRow("half goes to even, up") << qint64(105) << 30.0 << 4;    // 3.5
+    QTest::newRow("half goes to even, down") << qint64(75) << 30.0 << 2; // 2.5
+    QTest::newRow("half goes to even, up") << qint64(105) << 30.0 << 4;  // 3.5
     QTest::newRow("missing file") << qint64(-1) << 45.0 << 500;
     QTest::newRow("empty file still waits") << qint64(0) << 45.0 << 1;
     QTest::newRow("huge file is held to 65535") << qint64(10'000'000) << 45.0 << 65535;
@@ -78,7 +78,7 @@ void TestFiles::namesDifferingInCase() {
     m.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath.chopped(7) + QStringLiteral("Sounds/pets/PETS0.WAV")});
     QCOMPARE(m.SoundDelay(QStringLiteral("Pets/Pets0.wav"), 45), 100);
-        QCOMPARE(m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets0.bmp")).width(), 12);
+    QCOMPARE(m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets0.bmp")).width(), 12);
     QVERIFY(findContentFile(h.appFolder() + QStringLiteral("/Pictures/Menu/Dogs.bmp")).isEmpty());
 }
 
@@ -114,8 +114,7 @@ void TestFiles::pictureFiles() {
     if (shown) {
         QCOMPARE(p.size(), QSize(40, 30));
         const QColor c = p.toImage().pixelColor(20, 15);
-        QVERIFY2(qAbs(c.red() - 200) < 8 && qAbs(c.green() - 40) < 8 && qAbs(c.blue() - 10) < 8,
-                 qPrintable(c.name()));
+        QVERIFY2(qAbs(c.red() - 200) < 8 && qAbs(c.green() - 40) < 8 && qAbs(c.blue() - 10) < 8, qPrintable(c.name()));
     }
 }
 

@@ -48,8 +48,8 @@ void TestSettings::loadSettings_data() {
                                  << Values{false, true, 3, 9, 2500, 6, false};
     QTest::newRow("commas on one line") << QByteArray("-1,0, 2,4 ,1000,5,0\n") << true
                                         << Values{true, false, 2, 4, 1000, 5, false};
-    QTest::newRow("any non-zero flag is true") << QByteArray("7\r\n3\r\n1\r\n1\r\n1\r\n1\r\n9\r\n") << true
-                                               << Values{true, true, 1, 1, 1, 1, true};
+    QTest::newRow("any non-zero flag is true")
+        << QByteArray("7\r\n3\r\n1\r\n1\r\n1\r\n1\r\n9\r\n") << true << Values{true, true, 1, 1, 1, 1, true};
     QTest::newRow("two records") << QByteArray("-1\r\n0\r\n") << false << Values{true, false, 5, 7, 1500, 0, false};
     QTest::newRow("letters") << QByteArray("0\r\nabc\r\n3\r\n") << false << Values{false, true, 5, 7, 1500, 0, false};
     QTest::newRow("above 16 bits") << QByteArray("0\r\n0\r\n32768\r\n9\r\n") << false
@@ -62,8 +62,8 @@ void TestSettings::loadSettings_data() {
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<char>((qint64(i) * 7919 + 13) % 251);
     QTest::newRow("1 MB of garbage") << garbage << false << Defaults;
-    QTest::newRow("garbage after a good start") << (QByteArray("0\r\n") + garbage) << false
-                                                << Values{false, true, 5, 7, 1500, 0, false};
+    QTest::newRow("garbage after a good start")
+        << (QByteArray("0\r\n") + garbage) << false << Values{false, true, 5, 7, 1500, 0, false};
 }
 
 void TestSettings::loadSettings() {

@@ -37,8 +37,7 @@ private:
     // Starts path and waits until the server takes its first samples.
     static bool startsPlaying(PcmSoundPlayer &player, const QString &path) {
         player.play(path);
-        return player.isPlaying() &&
-               QTest::qWaitFor([&] { return player.bytesDelivered() > 0; }, kWaitMs);
+        return player.isPlaying() && QTest::qWaitFor([&] { return player.bytesDelivered() > 0; }, kWaitMs);
     }
 
     // Plays path to its end and checks that every sample went to the server. The

@@ -23,8 +23,8 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes) {
 }
 
 // A 440 Hz tone of the given peak amplitude (1.0 is full scale).
-inline bool writeTone(const QString &path, int rate, int channels, double seconds,
-                      int subformat = SF_FORMAT_PCM_16, double amplitude = 0.5) {
+inline bool writeTone(const QString &path, int rate, int channels, double seconds, int subformat = SF_FORMAT_PCM_16,
+                      double amplitude = 0.5) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -57,8 +57,7 @@ inline void put32(QByteArray &b, quint32 v) {
 
 // The canonical 44-byte header of a PCM WAV, with every size given as it should be
 // written, right or wrong.
-inline QByteArray pcmHeader(quint32 riffSize, quint32 dataSize, int rate = 22050,
-                            int channels = 1, int bits = 16) {
+inline QByteArray pcmHeader(quint32 riffSize, quint32 dataSize, int rate = 22050, int channels = 1, int bits = 16) {
     QByteArray b;
     b.append("RIFF", 4);
     put32(b, riffSize);
@@ -86,10 +85,10 @@ inline QByteArray pcmFrames(int frames, qint16 value = 1000) {
 struct Case {
     const char *name;
     std::function<bool(const QString &path)> make; // empty: the file is not there
-    int rate;      // what a good decoder makes of it; frames 0 means silence
+    int rate;                                      // what a good decoder makes of it; frames 0 means silence
     int channels;
     qint64 frames;
-    int peak;      // largest |sample| expected, -1 when not checked
+    int peak; // largest |sample| expected, -1 when not checked
     int peakSlack;
 };
 
@@ -97,35 +96,28 @@ inline std::vector<Case> cases() {
     return {
         {"missing file", {}, 0, 0, 0, -1, 0},
         {"zero bytes", [](const QString &p) { return writeBytes(p, {}); }, 0, 0, 0, -1, 0},
-        {"not a sound",
-         [](const QString &p) { return writeBytes(p, "this is a text file, not a wave\n"); }, 0,
-         0, 0, -1, 0},
+        {"not a sound", [](const QString &p) { return writeBytes(p, "this is a text file, not a wave\n"); }, 0, 0, 0,
+         -1, 0},
         {"header without channels",
-         [](const QString &p) { return writeBytes(p, pcmHeader(36 + 2000, 2000, 22050, 0) + pcmFrames(1000)); },
-         0, 0, 0, -1, 0},
+         [](const QString &p) { return writeBytes(p, pcmHeader(36 + 2000, 2000, 22050, 0) + pcmFrames(1000)); }, 0, 0,
+         0, -1, 0},
         {"placeholder sizes 0xFFFFFFFF",
-         [](const QString &p) {
-             return writeBytes(p, pcmHeader(0xFFFFFFFFu, 0xFFFFFFFFu) + pcmFrames(11025));
-         },
-         22050, 1, 11025, 1000, 0},
-        {"placeholder data size 0",
-         [](const QString &p) { return writeBytes(p, pcmHeader(36, 0) + pcmFrames(11025)); }, 0,
-         0, 0, -1, 0},
+         [](const QString &p) { return writeBytes(p, pcmHeader(0xFFFFFFFFu, 0xFFFFFFFFu) + pcmFrames(11025)); }, 22050,
+         1, 11025, 1000, 0},
+        {"placeholder data size 0", [](const QString &p) { return writeBytes(p, pcmHeader(36, 0) + pcmFrames(11025)); },
+         0, 0, 0, -1, 0},
         {"truncated mid-sample",
          [](const QString &p) {
              // The header promises a second; the file ends after 11025 frames and a byte.
              return writeBytes(p, pcmHeader(36 + 44100, 44100) + pcmFrames(11025) + "\x01");
          },
          22050, 1, 11025, 1000, 0},
-        {"float samples",
-         [](const QString &p) { return writeTone(p, 22050, 1, 0.5, SF_FORMAT_FLOAT, 0.5); },
-         22050, 1, 11025, 16384, 2},
-        {"8-bit samples",
-         [](const QString &p) { return writeTone(p, 22050, 1, 0.5, SF_FORMAT_PCM_U8, 0.5); },
-         22050, 1, 11025, 16384, 256},
-        {"stereo 44100",
-         [](const QString &p) { return writeTone(p, 44100, 2, 0.5, SF_FORMAT_PCM_16, 0.5); },
-         44100, 2, 22050, 16384, 2},
+        {"float samples", [](const QString &p) { return writeTone(p, 22050, 1, 0.5, SF_FORMAT_FLOAT, 0.5); }, 22050, 1,
+         11025, 16384, 2},
+        {"8-bit samples", [](const QString &p) { return writeTone(p, 22050, 1, 0.5, SF_FORMAT_PCM_U8, 0.5); }, 22050, 1,
+         11025, 16384, 256},
+        {"stereo 44100", [](const QString &p) { return writeTone(p, 44100, 2, 0.5, SF_FORMAT_PCM_16, 0.5); }, 44100, 2,
+         22050, 16384, 2},
     };
 }
 

@@ -47,9 +47,18 @@ void TestTimer::firesInTimeOrderAtTheirOwnTimes() {
     ManualClock c;
     QList<QPair<QString, qint64>> log;
     Timer a(c, 300), b(c, 100), d(c, 100);
-    a.setHandler([&] { a.setEnabled(false); log.append({QStringLiteral("a"), c.nowMs()}); });
-    b.setHandler([&] { b.setEnabled(false); log.append({QStringLiteral("b"), c.nowMs()}); });
-    d.setHandler([&] { d.setEnabled(false); log.append({QStringLiteral("d"), c.nowMs()}); });
+    a.setHandler([&] {
+        a.setEnabled(false);
+        log.append({QStringLiteral("a"), c.nowMs()});
+    });
+    b.setHandler([&] {
+        b.setEnabled(false);
+        log.append({QStringLiteral("b"), c.nowMs()});
+    });
+    d.setHandler([&] {
+        d.setEnabled(false);
+        log.append({QStringLiteral("d"), c.nowMs()});
+    });
     a.setEnabled(true);
     b.setEnabled(true);
     d.setEnabled(true);
@@ -63,7 +72,10 @@ void TestTimer::intervalChangeRestartsTheCountdown() {
     ManualClock c;
     qint64 at = -1;
     Timer t(c, 1000);
-    t.setHandler([&] { t.setEnabled(false); at = c.nowMs(); });
+    t.setHandler([&] {
+        t.setEnabled(false);
+        at = c.nowMs();
+    });
     t.setEnabled(true);
     c.advance(600);
     t.setInterval(500);
@@ -77,7 +89,10 @@ void TestTimer::enablingAnEnabledTimerKeepsItsCountdown() {
     ManualClock c;
     qint64 at = -1;
     Timer t(c, 100);
-    t.setHandler([&] { t.setEnabled(false); at = c.nowMs(); });
+    t.setHandler([&] {
+        t.setEnabled(false);
+        at = c.nowMs();
+    });
     t.setEnabled(true);
     c.advance(60);
     t.setEnabled(true);
@@ -89,9 +104,15 @@ void TestTimer::handlerArmingAnotherTimerDuringAdvance() {
     ManualClock c;
     qint64 second = -1;
     Timer t2(c, 50);
-    t2.setHandler([&] { t2.setEnabled(false); second = c.nowMs(); });
+    t2.setHandler([&] {
+        t2.setEnabled(false);
+        second = c.nowMs();
+    });
     Timer t1(c, 20);
-    t1.setHandler([&] { t1.setEnabled(false); t2.setEnabled(true); });
+    t1.setHandler([&] {
+        t1.setEnabled(false);
+        t2.setEnabled(true);
+    });
     t1.setEnabled(true);
     c.advance(70);
     QCOMPARE(second, qint64(70));

@@ -102,7 +102,9 @@ Module1 &Harness::startWithTopic(int t, int words, int sentences, const QByteArr
     return mod;
 }
 
-QString Harness::soundPath(const QString &name) const { return app.path() + QStringLiteral("/Sounds/") + name; }
+QString Harness::soundPath(const QString &name) const {
+    return app.path() + QStringLiteral("/Sounds/") + name;
+}
 
 qint64 Harness::msUntilHeard(const QString &name, qint64 withinMs) {
     const qint64 start = clock.nowMs();

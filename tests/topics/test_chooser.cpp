@@ -9,7 +9,9 @@ using namespace lirabel;
 using namespace lirabel::test;
 
 namespace {
-QColor captionColour(GetWords &c, int t) { return c.FileTitle[t]->palette().color(QPalette::WindowText); }
+QColor captionColour(GetWords &c, int t) {
+    return c.FileTitle[t]->palette().color(QPalette::WindowText);
+}
 const QColor Green(0, 128, 0);
 } // namespace
 

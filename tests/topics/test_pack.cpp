@@ -48,7 +48,8 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
             QVERIFY(!m.IndefiniteWords[i].isEmpty());
         }
         for (int s = 0; s < m.SentenceCount; ++s)
-            QVERIFY2(!m.mainForm().SentencePicture[s]->picture().isNull(), qPrintable(m.TopicCode + QString::number(s)));
+            QVERIFY2(!m.mainForm().SentencePicture[s]->picture().isNull(),
+                     qPrintable(m.TopicCode + QString::number(s)));
         // The Words page says each word.
         sound.played.clear();
         m.mainForm().words().Picture1_Click(0);
