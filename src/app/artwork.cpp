@@ -149,4 +149,48 @@ QPixmap arrowButton(bool forward) {
     return pm;
 }
 
+QPixmap recorderFace(RecorderFace face) {
+    QPixmap pm = tile(36, 36, QColor(250, 250, 255), QColor(205, 215, 235));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    switch (face) {
+    case RecorderFace::Record:
+        p.setBrush(QColor(220, 40, 40));
+        p.drawEllipse(QPointF(18, 18), 9, 9);
+        break;
+    case RecorderFace::Stop:
+        p.setBrush(QColor(70, 80, 100));
+        p.drawRoundedRect(QRectF(10, 10, 16, 16), 2, 2);
+        break;
+    case RecorderFace::Play: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 9);
+        triangle.lineTo(27, 18);
+        triangle.lineTo(12, 27);
+        triangle.closeSubpath();
+        p.setBrush(QColor(40, 160, 50));
+        p.drawPath(triangle);
+        break;
+    }
+    }
+    return pm;
+}
+
+QCursor handPointer() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A hand with the index finger up; the tip is the hot spot.
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(11, 2, 6, 16), 3, 3);    // index finger
+    hand.addRoundedRect(QRectF(8, 14, 18, 14), 5, 5);   // palm and folded fingers
+    hand.addRoundedRect(QRectF(4, 15, 7, 5), 2.5, 2.5); // thumb
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(255, 220, 180));
+    p.drawPath(hand.simplified());
+    return QCursor(pm, 14, 2);
+}
+
 } // namespace lirabel::Artwork

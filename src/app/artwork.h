@@ -1,7 +1,9 @@
 #pragma once
 // The program's own pictures, drawn by code: the splash picture, the window icon,
-// the picture menu's buttons, the recorder button and the Sentences arrows.
+// the picture menu's buttons, the recorder buttons, the Sentences arrows and
+// the hand pointer of links.
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -14,5 +16,11 @@ QPixmap menuButton(int index);
 QPixmap recorderButton();
 // 32 x 32: the Sentences back (false) and next (true) buttons.
 QPixmap arrowButton(bool forward);
+
+// 36 x 36: the voice recorder's buttons.
+enum class RecorderFace { Record, Stop, Play };
+QPixmap recorderFace(RecorderFace face);
+// A pointing hand for links, with its hot spot at the fingertip.
+QCursor handPointer();
 
 } // namespace lirabel::Artwork

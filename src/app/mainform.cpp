@@ -110,6 +110,7 @@ void MainForm::buildPages() {
         b->setTwips(left, top, 450, 450);
         b->setPicture(Artwork::recorderButton());
         b->setToolTip(QStringLiteral(" Voice recorder "));
+        b->setCursor(Artwork::handPointer());
         b->hide();
         return b;
     };
