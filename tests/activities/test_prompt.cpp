@@ -25,12 +25,8 @@ Module1 &petsWithSounds(Harness &h) {
 // Starts an activity and ends it at once, arming the prompt as its end does.
 void endActivity(Harness &h, MainForm &f, int activity, int waitMs = 3000) {
     f.StartActivity(activity);
-    Sentences &st = f.sentences();
-    while (activity == 6 && st.SentenceShown < f.m.SentenceCount) {
-        while (!st.ComNext->isEnabled() && h.clock.advanceToNext()) {
-        }
-        st.ComNext->click();
-    }
+    if (activity == 6)
+        h.presentAllSentences();
     f.StopAllTimers();
     f.m.InputReady = false;
     h.sound.played.clear();

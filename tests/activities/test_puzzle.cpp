@@ -50,10 +50,6 @@ QList<int> openPieces(Puzzle &p, int k) {
     return open;
 }
 
-void untilReady(Harness &h, Module1 &m) {
-    while (!m.InputReady && h.clock.advanceToNext()) {
-    }
-}
 } // namespace
 
 class TestPuzzle : public QObject {
@@ -133,7 +129,7 @@ void TestPuzzle::soundDigitsByTopic() {
     QCOMPARE(f.LabelFrame->topTwips(), 9999 - 990);
     QTest::mouseClick(f.Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.last(), h.soundPath(question));
-    untilReady(h, m);
+    h.untilReady();
     f.puzzle().Cover_Click(12 * wrong + 7);
     QCOMPARE(h.msUntilHeard(QStringLiteral("%1/%1%2%3.wav").arg(code).arg(wordDigit).arg(twoDigits(wrong))), 975 + 100);
     QCOMPARE(h.msUntilHeard(question), 700);
@@ -194,7 +190,7 @@ void TestPuzzle::revealThenCoverAgain() {
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(2);
-    untilReady(h, m);
+    h.untilReady();
     const int asked = f.cycle().askedItem();
     const int wrong = (asked + 1) % 9;
     const QList<int> before = openPieces(p, wrong);
@@ -239,7 +235,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
     f.StartActivity(2);
     const std::array<int, 12> order = f.cycle().QuestionOrder;
     for (int q = 0; q < 7; ++q) {
-        untilReady(h, m);
+        h.untilReady();
         if (q > 0) {
             // A solved box: nothing happens, and the question still waits.
             p.Cover_Click(12 * order[q - 1] + 3);
@@ -284,7 +280,7 @@ void TestPuzzle::haltedMidRevealThenStartedAgain() {
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(2);
-    untilReady(h, m);
+    h.untilReady();
     const int box = (f.cycle().askedItem() + 4) % 9;
     p.Cover_Click(12 * box);
     h.clock.advance(300);

@@ -35,8 +35,7 @@ Module1 &petsQuiz(Harness &h, int words, const QByteArray &settings = NoShuffle)
 
 // Answers the question being asked, once input is taken.
 void answerRight(Harness &h, MainForm &f) {
-    while (!f.m.InputReady && h.clock.advanceToNext()) {
-    }
+    h.untilReady();
     f.words().Picture1_Click(f.cycle().askedItem());
 }
 } // namespace
@@ -191,8 +190,7 @@ void TestQuiz::praiseRememberedAcrossSeriesAndActivities() {
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen107.wav")));
     f.StartActivity(2);
     h.clock.advance(750);
-    while (!m.InputReady && h.clock.advanceToNext()) {
-    }
+    h.untilReady();
     h.scriptChoices({1, 6, 0}, 9);
     f.puzzle().Cover_Click(12 * f.cycle().askedItem());
     QCOMPARE(h.msUntilHeard(QStringLiteral("gen101.wav")), 975);

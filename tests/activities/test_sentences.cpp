@@ -54,20 +54,6 @@ QString question(Module1 &m, int s) {
     return sentenceFile(m.TopicCode, 3, s, "wav");
 }
 
-// Steps through the presentation with the next button, as fast as it comes back.
-void presentAll(Harness &h, MainForm &f) {
-    Sentences &st = f.sentences();
-    while (st.SentenceShown < f.m.SentenceCount) {
-        while (!st.ComNext->isEnabled() && h.clock.advanceToNext()) {
-        }
-        st.ComNext->click();
-    }
-}
-
-void untilReady(Harness &h, Module1 &m) {
-    while (!m.InputReady && h.clock.advanceToNext()) {
-    }
-}
 } // namespace
 
 class TestSentences : public QObject {
@@ -186,7 +172,7 @@ void TestSentences::questionLayouts() {
     Module1 &m = sentencesOf(h, Pets, count);
     MainForm &f = m.mainForm();
     f.StartActivity(6);
-    presentAll(h, f);
+    h.presentAllSentences();
     QVERIFY(f.SentencePicture[12]->isHidden());
     QVERIFY(f.sentences().ComNext->isHidden() && f.sentences().ComBack->isHidden());
     QVERIFY(!f.LabelFrame->isVisible());
@@ -249,7 +235,7 @@ void TestSentences::answers() {
     Module1 &m = sentencesOf(h, topic, 5);
     MainForm &f = m.mainForm();
     f.StartActivity(6);
-    presentAll(h, f);
+    h.presentAllSentences();
     QuestionCycle &c = f.cycle();
     const int asked = c.askedItem();
     QCOMPARE(h.msUntilHeard(question(m, asked)), 750);
@@ -283,10 +269,10 @@ void TestSentences::seriesEndAndOui() {
     Module1 &m = sentencesOf(h, Pets, 4);
     MainForm &f = m.mainForm();
     f.StartActivity(6);
-    presentAll(h, f);
+    h.presentAllSentences();
     QuestionCycle &c = f.cycle();
     for (int q = 0; q < 4; ++q) {
-        untilReady(h, m);
+        h.untilReady();
         f.sentences().SentencePicture_Click(c.askedItem());
     }
     QCOMPARE(h.msUntilHeard(statement(m, c.QuestionOrder[3])), 800);
@@ -328,7 +314,7 @@ void TestSentences::captionsOffAndReplay() {
     f.mnuCaptions->trigger();
     QVERIFY(!f.LabelFrame->isVisible());
 
-    presentAll(h, f);
+    h.presentAllSentences();
     const int asked = f.cycle().askedItem();
     QCOMPARE(h.msUntilHeard(question(m, asked)), 750);
     QVERIFY(!f.LabelFrame->isVisible());

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "activities/sentences.h"
 #include "app/mainform.h"
 #include "topics/catalogue.h"
 #include "topics/getwords.h"
@@ -100,6 +101,20 @@ Module1 &Harness::startWithTopic(int t, int words, int sentences, const QByteArr
     mod.getWords().FileTitle_Click(t);
     mod.getWords().FileTitle_DblClick(t);
     return mod;
+}
+
+void Harness::untilReady() {
+    while (!m->InputReady && clock.advanceToNext()) {
+    }
+}
+
+void Harness::presentAllSentences() {
+    Sentences &st = m->mainForm().sentences();
+    while (st.SentenceShown < m->SentenceCount) {
+        while (!st.ComNext->isEnabled() && clock.advanceToNext()) {
+        }
+        st.ComNext->click();
+    }
 }
 
 QString Harness::soundPath(const QString &name) const {

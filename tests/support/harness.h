@@ -54,6 +54,11 @@ public:
     // Fires the timers one by one until `name` is played; returns how many
     // milliseconds that took, or -1 when it is not heard within `withinMs`.
     qint64 msUntilHeard(const QString &name, qint64 withinMs = 60000);
+    // Fires the timers one by one until the page takes clicks again.
+    void untilReady();
+    // Steps through a Sentences presentation with the next button, as fast as the
+    // button comes back.
+    void presentAllSentences();
     // Makes the next draws choose `picks`, each among `among`.
     void scriptChoices(const QList<int> &picks, int among);
 
