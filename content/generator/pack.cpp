@@ -173,38 +173,24 @@ Pack::Pack(const ContentSources &sources, QString outDir) : sources_(sources), o
         u.outputs = topicOutputs(t);
         units_ << u;
     }
-    Unit phrases{QStringLiteral("phrases"),
-                 QStringLiteral("phrases"),
-                 16,
-                 hashOf(QStringLiteral("phrases"), sources.phrasesFile.lines),
-                 {},
-                 -1};
+    // The units that are not topics: one source file each (none for the fixed
+    // pictures), and the files they write.
+    auto single = [](const QString &name, int cost, const QStringList &lines, QStringList outputs) {
+        return Unit{name, name, cost, hashOf(name, lines), std::move(outputs), -1};
+    };
+    QStringList phraseFiles, tuneFiles, sceneFiles;
     for (const Phrase &p : sources.phrases)
-        phrases.outputs << QStringLiteral("Sounds/%1.wav").arg(p.name);
-    Unit tunes{QStringLiteral("tunes"),
-               QStringLiteral("tunes"),
-               20,
-               hashOf(QStringLiteral("tunes"), sources.tunesFile.lines),
-               {},
-               -1};
+        phraseFiles << QStringLiteral("Sounds/%1.wav").arg(p.name);
     for (const Tune &t : sources.tunes)
-        tunes.outputs << QStringLiteral("Sounds/%1.wav").arg(t.name);
-    Unit scenes{QStringLiteral("scenes"),
-                QStringLiteral("scenes"),
-                200,
-                hashOf(QStringLiteral("scenes"), sources.scenesFile.lines),
-                {},
-                -1};
-    for (const Scene &s : sources.scenes)
-        scenes.outputs << QStringLiteral("Pictures/Scene%1.bmp").arg(s.number);
-    Unit fixed{QStringLiteral("pictures"),
-               QStringLiteral("pictures"),
-               2,
-               hashOf(QStringLiteral("pictures"), {}),
-               {QStringLiteral("Pictures/start.jpg"), QStringLiteral("Pictures/pause.jpg"),
-                QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")},
-               -1};
-    units_ << phrases << tunes << scenes << fixed;
+        tuneFiles << QStringLiteral("Sounds/%1.wav").arg(t.name);
+    for (const Scene &sc : sources.scenes)
+        sceneFiles << QStringLiteral("Pictures/Scene%1.bmp").arg(sc.number);
+    units_ << single(QStringLiteral("phrases"), 16, sources.phrasesFile.lines, phraseFiles)
+           << single(QStringLiteral("tunes"), 20, sources.tunesFile.lines, tuneFiles)
+           << single(QStringLiteral("scenes"), 200, sources.scenesFile.lines, sceneFiles)
+           << single(QStringLiteral("pictures"), 2, {},
+                     {QStringLiteral("Pictures/start.jpg"), QStringLiteral("Pictures/pause.jpg"),
+                      QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")});
 }
 
 const Unit *Pack::unit(const QString &id) const {

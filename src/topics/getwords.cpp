@@ -82,10 +82,9 @@ void GetWords::colourCaptions(int green) {
 void GetWords::setUp() {
     Timer1.setEnabled(false);
     PreviousTopicIndex = m.TopicIndex;
-    colourCaptions(-1);
+    colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0) {
-        colourCaptions(m.TopicIndex);
         DemoPicture->setPicture(
             m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
         Command1->setEnabled(true);
