@@ -55,6 +55,10 @@ int puzzleWordDigit(const QString &code) {
     return 2;
 }
 
+QString wordQuestionCaption(const QString &word) {
+    return QStringLiteral("Trouve ") + word + QLatin1Char('.');
+}
+
 int topicIndexOfCode(const char *code) {
     for (int t = 0; t < TopicCount; ++t)
         if (std::strcmp(Topics[t].code, code) == 0)

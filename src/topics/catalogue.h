@@ -29,4 +29,9 @@ int topicIndexOfCode(const char *code);
 int puzzleQuestionDigit(const QString &topicCode);
 int puzzleWordDigit(const QString &topicCode);
 
+// The caption of a word question, "Trouve " + word + "."; the Quiz passes the
+// indefinite text, the Puzzle the definite one. The content generator speaks
+// exactly this text, so what a child hears is what the caption shows.
+QString wordQuestionCaption(const QString &word);
+
 } // namespace lirabel
