@@ -259,7 +259,7 @@ void benchClickToVoice(const QString &pack) {
     std::vector<double> latencies;
     for (int run = 0; run < 30; ++run) {
         m.InputReady = true; // the word's own wait is not what is measured
-        PictureBox *picture = f.Picture1[run % m.WordCount];
+        PictureBox *picture = f.words().Picture1[run % m.WordCount];
         const QPoint centre = picture->rect().center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, picture->mapToGlobal(centre), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);

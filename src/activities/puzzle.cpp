@@ -1,286 +1,26 @@
 #include "activities/puzzle.h"
 
-#include <QCloseEvent>
-#include <QImage>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <QWidget>
 
-#include "activities/questioncycle.h"
+#include "activities/captionstrip.h"
+#include "activities/frame.h"
+#include "activities/jigsawbox.h"
+#include "activities/quiz.h"
 #include "activities/words.h"
-#include "app/mainform.h"
-#include "app/module1.h"
-#include "app/widgets.h"
-#include "platform/desktop.h"
+#include "core/widgets.h"
+#include "platform/random.h"
+#include "topics/catalogue.h"
 
 namespace lirabel {
 
-// ---- the jigsaw
-
-namespace {
-
-constexpr int PiecesPerBox = 12;
-const QColor CoverGreen(0, 192, 0);
-const QColor LightGrey(224, 224, 224);
-
-// The rectangles each piece (with its tabs) must stay inside, in twips of the box.
-constexpr int PieceRects[PiecesPerBox][4] = {
-    {0, 0, 1020, 885},    {720, 0, 1410, 885},    {1848, 0, 960, 1140},     {2490, 0, 1260, 900},
-    {0, 675, 1020, 1305}, {645, 645, 1200, 1155}, {1545, 900, 1260, 1125},  {2595, 675, 1155, 1125},
-    {0, 1800, 1170, 900}, {930, 1590, 930, 1110}, {1620, 1680, 1290, 1020}, {2505, 1515, 1245, 1185},
-};
-
-// The cut of the 250 x 180 pixel picture, as corners in pixels. The grid is not
-// regular: each corner sits where the four rectangles around it allow, and where
-// pieces 1 and 6 cannot meet (their rectangles do not touch) the corner splits in
-// two, 12a and 12b, with a short straight cut between pieces 2 and 5.
-enum Node { TL, TR, BL, BR, T1, T2, T3, L1, C11, C12a, C12b, C13, R1, L2, C21, C22, C23, R2, B1, B2, B3, NodeCount };
-constexpr double NodeXY[NodeCount][2] = {
-    {0, 0},    {250, 0},   {0, 180},   {250, 180}, {58, 0},   {132, 0},   {176, 0},
-    {0, 50},   {58, 50},   {123, 52},  {123, 64},  {180, 60}, {250, 52},  {0, 126},
-    {65, 120}, {115, 116}, {180, 116}, {250, 110}, {70, 180}, {116, 180}, {180, 180},
-};
-
-// The corners of each piece, clockwise on the screen.
-const std::vector<Node> PieceNodes[PiecesPerBox] = {
-    {TL, T1, C11, L1},  {T1, T2, C12a, C11},         {T2, T3, C13, C12b, C12a}, {T3, TR, R1, C13},
-    {L1, C11, C21, L2}, {C11, C12a, C12b, C22, C21}, {C12b, C13, C23, C22},     {C13, R1, R2, C23},
-    {L2, C21, B1, BL},  {C21, C22, B2, B1},          {C22, C23, B3, B2},        {C23, R2, BR, B3},
-};
-
-// The inner cuts that carry a tab: which piece the tab belongs to and how far it
-// reaches into its neighbour, chosen so that every piece stays inside its
-// rectangle. The other cuts are straight.
-struct Cut {
-    Node a, b;
-    int owner;
-    double depth;
-};
-constexpr Cut Cuts[] = {
-    {T1, C11, 0, 9},   {T2, C12a, 1, 11}, {T3, C13, 3, 10},   {L1, C11, 0, 8},  {C11, C12a, 5, 7}, {C12b, C13, 2, 11},
-    {C13, R1, 7, 9},   {C11, C21, 5, 12}, {C12b, C22, 6, 12}, {C13, C23, 6, 6}, {L2, C21, 4, 8},   {C21, C22, 9, 10},
-    {C22, C23, 6, 12}, {C23, R2, 11, 10}, {C21, B1, 8, 9},    {C22, B2, 9, 7},  {C23, B3, 11, 11},
-};
-
-QPointF nodePoint(Node n) {
-    return {NodeXY[n][0], NodeXY[n][1]};
-}
-
-QPointF centreOf(int piece) {
-    QPointF c;
-    for (Node n : PieceNodes[piece])
-        c += nodePoint(n);
-    return c / static_cast<double>(PieceNodes[piece].size());
-}
-
-// The cut from a to b as points, a and b included: a straight line, or a line with
-// a round knob on a narrower neck in its middle, pointing away from the owner.
-QList<QPointF> cutPoints(Node a, Node b) {
-    const QPointF p = nodePoint(a), q = nodePoint(b);
-    const Cut *cut = nullptr;
-    bool reversed = false;
-    for (const Cut &c : Cuts) {
-        if (c.a == a && c.b == b)
-            cut = &c;
-        else if (c.a == b && c.b == a) {
-            cut = &c;
-            reversed = true;
-        }
+Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
+    : ActivityUnit(frame), grid(gridSlot), words(w), cycle(c) {
+    PictureBox *page = f.page(2);
+    for (int k = 0; k < 12; ++k) {
+        PictureBox_[k] = new PictureBox(page);
+        PictureBox_[k]->setTwips(0, 0, 3750, 2730);
+        PictureBox_[k]->hide();
     }
-    if (!cut)
-        return {p, q};
-    // Built from the cut's own start, so that both pieces get the very same points.
-    const QPointF s = nodePoint(cut->a), e = nodePoint(cut->b);
-    const QPointF d = e - s;
-    const double length = std::hypot(d.x(), d.y());
-    const QPointF u = d / length;
-    QPointF n(-u.y(), u.x());
-    const QPointF mid = (s + e) / 2;
-    const QPointF toOwner = centreOf(cut->owner) - mid;
-    if (n.x() * toOwner.x() + n.y() * toOwner.y() > 0)
-        n = -n;
-    const double r = cut->depth * 0.48;
-    const double neck = r * 0.55;
-    const double centre = cut->depth - r;
-    const double alpha = std::acos(neck / r);
-    auto at = [&](double along, double out) { return s + u * along + n * out; };
-    QList<QPointF> pts{s, at(length / 2 - neck, 0)};
-    constexpr int Steps = 24;
-    const double from = std::numbers::pi + alpha, sweep = std::numbers::pi + 2 * alpha;
-    for (int i = 0; i <= Steps; ++i) {
-        const double t = from - sweep * i / Steps;
-        pts.append(at(length / 2 + r * std::cos(t), centre + r * std::sin(t)));
-    }
-    pts.append(at(length / 2 + neck, 0));
-    pts.append(e);
-    if (reversed)
-        std::reverse(pts.begin(), pts.end());
-    return pts;
-}
-
-QRect pieceRectPx(int j) {
-    const QRect t = pieceRectTwips(j);
-    return twipsRect(t.x(), t.y(), t.width(), t.height());
-}
-
-QImage pieceImage(int j) {
-    const QRect r = pieceRectPx(j);
-    QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-} // namespace
-
-QRect pieceRectTwips(int j) {
-    const auto &r = PieceRects[std::clamp(j, 0, PiecesPerBox - 1)];
-    return {r[0], r[1], r[2], r[3]};
-}
-
-QPolygonF pieceOutline(int j) {
-    const auto &nodes = PieceNodes[std::clamp(j, 0, PiecesPerBox - 1)];
-    QPolygonF poly;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const QList<QPointF> pts = cutPoints(nodes[i], nodes[(i + 1) % nodes.size()]);
-        poly.append(pts.mid(0, pts.size() - 1)); // the end is the next cut's start
-    }
-    return poly;
-}
-
-QPixmap coverPicture(int j) {
-    QImage image = pieceImage(j);
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(CoverGreen);
-    p.drawPolygon(pieceOutline(j).translated(-pieceRectPx(j).topLeft()));
-    p.end();
-    return QPixmap::fromImage(image);
-}
-
-QPixmap outlinePicture(int j) {
-    QImage image = pieceImage(j);
-    // Held one pixel inside, or the edges along the picture's right and bottom
-    // would fall just outside the image.
-    QPolygonF poly = pieceOutline(j).translated(-pieceRectPx(j).topLeft());
-    for (QPointF &pt : poly)
-        pt = {std::clamp(pt.x(), 0.0, image.width() - 1.0), std::clamp(pt.y(), 0.0, image.height() - 1.0)};
-    QPainter p(&image);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolygon(poly);
-    p.end();
-    return QPixmap::fromImage(image);
-}
-
-int startingPieces(int setting) {
-    return std::clamp(setting, 1, 6);
-}
-
-// ---- the pieces dialog
-
-JigsawBox::JigsawBox(Module1 &module, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(module.services.clock, 20), m(module) {
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
-    setFixedSize(twipsToPx(4185), twipsToPx(3315));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, LightGrey);
-    setPalette(pal);
-
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(14.25);
-    Label1 = new QLabel(QStringLiteral("Show how many pieces?"), this);
-    Label1->setFont(verdana);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(twipsRect(0, 120, 4215, 495));
-    constexpr int Places[7][2] = {{0, 0},      {840, 720},   {840, 1320}, {840, 1920},
-                                  {2400, 720}, {2400, 1320}, {2400, 1920}};
-    for (int k = 1; k <= 6; ++k) {
-        Option1[k] = new QRadioButton(k == 6 ? QStringLiteral("6") : QStringLiteral(" %1").arg(k), this);
-        Option1[k]->setFont(verdana);
-        Option1[k]->setGeometry(twipsRect(Places[k][0], Places[k][1], 735, 495));
-    }
-    QFont comic(QStringLiteral("Comic Sans MS"));
-    comic.setPointSize(12);
-    auto button = [&](const QString &caption, int left) {
-        auto *b = new QPushButton(caption, this);
-        b->setFont(comic);
-        b->setGeometry(twipsRect(left, 2640, 1215, 495));
-        b->setAutoDefault(false);
-        return b;
-    };
-    ComOK = button(QStringLiteral("OK"), 480);
-    ComCancel = button(QStringLiteral("Cancel"), 2400);
-    connect(ComOK, &QPushButton::clicked, this, [this] { ComOK_Click(); });
-    connect(ComCancel, &QPushButton::clicked, this, [this] { ComCancel_Click(); });
-
-    // Filled from the setting once shown, as the other dialogs are.
-    Timer1.setHandler([this] {
-        Timer1.setEnabled(false);
-        Option1[startingPieces(m.PuzzlePieces)]->setChecked(true);
-    });
-}
-
-void JigsawBox::showBox(std::function<void()> whenHidden) {
-    whenHidden_ = std::move(whenHidden);
-    Timer1.setEnabled(true);
-    if (QWidget *p = parentWidget())
-        move(p->geometry().center() - QPoint(width() / 2, height() / 2));
-    show();
-    raise();
-    activateWindow();
-}
-
-void JigsawBox::ComOK_Click() {
-    int chosen = 6;
-    for (int k = 1; k <= 5; ++k) {
-        if (Option1[k]->isChecked()) {
-            chosen = k;
-            break;
-        }
-    }
-    m.PuzzlePieces = static_cast<qint16>(chosen);
-    m.SaveSettings();
-    m.DialogAccepted = true;
-    hideBox();
-}
-
-void JigsawBox::ComCancel_Click() {
-    MainForm &f = m.mainForm();
-    Timer *saved[6] = {&f.TimerDelay2, &f.TimerJigsaw, &f.TimerContinue, &f.SoundTimer1, &f.TimerDelay1, &f.TimerPause};
-    for (int t = 0; t < 6; ++t)
-        saved[t]->setEnabled(m.SavedTimerStates[t]);
-    hideBox();
-}
-
-void JigsawBox::hideBox() {
-    Timer1.setEnabled(false);
-    hide();
-    if (auto then = std::move(whenHidden_)) {
-        whenHidden_ = nullptr;
-        then();
-    }
-}
-
-// Escape and the window's close work as Cancel.
-void JigsawBox::reject() {
-    if (isVisible())
-        ComCancel_Click();
-}
-
-void JigsawBox::closeEvent(QCloseEvent *e) {
-    e->ignore();
-    reject();
-}
-
-// ---- the activity
-
-Puzzle::Puzzle(MainForm &form) : f(form), m(form.m) {
     // Drawn once: the twelve boxes share the same pictures.
     std::array<QPixmap, PiecesPerBox> covers, outlines;
     for (int j = 0; j < PiecesPerBox; ++j) {
@@ -292,7 +32,7 @@ Puzzle::Puzzle(MainForm &form) : f(form), m(form.m) {
             const QRect r = pieceRectTwips(j);
             const int i = PiecesPerBox * k + j;
             auto make = [&](const QPixmap &picture) {
-                auto *w = new PictureBox(f.PictureBox_[k]);
+                auto *w = new PictureBox(PictureBox_[k]);
                 w->setBackColor(Qt::transparent);
                 w->setTwips(r.x(), r.y(), r.width(), r.height());
                 w->setPicture(picture);
@@ -301,56 +41,56 @@ Puzzle::Puzzle(MainForm &form) : f(form), m(form.m) {
             Cover[i] = make(covers[j]);
             Piece[i] = make(outlines[j]);
             Piece[i]->hide();
-            QObject::connect(Cover[i], &PictureBox::clicked, &f, [this, i] { Cover_Click(i); });
-            QObject::connect(Piece[i], &PictureBox::clicked, &f, [this, i] { Piece_Click(i); });
+            QObject::connect(Cover[i], &PictureBox::clicked, page, [this, i] { Cover_Click(i); });
+            QObject::connect(Piece[i], &PictureBox::clicked, page, [this, i] { Piece_Click(i); });
         }
     }
-    f.TimerJigsaw.setHandler([this] { TimerJigsaw_Timer(); });
-    QObject::connect(f.mnuJigsaw, &QAction::triggered, &f, [this] { mnuJigsaw_Click(); });
+    f.timers().TimerJigsaw.setHandler([this] { TimerJigsaw_Timer(); });
 }
 
-Puzzle::~Puzzle() = default;
+void Puzzle::topicLoaded() {
+    int width = 0;
+    if (m.WordCount >= 7 && m.WordCount <= 9)
+        width = 3750;
+    else if (m.WordCount == 10 || m.WordCount == 12)
+        width = 2820;
+    else if (m.WordCount > 0)
+        width = genericPictureWidth(m.WordCount);
+    for (int i = 0; i < m.WordCount; ++i) {
+        if (width)
+            PictureBox_[i]->setWidthTwips(width);
+        // The Words page has just read the same files.
+        PictureBox_[i]->setPicture(words.wordPicture(i));
+    }
+    for (int i = m.WordCount; i < 12; ++i)
+        PictureBox_[i]->hide();
+}
 
 JigsawBox &Puzzle::jigsawBox() {
     if (!jigsawBox_)
-        jigsawBox_ = std::make_unique<JigsawBox>(m, &f);
+        jigsawBox_ = new JigsawBox(m, f.mainWindow(), [this] { restoreTimerStates(f.timers(), m); });
     return *jigsawBox_;
 }
 
 void Puzzle::mnuPuzzle_Click() {
-    m.CurrentActivity = 2;
-    f.StopAllTimers();
-    f.UncheckActivities();
-    f.mnuPuzzle->setChecked(true);
-    f.SetCaptionBackColour(QColor(255, 255, 224));
-    f.ShowPage(2);
-    f.mnuPlayers->setEnabled(false);
+    enter(2);
     for (int i = 0; i < 144; ++i) {
         Cover[i]->show();
         Piece[i]->hide();
     }
     ArrangePuzzle();
     m.services.random.seedFromClock();
-    QuestionCycle &cycle = f.cycle();
     drawRandomOrder(m.services.random, m.WordCount, cycle.QuestionOrder);
     BoxSolved.fill(false);
-    f.RecorderButton1->hide();
-    f.RecorderButton2->hide();
-    cycle.StartSeries();
+    f.showRecorderButtons(false);
+    cycle.StartSeries(*this);
 }
 
 void Puzzle::ArrangePuzzle() {
     const int n = std::clamp<int>(m.WordCount, 0, 12);
-    WordsPage &words = f.words();
     // Always at random: a puzzle in its usual place would give the answer away.
     m.services.random.seedFromClock();
-    drawRandomOrder(m.services.random, n, words.PictureSlot);
-    for (int i = 0; i < n; ++i) {
-        words.ComputeSlotPosition(words.PictureSlot[i]);
-        f.PictureBox_[i]->setTopTwips(words.SlotTop[words.PictureSlot[i]]);
-        f.PictureBox_[i]->setLeftTwips(words.SlotLeft[words.PictureSlot[i]]);
-        f.PictureBox_[i]->show();
-    }
+    grid.arrange(PictureBox_, n, true, m.services.random);
     const int pieces = startingPieces(m.PuzzlePieces);
     for (int k = 0; k < n; ++k) {
         for (int c = 0; c < pieces; ++c) {
@@ -370,27 +110,28 @@ void Puzzle::ArrangePuzzle() {
 void Puzzle::Cover_Click(int i) {
     if (i < 0 || i >= 144)
         return;
-    if (f.TimerJigsaw.enabled() || f.TimerDelay2.enabled() || f.SoundTimer1.enabled())
+    const FrameTimers &t = f.timers();
+    if (t.TimerJigsaw.enabled() || t.TimerDelay2.enabled() || t.SoundTimer1.enabled())
         return;
     const int k = i / PiecesPerBox;
-    f.words().LastClickedPicture = k;
+    LastClickedPicture = k;
     if (!m.InputReady || BoxSolved[k])
         return;
     m.InputReady = false;
-    f.cycle().ChosenItem = k;
+    cycle.ChosenItem = k;
     for (int j = 0; j < PiecesPerBox; ++j)
         PieceWasOpen[j] = Cover[PiecesPerBox * k + j]->isHidden();
     RevealStep = 0;
-    f.TimerJigsaw.setEnabled(true);
+    f.timers().TimerJigsaw.setEnabled(true);
 }
 
 void Puzzle::TimerJigsaw_Timer() {
     if (RevealStep >= PiecesPerBox) {
-        f.TimerJigsaw.setEnabled(false);
-        f.cycle().CheckAnswer();
+        f.timers().TimerJigsaw.setEnabled(false);
+        cycle.CheckAnswer();
         return;
     }
-    const int k = std::clamp(f.words().LastClickedPicture, 0, 11);
+    const int k = std::clamp(LastClickedPicture, 0, 11);
     Cover[PiecesPerBox * k + RevealStep]->hide();
     Piece[PiecesPerBox * k + RevealStep]->show();
     ++RevealStep;
@@ -411,21 +152,43 @@ void Puzzle::mnuJigsaw_Click() {
     JigsawBox &box = jigsawBox();
     if (box.isVisible())
         return;
-    const Timer *saved[6] = {&f.TimerDelay2, &f.TimerJigsaw, &f.TimerContinue,
-                             &f.SoundTimer1, &f.TimerDelay1, &f.TimerPause};
-    for (int t = 0; t < 6; ++t)
-        m.SavedTimerStates[t] = saved[t]->enabled();
+    saveTimerStates(f.timers(), m);
     f.StopAllTimers();
-    f.SetCaptionBackColour(QColor(255, 255, 224));
+    f.caption().useDefaultBack();
     m.DialogAccepted = false;
     box.showBox([this] { afterJigsawBox(); });
 }
 
 void Puzzle::afterJigsawBox() {
-    if (m.CurrentActivity == 2 && m.DialogAccepted)
+    if (f.isCurrent(*this) && m.DialogAccepted)
         mnuPuzzle_Click();
-    f.RecorderButton1->hide();
-    f.RecorderButton2->hide();
+    f.showRecorderButtons(false);
+}
+
+bool Puzzle::showCaptionAgain() {
+    placeWordCaption(f, 1020);
+    f.caption().ShowCaption();
+    return true;
+}
+
+int Puzzle::questionCount() const {
+    return m.WordCount;
+}
+
+QString Puzzle::questionCaption(int item) const {
+    return QStringLiteral("Trouve ") + m.DefiniteWords[item] + QLatin1Char('.');
+}
+
+QString Puzzle::questionSound(int item) const {
+    return m.topicSound(QString::number(puzzleQuestionDigit(m.TopicCode)) + twoDigits(item));
+}
+
+void Puzzle::placeQuestionCaption() {
+    placeWordCaption(f, 990);
+}
+
+QString Puzzle::wrongWordSound(int chosen) const {
+    return m.topicSound(QString::number(puzzleWordDigit(m.TopicCode)) + twoDigits(chosen));
 }
 
 } // namespace lirabel

@@ -4,69 +4,28 @@
 // its pieces in place one after the other, then the answer is judged. Also the
 // pieces dialog (Options, Puzzle) that sets how many pieces a series starts with.
 
-#include <QDialog>
-#include <QPixmap>
-#include <QPolygonF>
-#include <QRect>
 #include <array>
-#include <functional>
 
-#include "platform/timer.h"
-
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "activities/activity.h"
+#include "activities/jigsaw.h"
+#include "activities/picturegrid.h"
+#include "activities/questioncycle.h"
 
 namespace lirabel {
 
-class MainForm;
-class Module1;
+class JigsawBox;
 class PictureBox;
+class WordsPage;
 
-// The jigsaw, the same in every box: piece j's rectangle inside the box in twips,
-// its outline as a polygon in pixels of the box, and its two pictures (the green
-// cover and the black outline, transparent outside the piece), each the size of
-// the rectangle.
-QRect pieceRectTwips(int j);
-QPolygonF pieceOutline(int j);
-QPixmap coverPicture(int j);
-QPixmap outlinePicture(int j);
-
-// How many pieces a series starts with: the setting, held to the choices the
-// dialog offers (a damaged settings file can hold anything).
-int startingPieces(int setting);
-
-class JigsawBox : public QDialog {
-    Q_OBJECT
+class Puzzle : public ActivityUnit, private Questions {
 public:
-    JigsawBox(Module1 &m, QWidget *parent);
+    Puzzle(Frame &frame, const WordsPage &words, QuestionCycle &cycle);
 
-    // Shows the dialog modal; whenHidden runs once OK or Cancel has hidden it.
-    void showBox(std::function<void()> whenHidden);
-    void ComOK_Click();
-    void ComCancel_Click();
-
-    QLabel *Label1 = nullptr;
-    std::array<QRadioButton *, 7> Option1{}; // 1 to 6; [0] unused
-    QPushButton *ComOK = nullptr;
-    QPushButton *ComCancel = nullptr;
-    Timer Timer1;
-
-protected:
-    void reject() override; // left only through OK or Cancel
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    void hideBox();
-
-    Module1 &m;
-    std::function<void()> whenHidden_;
-};
-
-class Puzzle {
-public:
-    explicit Puzzle(MainForm &form);
-    ~Puzzle();
+    Activity id() const override { return Activity::Puzzle; }
+    void start() override { mnuPuzzle_Click(); }
+    void topicLoaded() override;
+    void replayCaption() override { cycle.replayQuestion(); }
+    bool showCaptionAgain() override;
 
     void mnuPuzzle_Click();
     void ArrangePuzzle();
@@ -78,19 +37,32 @@ public:
     void mnuJigsaw_Click();
     JigsawBox &jigsawBox();
 
+    std::array<PictureBox *, 12> PictureBox_{};
     std::array<PictureBox *, 144> Cover{};
     std::array<PictureBox *, 144> Piece{};
     std::array<bool, 12> BoxSolved{};
     std::array<bool, 12> PieceWasOpen{};
     int RevealStep = 0;
+    // The box clicked last.
+    int LastClickedPicture = 0;
+    PictureGrid grid;
 
 private:
+    int questionCount() const override;
+    QString questionCaption(int item) const override;
+    QString questionSound(int item) const override;
+    double questionDivisor() const override { return 50; }
+    void placeQuestionCaption() override;
+    QString wrongWordSound(int chosen) const override;
+    void rightAnswer(int item) override { BoxSolved[std::clamp(item, 0, 11)] = true; }
+    void beforeAskingAgain(int chosen) override { CoverAgain(chosen); }
+
     void TimerJigsaw_Timer();
     void afterJigsawBox();
 
-    MainForm &f;
-    Module1 &m;
-    std::unique_ptr<JigsawBox> jigsawBox_;
+    const WordsPage &words;
+    QuestionCycle &cycle;
+    JigsawBox *jigsawBox_ = nullptr; // a child of the main window
 };
 
 } // namespace lirabel

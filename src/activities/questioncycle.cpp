@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
-#include "activities/puzzle.h"
-#include "activities/words.h"
-#include "app/mainform.h"
-#include "app/module1.h"
+#include "activities/captionstrip.h"
+#include "activities/frame.h"
+#include "core/state.h"
 #include "platform/random.h"
-#include "topics/catalogue.h"
 
 namespace lirabel {
 
 namespace {
-
-constexpr int QuizActivity = 1;
-constexpr int PuzzleActivity = 2;
-constexpr int SentencesActivity = 6;
 
 // Topics whose wrong Sentences answers are met with the statement of the right
 // picture: their statements name the item asked for, so hearing the clicked one
@@ -27,130 +21,91 @@ bool statesTheRightPicture(const QString &code) {
     return false;
 }
 
-QString topicSound(const QString &code, const QString &rest) {
-    return code + QLatin1Char('/') + code + rest + QStringLiteral(".wav");
-}
-
 } // namespace
-
-void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out) {
-    n = std::clamp(n, 0, 12);
-    for (int i = 0; i < n; ++i) {
-        bool taken;
-        do {
-            out[i] = random.below(n);
-            taken = std::find(out.begin(), out.begin() + i, out[i]) != out.begin() + i;
-        } while (taken);
-    }
-}
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QuestionCycle::QuestionCycle(MainForm &form) : f(form), m(form.m) {
-    f.TimerPause.setHandler([this] { TimerPause_Timer(); });
-    f.SoundTimer1.setHandler([this] { SoundTimer1_Timer(); });
-    f.SoundTimer3.setHandler([this] { SoundTimer3_Timer(); });
-    f.TimerDelay2.setHandler([this] { TimerDelay2_Timer(); });
+QuestionCycle::QuestionCycle(Frame &frame) : f(frame), m(frame.state()) {
+    FrameTimers &t = f.timers();
+    t.TimerPause.setHandler([this] { TimerPause_Timer(); });
+    t.SoundTimer1.setHandler([this] { SoundTimer1_Timer(); });
+    t.SoundTimer3.setHandler([this] { SoundTimer3_Timer(); });
+    t.TimerDelay2.setHandler([this] { TimerDelay2_Timer(); });
 }
 
 int QuestionCycle::askedItem() const {
     return QuestionOrder[std::clamp(CurrentQuestion, 0, 11)];
 }
 
-QString QuestionCycle::wordQuestionSound(int w) const {
-    const int digit = m.CurrentActivity == PuzzleActivity ? puzzleQuestionDigit(m.TopicCode) : 3;
-    return topicSound(m.TopicCode, QString::number(digit) + twoDigits(w));
-}
-
-QString QuestionCycle::sentenceQuestionSound(int s) const {
-    return topicSound(m.TopicCode, QLatin1Char('3') + QString::number(s));
-}
-
 QString QuestionCycle::statementSound(int s) const {
-    return topicSound(m.TopicCode, QLatin1Char('2') + QString::number(s));
+    return m.topicSound(QLatin1Char('2') + QString::number(s));
 }
 
-void QuestionCycle::StartSeries() {
+void QuestionCycle::replayQuestion() {
+    if (q_)
+        m.PlaySoundFile(q_->questionSound(askedItem()));
+}
+
+void QuestionCycle::StartSeries(Questions &questions) {
+    q_ = &questions;
     CurrentQuestion = 0;
     m.InputReady = false;
-    f.TimerPause.setInterval(750);
-    f.TimerPause.setEnabled(true);
+    f.timers().TimerPause.setInterval(750);
+    f.timers().TimerPause.setEnabled(true);
 }
 
 void QuestionCycle::TimerPause_Timer() {
-    f.TimerPause.setEnabled(false);
-    if (m.CurrentActivity == SentencesActivity)
-        AskSentenceQuestion();
-    else
-        AskWordQuestion();
-}
-
-void QuestionCycle::placeCaptionCentred(int topTwips, int shiftTwips) {
-    f.PlaceCaption((f.widthTwips() - f.LabelFrame->widthTwips()) / 2 - shiftTwips, topTwips);
-    f.ShowCaptionIfOn();
+    f.timers().TimerPause.setEnabled(false);
+    AskQuestion();
 }
 
 void QuestionCycle::endSeries(const char *sound, int waitMs) {
-    if (sound)
-        m.PlaySoundFile(QString::fromLatin1(sound));
-    f.Timer3.setInterval(waitMs);
-    f.Timer3.setEnabled(true);
+    f.endActivity(sound ? QString::fromLatin1(sound) : QString(), waitMs);
 }
 
-void QuestionCycle::AskWordQuestion() {
-    f.SetCaptionTextColour(f.WindowTextColour());
-    if (CurrentQuestion >= m.WordCount) {
-        // Only a topic without words gets here: nothing to ask, straight to the prompt.
+void QuestionCycle::AskQuestion() {
+    if (!q_)
+        return;
+    if (!q_->answersWithStatements())
+        f.caption().useWindowTextColour();
+    if (CurrentQuestion >= q_->questionCount()) {
+        // Only a topic without items gets here: nothing to ask, straight to the prompt.
         endSeries(nullptr, 2000);
         return;
     }
-    const int w = askedItem();
-    const QString &word = m.CurrentActivity == PuzzleActivity ? m.DefiniteWords[w] : m.IndefiniteWords[w];
-    f.SetCaption(QStringLiteral("Trouve ") + word + QLatin1Char('.'));
-    placeCaptionCentred(f.BackGround_1->topTwips() + f.BackGround_1->heightTwips() - 990, 0);
-    const QString sound = wordQuestionSound(w);
+    const int item = askedItem();
+    f.caption().SetCaption(q_->questionCaption(item));
+    q_->placeQuestionCaption();
+    f.caption().ShowCaptionIfOn();
+    const QString sound = q_->questionSound(item);
     m.PlaySoundFile(sound);
-    f.TimerDelay1.setInterval(m.SoundDelay(sound, 50));
-    f.TimerDelay1.setEnabled(true);
-}
-
-void QuestionCycle::AskSentenceQuestion() {
-    if (CurrentQuestion >= m.SentenceCount) {
-        // A topic without sentences has nothing to ask; end as a wordless Quiz does.
-        endSeries(nullptr, 2000);
-        return;
-    }
-    const int s = askedItem();
-    f.SetCaption(m.SentenceQuestions[std::clamp(s, 0, 8)]);
-    // The strip keeps the height the start of the series gave it.
-    placeCaptionCentred(f.LabelFrame->topTwips(), 45);
-    const QString sound = sentenceQuestionSound(s);
-    m.PlaySoundFile(sound);
-    f.TimerDelay1.setInterval(m.SoundDelay(sound, 56));
-    f.TimerDelay1.setEnabled(true);
+    f.timers().TimerDelay1.setInterval(m.SoundDelay(sound, q_->questionDivisor()));
+    f.timers().TimerDelay1.setEnabled(true);
 }
 
 void QuestionCycle::CheckAnswer() {
-    f.HideCaption();
-    const bool right = answerIsRight();
-    const bool words = m.CurrentActivity == QuizActivity || m.CurrentActivity == PuzzleActivity;
-    if (right && words && CurrentQuestion + 1 == m.WordCount) {
-        endSeries("gen110.wav", 3000);
+    if (!q_)
         return;
-    }
-    if (m.CurrentActivity == SentencesActivity) {
+    f.caption().HideCaption();
+    FrameTimers &t = f.timers();
+    const bool right = answerIsRight();
+    if (q_->answersWithStatements()) {
         const bool variant = m.FeedbackVariant == 2;
         if (right)
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen002a.wav" : "gen002.wav"));
         else
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen001a.wav" : "gen001.wav"));
-        f.SoundTimer3.setEnabled(true);
+        t.SoundTimer3.setEnabled(true);
+        return;
+    }
+    if (right && CurrentQuestion + 1 == q_->questionCount()) {
+        endSeries("gen110.wav", 3000);
         return;
     }
     if (!right) {
-        f.SoundTimer1.setEnabled(true);
+        t.SoundTimer1.setEnabled(true);
         return;
     }
     int d;
@@ -158,50 +113,51 @@ void QuestionCycle::CheckAnswer() {
         d = m.services.random.below(9) + 1;
     } while (d == LastPraise || d == PraiseBeforeLast || (CurrentQuestion == 1 && d == 8));
     const QString praise = QStringLiteral("gen10%1.wav").arg(d);
-    f.TimerPause.setInterval(m.SoundDelay(praise, 30));
+    t.TimerPause.setInterval(m.SoundDelay(praise, 30));
     PraiseBeforeLast = LastPraise;
     LastPraise = d;
     m.PlaySoundFile(praise);
-    if (m.CurrentActivity == PuzzleActivity)
-        f.puzzle().BoxSolved[askedItem()] = true;
+    q_->rightAnswer(askedItem());
     ++CurrentQuestion;
-    f.TimerPause.setEnabled(true);
+    t.TimerPause.setEnabled(true);
 }
 
 void QuestionCycle::SoundTimer1_Timer() {
-    f.SoundTimer1.setEnabled(false);
-    const int digit = m.CurrentActivity == PuzzleActivity ? puzzleWordDigit(m.TopicCode) : 1;
-    const QString sound = topicSound(m.TopicCode, QString::number(digit) + twoDigits(ChosenItem));
+    f.timers().SoundTimer1.setEnabled(false);
+    if (!q_)
+        return;
+    const QString sound = q_->wrongWordSound(ChosenItem);
     m.PlaySoundFile(sound);
-    f.TimerDelay2.setInterval(m.SoundDelay(sound, 35));
-    f.TimerDelay2.setEnabled(true);
+    f.timers().TimerDelay2.setInterval(m.SoundDelay(sound, 35));
+    f.timers().TimerDelay2.setEnabled(true);
 }
 
 void QuestionCycle::SoundTimer3_Timer() {
-    f.SoundTimer3.setEnabled(false);
-    int s = f.words().LastClickedPicture;
+    f.timers().SoundTimer3.setEnabled(false);
+    int s = ChosenItem;
     if (answerIsRight())
         ++CurrentQuestion;
     else if (statesTheRightPicture(m.TopicCode))
         s = askedItem();
     const QString sound = statementSound(s);
     m.PlaySoundFile(sound);
-    f.TimerDelay2.setInterval(m.SoundDelay(sound, 36));
-    f.TimerDelay2.setEnabled(true);
+    f.timers().TimerDelay2.setInterval(m.SoundDelay(sound, 36));
+    f.timers().TimerDelay2.setEnabled(true);
 }
 
 void QuestionCycle::TimerDelay2_Timer() {
-    f.TimerDelay2.setEnabled(false);
-    if (m.CurrentActivity == SentencesActivity) {
-        if (CurrentQuestion != m.SentenceCount)
-            AskSentenceQuestion();
+    f.timers().TimerDelay2.setEnabled(false);
+    if (!q_)
+        return;
+    if (q_->answersWithStatements()) {
+        if (CurrentQuestion != q_->questionCount())
+            AskQuestion();
         else
             endSeries("success.wav", 3600);
         return;
     }
-    if (m.CurrentActivity == PuzzleActivity)
-        f.puzzle().CoverAgain(ChosenItem);
-    AskWordQuestion();
+    q_->beforeAskingAgain(ChosenItem);
+    AskQuestion();
 }
 
 } // namespace lirabel

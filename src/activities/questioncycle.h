@@ -3,38 +3,52 @@
 // a click, judge it, praise or correct, and after the last question arm the
 // continue prompt. Each step plays a voice and arms the next one-shot timer of the
 // main window, so one voice follows the other and at most one step is pending.
+// What differs between the three is asked of the activity through a Questions.
 
 #include <QString>
 #include <array>
 
 namespace lirabel {
 
-class MainForm;
-class Module1;
-class RandomSource;
-
-// A uniformly random order of 0..n-1 in out[0..n-1]: each place is drawn among
-// all n and drawn again while the value is already taken.
-void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out);
+class Frame;
+class SharedState;
 
 // "05", "11": word indices in sound names always take two digits.
 QString twoDigits(int n);
 
+// What one activity's questions are.
+class Questions {
+public:
+    virtual ~Questions() = default;
+    virtual int questionCount() const = 0;
+    virtual QString questionCaption(int item) const = 0;
+    virtual QString questionSound(int item) const = 0;
+    // The divisor of the question's SoundDelay.
+    virtual double questionDivisor() const = 0;
+    // Places the strip for the question just captioned, in twips of the window.
+    virtual void placeQuestionCaption() = 0;
+    // Sentences answer "Oui"/"Non" and then say a statement; the word activities
+    // praise or say the clicked word.
+    virtual bool answersWithStatements() const { return false; }
+    // The word said after a wrong click on item `chosen`.
+    virtual QString wrongWordSound(int) const { return {}; }
+    virtual void rightAnswer(int) {}
+    // Before the question is asked again after a wrong answer.
+    virtual void beforeAskingAgain(int) {}
+};
+
 class QuestionCycle {
 public:
-    explicit QuestionCycle(MainForm &form);
+    explicit QuestionCycle(Frame &frame);
 
     // The common start of a series: CurrentQuestion 0, no input yet, and the first
     // question 750 ms on. The caller has filled QuestionOrder.
-    void StartSeries();
-    void AskWordQuestion();
-    void AskSentenceQuestion();
+    void StartSeries(Questions &questions);
+    void AskQuestion();
     void CheckAnswer();
+    // The question being asked, said again.
+    void replayQuestion();
 
-    // The question's sound for word w in the current activity (Quiz or Puzzle),
-    // and for sentence s.
-    QString wordQuestionSound(int w) const;
-    QString sentenceQuestionSound(int s) const;
     QString statementSound(int s) const;
     // The item asked now, kept inside the arrays whatever CurrentQuestion holds.
     int askedItem() const;
@@ -52,11 +66,11 @@ private:
     void SoundTimer1_Timer();
     void SoundTimer3_Timer();
     void TimerDelay2_Timer();
-    void placeCaptionCentred(int topTwips, int shiftTwips);
     void endSeries(const char *sound, int waitMs);
 
-    MainForm &f;
-    Module1 &m;
+    Frame &f;
+    SharedState &m;
+    Questions *q_ = nullptr;
 };
 
 } // namespace lirabel

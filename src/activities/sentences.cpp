@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "activities/questioncycle.h"
-#include "activities/words.h"
-#include "app/artwork.h"
-#include "app/mainform.h"
-#include "app/module1.h"
+#include "activities/captionstrip.h"
+#include "activities/frame.h"
+#include "core/artwork.h"
+#include "core/widgets.h"
 #include "platform/desktop.h"
+#include "platform/random.h"
 
 namespace lirabel {
 
@@ -89,17 +89,20 @@ int questionCaptionDistance(int count) {
     }
 }
 
-Sentences::Sentences(MainForm &form) : f(form), m(form.m) {
-    const QColor window = f.palette().color(QPalette::Window);
+Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid(sentenceSlot), cycle(c) {
+    PictureBox *page = f.page(5);
+    const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int s = 0; s < 13; ++s) {
-        f.SentencePicture[s]->setTwips(0, 0, PictureWidth, PictureHeight);
-        f.SentencePicture[s]->setBackColor(window);
-        QObject::connect(f.SentencePicture[s], &PictureBox::clicked, &f, [this, s] { SentencePicture_Click(s); });
+        SentencePicture[s] = new PictureBox(page);
+        SentencePicture[s]->setTwips(0, 0, PictureWidth, PictureHeight);
+        SentencePicture[s]->setBackColor(window);
+        SentencePicture[s]->hide();
+        QObject::connect(SentencePicture[s], &PictureBox::clicked, page, [this, s] { SentencePicture_Click(s); });
     }
-    f.SentencePicture[12]->setTwips(4920, 2640, PictureWidth, PictureHeight);
+    SentencePicture[12]->setTwips(4920, 2640, PictureWidth, PictureHeight);
 
     auto button = [&](bool forward, int left) {
-        auto *b = new QPushButton(f.Background_5);
+        auto *b = new QPushButton(page);
         b->setGeometry(twipsRect(left, 7320, 675, 660));
         b->setIcon(QIcon(Artwork::arrowButton(forward)));
         b->setIconSize(QSize(32, 32));
@@ -109,45 +112,42 @@ Sentences::Sentences(MainForm &form) : f(form), m(form.m) {
     };
     ComBack = button(false, 5520);
     ComNext = button(true, 7755);
-    QObject::connect(ComBack, &QPushButton::clicked, &f, [this] { ComBack_Click(); });
-    QObject::connect(ComNext, &QPushButton::clicked, &f, [this] { ComNext_Click(); });
+    QObject::connect(ComBack, &QPushButton::clicked, page, [this] { ComBack_Click(); });
+    QObject::connect(ComNext, &QPushButton::clicked, page, [this] { ComNext_Click(); });
 
-    f.SoundTimer2.setHandler([this] { SoundTimer2_Timer(); });
-    f.TimerDelay3.setHandler([this] {
-        f.TimerDelay3.setEnabled(false);
+    FrameTimers &t = f.timers();
+    t.SoundTimer2.setHandler([this] { SoundTimer2_Timer(); });
+    t.TimerDelay3.setHandler([this] {
+        f.timers().TimerDelay3.setEnabled(false);
         buttonsBack();
     });
-    f.TimerButtons.setHandler([this] {
-        f.TimerButtons.setEnabled(false);
+    t.TimerButtons.setHandler([this] {
+        f.timers().TimerButtons.setEnabled(false);
         buttonsBack();
     });
 }
 
+void Sentences::topicLoaded() {
+    for (int s = 0; s < m.SentenceCount; ++s)
+        SentencePicture[s]->setPicture(m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s))));
+}
+
 void Sentences::mnuSentences_Click() {
-    m.CurrentActivity = 6;
-    f.StopAllTimers();
-    f.UncheckActivities();
-    f.mnuSentences->setChecked(true);
-    m.InputReady = false;
-    f.HideCaption();
-    f.mnuPlayers->setEnabled(false);
+    enter(5);
+    f.caption().HideCaption();
     for (int s = 0; s < 9; ++s)
-        f.SentencePicture[s]->hide();
+        SentencePicture[s]->hide();
     for (QPushButton *b : {ComNext, ComBack}) {
         b->show();
         b->setEnabled(false);
     }
-    f.SetCaptionTextColour(f.WindowTextColour());
-    f.SetCaptionBackColour(QColor(255, 255, 224));
+    f.caption().useWindowTextColour();
     SentenceShown = -1;
-    f.SoundTimer2.setInterval(400);
-    f.ShowPage(5);
-    f.RecorderButton1->setVisible(m.RecorderAvailable);
-    f.RecorderButton2->setVisible(m.RecorderAvailable);
+    f.timers().SoundTimer2.setInterval(400);
+    f.showRecorderButtons(m.RecorderAvailable);
     // The first statement, as if next had been pressed.
     nextSentence();
 }
-
 void Sentences::ComNext_Click() {
     if (clickable(ComNext))
         nextSentence();
@@ -159,18 +159,19 @@ void Sentences::nextSentence() {
     if (SentenceShown >= m.SentenceCount) {
         SentenceShown = m.SentenceCount;
         // Nothing of the presentation may carry on into the questions.
-        f.SoundTimer2.setEnabled(false);
-        f.TimerDelay3.setEnabled(false);
-        f.TimerButtons.setEnabled(false);
-        f.SentencePicture[12]->hide();
-        f.HideCaption();
+        FrameTimers &t = f.timers();
+        t.SoundTimer2.setEnabled(false);
+        t.TimerDelay3.setEnabled(false);
+        t.TimerButtons.setEnabled(false);
+        SentencePicture[12]->hide();
+        f.caption().HideCaption();
         ComNext->hide();
         ComBack->hide();
         StartSentenceQuestions();
         return;
     }
     presentSentence(SentenceShown);
-    f.SoundTimer2.setEnabled(true);
+    f.timers().SoundTimer2.setEnabled(true);
 }
 
 void Sentences::ComBack_Click() {
@@ -178,32 +179,32 @@ void Sentences::ComBack_Click() {
         return;
     --SentenceShown;
     presentSentence(SentenceShown);
-    f.TimerButtons.setEnabled(true);
-    f.SoundTimer2.setEnabled(true);
+    f.timers().TimerButtons.setEnabled(true);
+    f.timers().SoundTimer2.setEnabled(true);
 }
 
 void Sentences::presentSentence(int s) {
-    f.SentencePicture[12]->setPicture(m.LoadPicture(m.PicturesPath + m.TopicCode + QLatin1Char('/') + m.TopicCode +
-                                                    QLatin1Char('2') + QString::number(s) + QStringLiteral(".bmp")));
-    f.SentencePicture[12]->show();
-    f.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);
-    f.PlaceCaption((f.widthTwips() - f.LabelFrame->widthTwips()) / 2,
-                   f.Background_5->topTwips() + f.Background_5->heightTwips() - StatementCaptionDistance);
+    SentencePicture[12]->setPicture(m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s))));
+    SentencePicture[12]->show();
+    CaptionStrip &c = f.caption();
+    c.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);
+    c.PlaceCaption(c.centredLeft(f.widthTwips()), pageBottom() - StatementCaptionDistance);
     if (m.CaptionsOn)
-        f.ShowCaptionIfOn();
+        c.ShowCaptionIfOn();
     else
-        f.HideCaption();
+        c.HideCaption();
     ComNext->setEnabled(false);
     ComBack->setEnabled(false);
 }
 
 void Sentences::SoundTimer2_Timer() {
-    f.SoundTimer2.setEnabled(false);
-    f.SoundTimer2.setInterval(20);
-    const QString sound = f.cycle().statementSound(SentenceShown);
+    FrameTimers &t = f.timers();
+    t.SoundTimer2.setEnabled(false);
+    t.SoundTimer2.setInterval(20);
+    const QString sound = cycle.statementSound(SentenceShown);
     m.PlaySoundFile(sound);
-    f.TimerDelay3.setInterval(m.SoundDelay(sound, 42));
-    f.TimerDelay3.setEnabled(true);
+    t.TimerDelay3.setInterval(m.SoundDelay(sound, 42));
+    t.TimerDelay3.setEnabled(true);
 }
 
 void Sentences::buttonsBack() {
@@ -215,43 +216,80 @@ void Sentences::buttonsBack() {
 void Sentences::StartSentenceQuestions() {
     ArrangeSentencePictures();
     m.services.random.seedFromClock();
-    QuestionCycle &cycle = f.cycle();
     drawRandomOrder(m.services.random, std::clamp<int>(m.SentenceCount, 0, 9), cycle.QuestionOrder);
     const int distance = questionCaptionDistance(m.SentenceCount);
     if (distance >= 0)
-        f.PlaceCaption(f.LabelFrame->leftTwips(),
-                       f.Background_5->topTwips() + f.Background_5->heightTwips() - distance);
-    cycle.StartSeries();
+        f.caption().PlaceCaption(f.caption().LabelFrame->leftTwips(), pageBottom() - distance);
+    cycle.StartSeries(*this);
 }
 
 void Sentences::ArrangeSentencePictures() {
-    const int n = std::clamp<int>(m.SentenceCount, 0, 9);
-    WordsPage &words = f.words();
     m.services.random.seedFromClock();
-    drawRandomOrder(m.services.random, n, words.PictureSlot);
-    for (int i = 0; i < n; ++i) {
-        ComputeSentenceSlotPosition(words.PictureSlot[i]);
-        f.SentencePicture[i]->setTopTwips(words.SlotTop[words.PictureSlot[i]]);
-        f.SentencePicture[i]->setLeftTwips(words.SlotLeft[words.PictureSlot[i]]);
-        f.SentencePicture[i]->show();
-    }
-}
-
-void Sentences::ComputeSentenceSlotPosition(int slot) {
-    SlotPosition p;
-    if (slot < 0 || slot >= 12 || !sentenceSlot(m.SentenceCount, slot, p))
-        return;
-    f.words().SlotLeft[slot] = p.left;
-    f.words().SlotTop[slot] = p.top;
+    grid.arrange(std::span(SentencePicture).first(9), m.SentenceCount, true, m.services.random);
 }
 
 void Sentences::SentencePicture_Click(int i) {
     if (!m.InputReady)
         return;
     m.InputReady = false;
-    f.words().LastClickedPicture = i;
-    f.cycle().ChosenItem = i;
-    f.cycle().CheckAnswer();
+    cycle.ChosenItem = i;
+    cycle.CheckAnswer();
+}
+
+int Sentences::pageBottom() const {
+    const PictureBox *page = f.page(5);
+    return page->topTwips() + page->heightTwips();
+}
+
+void Sentences::replayCaption() {
+    if (SentenceShown < m.SentenceCount)
+        m.PlaySoundFile(cycle.statementSound(std::max(SentenceShown, 0)));
+    else
+        cycle.replayQuestion();
+}
+
+bool Sentences::showCaptionAgain() {
+    int distance = -1;
+    if (SentenceShown == m.SentenceCount) {
+        if (m.SentenceCount >= 4 && m.SentenceCount <= 6)
+            distance = 1620;
+        else if (m.SentenceCount == 7 || m.SentenceCount == 8)
+            distance = 4620;
+    } else {
+        distance = 3840;
+    }
+    CaptionStrip &c = f.caption();
+    c.PlaceCaption(c.centredLeft(f.widthTwips(), 45), distance >= 0 ? pageBottom() - distance : c.LabelFrame->topTwips());
+    c.ShowCaption();
+    return true;
+}
+
+QPoint Sentences::captionPlace() const {
+    const CaptionStrip &c = f.caption();
+    int top = c.LabelFrame->topTwips();
+    if (SentenceShown < m.SentenceCount)
+        top = pageBottom() - StatementCaptionDistance;
+    else if (const int distance = questionCaptionDistance(m.SentenceCount); distance >= 0)
+        top = pageBottom() - distance;
+    return {c.centredLeft(f.widthTwips()), top};
+}
+
+int Sentences::questionCount() const {
+    return m.SentenceCount;
+}
+
+QString Sentences::questionCaption(int item) const {
+    return m.SentenceQuestions[std::clamp(item, 0, 8)];
+}
+
+QString Sentences::questionSound(int item) const {
+    return m.topicSound(QLatin1Char('3') + QString::number(item));
+}
+
+void Sentences::placeQuestionCaption() {
+    // The strip keeps the height the start of the series gave it.
+    CaptionStrip &c = f.caption();
+    c.PlaceCaption(c.centredLeft(f.widthTwips(), 45), c.LabelFrame->topTwips());
 }
 
 } // namespace lirabel

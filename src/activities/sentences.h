@@ -5,13 +5,15 @@
 
 #include <array>
 
+#include "activities/activity.h"
+#include "activities/picturegrid.h"
+#include "activities/questioncycle.h"
+
 class QPushButton;
 
 namespace lirabel {
 
-class MainForm;
-class Module1;
-struct SlotPosition;
+class PictureBox;
 
 // The places of the question phase for 1 to 9 sentences, in twips of the page.
 // Returns false for a count or slot without a place.
@@ -20,9 +22,19 @@ bool sentenceSlot(int sentenceCount, int slot, SlotPosition &out);
 // start of the questions leaves it alone.
 int questionCaptionDistance(int sentenceCount);
 
-class Sentences {
+class Sentences : public ActivityUnit, private Questions {
 public:
-    explicit Sentences(MainForm &form);
+    Sentences(Frame &frame, QuestionCycle &cycle);
+
+    Activity id() const override { return Activity::Sentences; }
+    void start() override { mnuSentences_Click(); }
+    // "Oui" asks the questions again, without the presentation.
+    void startAgain() override { StartSentenceQuestions(); }
+    void topicLoaded() override;
+    bool available() const override { return m.SentenceCount > 0; }
+    void replayCaption() override;
+    bool showCaptionAgain() override;
+    QPoint captionPlace() const override;
 
     void mnuSentences_Click();
     void ComNext_Click();
@@ -30,23 +42,32 @@ public:
     // A new question series: new places, new order, no presentation.
     void StartSentenceQuestions();
     void ArrangeSentencePictures();
-    void ComputeSentenceSlotPosition(int slot);
     void SentencePicture_Click(int i);
 
+    // 0..8 the question phase's pictures, 12 the one presented.
+    std::array<PictureBox *, 13> SentencePicture{};
     // The sentence presented: -1 before the first, SentenceCount once the
     // questions have begun.
     int SentenceShown = -1;
     QPushButton *ComBack = nullptr;
     QPushButton *ComNext = nullptr;
+    PictureGrid grid;
 
 private:
+    int questionCount() const override;
+    QString questionCaption(int item) const override;
+    QString questionSound(int item) const override;
+    double questionDivisor() const override { return 56; }
+    void placeQuestionCaption() override;
+    bool answersWithStatements() const override { return true; }
+
     void nextSentence();
     void presentSentence(int s);
     void SoundTimer2_Timer();
     void buttonsBack();
+    int pageBottom() const;
 
-    MainForm &f;
-    Module1 &m;
+    QuestionCycle &cycle;
 };
 
 } // namespace lirabel

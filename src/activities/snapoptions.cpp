@@ -12,4 +12,9 @@ SnapOptions::SnapOptions(QWidget *parent) : QDialog(parent) {
     }
 }
 
+void SnapOptions::enableChoices(int wordCount) {
+    Option1[4]->setEnabled(wordCount >= 8);
+    Option1[5]->setEnabled(wordCount > 8);
+}
+
 } // namespace lirabel

@@ -13,6 +13,8 @@ class SnapOptions : public QDialog {
     Q_OBJECT
 public:
     explicit SnapOptions(QWidget *parent);
+    // The choices "8" and "9" need that many words.
+    void enableChoices(int wordCount);
     // Option1(0..5): 4, 5, 6, 7, 8 and 9 pictures.
     std::array<QRadioButton *, 6> Option1{};
 };

@@ -1,48 +1,52 @@
 #pragma once
 // The Words page: the topic's pictures on a grid; a click says the word and shows
-// its caption over the picture. Also the grid layout shared with Quiz and Puzzle,
-// the caption replay, and the Shuffle and Captions options.
+// its caption over the picture. The Quiz asks its questions on this same page.
 
+#include <QPixmap>
 #include <array>
+#include <functional>
+
+#include "activities/activity.h"
+#include "activities/picturegrid.h"
 
 namespace lirabel {
 
-class MainForm;
-class Module1;
+class PictureBox;
 
-struct SlotPosition {
-    int left = 0, top = 0;
-};
-
-// The designed grid for 7, 8, 9, 10 and 12 words; for other counts, rows of at
-// most four centred on the page. Returns false for a slot beyond the count.
-bool gridSlot(int wordCount, int slot, SlotPosition &out);
-// Picture width in twips for counts without a designed width (none for 7..10, 12).
-int genericPictureWidth(int wordCount);
-
-class WordsPage {
+class WordsPage : public ActivityUnit {
 public:
-    explicit WordsPage(MainForm &form);
+    explicit WordsPage(Frame &frame);
 
-    void ArrangePictures();
-    void ComputeSlotPosition(int slot);
+    Activity id() const override { return Activity::Words; }
+    void start() override { Start(); }
+    void topicLoaded() override;
+    void replayCaption() override;
+    bool showCaptionAgain() override;
+    void shuffleToggled() override { Start(); }
+    QPoint captionPlace() const override;
+
     void Start();
+    // The page as an activity on it starts: its colour, its pictures in place.
+    void preparePage();
+    void ArrangePictures();
     void Picture1_Click(int i);
-    void Label_Click();
-    void mnuShuffle_Click();
-    void mnuCaptions_Click();
+    // Another activity that shows its pictures on this page takes their clicks
+    // while it is the current one.
+    void sharePage(const ActivityUnit &unit, std::function<void(int)> onClick);
+    // The word pictures as loaded, for the activities that show them elsewhere.
+    const QPixmap &wordPicture(int i) const { return pictures_[std::clamp(i, 0, 11)]; }
 
-    std::array<int, 12> PictureSlot{};
-    std::array<int, 12> SlotLeft{};
-    std::array<int, 12> SlotTop{};
-    // The picture or box clicked last; Puzzle and Sentences set it too.
+    std::array<PictureBox *, 12> Picture1{};
+    PictureGrid grid;
+    // The picture clicked last.
     int LastClickedPicture = 0;
 
 private:
-    void placeCaptionOverPicture(int i, bool corrected);
+    QPoint captionOverPicture(int i, bool corrected) const;
 
-    MainForm &f;
-    Module1 &m;
+    std::array<QPixmap, 12> pictures_;
+    const ActivityUnit *sharer_ = nullptr;
+    std::function<void(int)> sharerClick_;
 };
 
 } // namespace lirabel

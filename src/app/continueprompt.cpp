@@ -3,10 +3,11 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "activities/sentences.h"
+#include "activities/activity.h"
+#include "activities/captionstrip.h"
 #include "app/mainform.h"
 #include "app/module1.h"
-#include "app/widgets.h"
+#include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
@@ -53,12 +54,12 @@ ContinueBox::ContinueBox(MainForm &form)
 
     TimerDelayYes.setHandler([this] { TimerDelayYes_Timer(); });
     TimerDelayNo.setHandler([this] { TimerDelayNo_Timer(); });
-    f.Timer3.setHandler([this] { Timer3_Timer(); });
-    f.TimerContinue.setHandler([this] { TimerContinue_Timer(); });
+    f.timers().Timer3.setHandler([this] { Timer3_Timer(); });
+    f.timers().TimerContinue.setHandler([this] { TimerContinue_Timer(); });
 }
 
 void ContinueBox::Timer3_Timer() {
-    f.Timer3.setEnabled(false);
+    f.timers().Timer3.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
     move(f.geometry().center() - QPoint(width() / 2, height() / 2));
     show();
@@ -89,34 +90,32 @@ void ContinueBox::CommandNo_Click() {
 
 void ContinueBox::TimerDelayYes_Timer() {
     TimerDelayYes.setEnabled(false);
-    f.TimerContinue.setEnabled(true);
+    f.timers().TimerContinue.setEnabled(true);
     hide();
 }
 
 void ContinueBox::TimerDelayNo_Timer() {
     TimerDelayNo.setEnabled(false);
-    m.CurrentActivity = 0;
+    m.CurrentActivity = Activity::Words;
     // The Words page at once, while the box closes; the Words start does the rest.
     f.Background_2->hide();
     f.Background_3->hide();
     f.Background_4->hide();
     f.BackGround_1->show();
-    f.HideCaption();
+    f.caption().HideCaption();
     f.mnuPlayers->setEnabled(false);
     f.mnuWords->setChecked(true);
     for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap})
         a->setChecked(false);
-    f.TimerContinue.setEnabled(true);
+    f.timers().TimerContinue.setEnabled(true);
     hide();
 }
 
 void ContinueBox::TimerContinue_Timer() {
-    f.TimerContinue.setEnabled(false);
-    f.TimerFlash.setEnabled(false);
-    if (m.CurrentActivity == 6)
-        f.sentences().StartSentenceQuestions();
-    else if (m.CurrentActivity >= 0 && m.CurrentActivity <= 5)
-        f.StartActivity(m.CurrentActivity);
+    f.timers().TimerContinue.setEnabled(false);
+    f.caption().stopFlashing();
+    if (ActivityUnit *u = f.current())
+        u->startAgain();
 }
 
 void ContinueBox::reject() {

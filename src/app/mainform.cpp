@@ -5,17 +5,17 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 
+#include "activities/captionstrip.h"
+#include "activities/pending.h"
 #include "activities/puzzle.h"
 #include "activities/questioncycle.h"
 #include "activities/quiz.h"
 #include "activities/sentences.h"
 #include "activities/words.h"
-#include "app/artwork.h"
 #include "app/continueprompt.h"
 #include "app/module1.h"
-#include "app/picturemenu.h"
+#include "core/artwork.h"
 #include "platform/desktop.h"
 #include "topics/getwords.h"
 
@@ -24,39 +24,37 @@ namespace lirabel {
 namespace {
 constexpr int ClientWidth = 13920;
 constexpr int ClientHeight = 9795;
-const QColor CaptionBack(255, 255, 224);
 } // namespace
 
-MainForm::MainForm(Module1 &module)
-    : m(module), TimerDelay1(m.services.clock, 1000), TimerDelay2(m.services.clock, 1750),
-      TimerDelay3(m.services.clock, 1750), TimerMenu(m.services.clock, 3000), TimerJigsaw(m.services.clock, 75),
-      TimerPause(m.services.clock, 1000), TimerSnap(m.services.clock, 20), TimerContinue(m.services.clock, 20),
-      TimerFlash(m.services.clock, 400), TimerButtons(m.services.clock, 2000), SoundTimer1(m.services.clock, 100),
-      SoundTimer2(m.services.clock, 600), SoundTimer3(m.services.clock, 800), Timer1(m.services.clock, 500),
-      Timer2(m.services.clock, 500), Timer3(m.services.clock, 800), Timer4(m.services.clock, 500),
-      Timer5(m.services.clock, 700), Timer6(m.services.clock, 1000), TimerMusic(m.services.clock, 20) {
+MainForm::MainForm(Module1 &module) : m(module), timers_(m.services.clock) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
     buildPages();
     buildMenus();
 
-    TimerDelay1.setHandler([this] {
-        TimerDelay1.setEnabled(false);
+    timers_.TimerDelay1.setHandler([this] {
+        timers_.TimerDelay1.setEnabled(false);
         m.InputReady = true;
     });
-    TimerMusic.setHandler([this] { onTimerMusic(); });
-    TimerMenu.setHandler([this] { onTimerMenu(); });
+    timers_.TimerMusic.setHandler([this] { onTimerMusic(); });
+    timers_.TimerMenu.setHandler([this] { onTimerMenu(); });
     for (int k = 0; k < 8; ++k)
-        TimerControl[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { onTimerControl(k); });
+        timerControl_[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { onTimerControl(k); });
 
-    words_ = std::make_unique<WordsPage>(*this);
+    // One row per activity; Memory and Snap are still to come.
     cycle_ = std::make_unique<QuestionCycle>(*this);
-    quiz_ = std::make_unique<Quiz>(*this);
-    puzzle_ = std::make_unique<Puzzle>(*this);
-    sentences_ = std::make_unique<Sentences>(*this);
-    continueBox_ = std::make_unique<ContinueBox>(*this);
-    for (int i = 0; i < 12; ++i)
-        connect(Picture1[i], &PictureBox::clicked, this, [this, i] { words_->Picture1_Click(i); });
+    words_ = std::make_unique<WordsPage>(*this);
+    quiz_ = std::make_unique<Quiz>(*this, *words_, *cycle_);
+    puzzle_ = std::make_unique<Puzzle>(*this, *words_, *cycle_);
+    sentences_ = std::make_unique<Sentences>(*this, *cycle_);
+    pending_ = {std::make_unique<PendingActivity>(*this, Activity::Memory1, 9),
+                std::make_unique<PendingActivity>(*this, Activity::Memory2, 9),
+                std::make_unique<PendingActivity>(*this, Activity::Snap, 0)};
+    units_ = {words_.get(),      quiz_.get(),       puzzle_.get(),    pending_[0].get(),
+              pending_[1].get(), pending_[2].get(), sentences_.get()};
+
+    continueBox_ = new ContinueBox(*this);
+    connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle_->mnuJigsaw_Click(); });
     qApp->installEventFilter(this);
 }
 
@@ -64,6 +62,10 @@ MainForm::~MainForm() {
     qApp->removeEventFilter(this);
     if (pictureMenu_)
         delete pictureMenu_.data();
+}
+
+SharedState &MainForm::state() {
+    return m;
 }
 
 void MainForm::buildPages() {
@@ -91,20 +93,6 @@ void MainForm::buildPages() {
         p->hide();
     Background_0->setFocusPolicy(Qt::StrongFocus);
 
-    for (int i = 0; i < 12; ++i) {
-        Picture1[i] = new PictureBox(BackGround_1);
-        Picture1[i]->setTwips(0, 0, 3750, 2655);
-        Picture1[i]->setBackColor(palette().color(QPalette::Window));
-        Picture1[i]->setBorder(true);
-        Picture1[i]->hide();
-        PictureBox_[i] = new PictureBox(Background_2);
-        PictureBox_[i]->setTwips(0, 0, 3750, 2730);
-        PictureBox_[i]->hide();
-    }
-    for (int s = 0; s < 13; ++s) {
-        SentencePicture[s] = new PictureBox(Background_5);
-        SentencePicture[s]->hide();
-    }
     auto recorderButton = [](QWidget *parent, int left, int top) {
         auto *b = new PictureBox(parent);
         b->setTwips(left, top, 450, 450);
@@ -117,24 +105,8 @@ void MainForm::buildPages() {
     RecorderButton1 = recorderButton(BackGround_1, 120, 9240);
     RecorderButton2 = recorderButton(Background_5, 120, 9240);
 
-    LabelFrame = new PictureBox(client);
-    LabelFrame->setTwips(0, 0, 255, 420);
-    LabelFrame->setBackColor(QColor(224, 224, 224));
-    Label = new ClickLabel(LabelFrame);
-    Label->setFrameShape(QFrame::Box);
-    Label->setLineWidth(1);
-    Label->setAlignment(Qt::AlignCenter);
-    Label->setAutoFillBackground(true);
-    QFont f(QStringLiteral("Comic Sans MS"));
-    f.setPointSizeF(14.25);
-    Label->setFont(f);
-    QPalette lp = Label->palette();
-    lp.setColor(QPalette::Window, CaptionBack);
-    lp.setColor(QPalette::WindowText, Qt::red);
-    Label->setPalette(lp);
-    Label->move(0, 0);
-    LabelFrame->hide();
-    connect(Label, &ClickLabel::clicked, this, [this] { words_->Label_Click(); });
+    caption_ = std::make_unique<CaptionStrip>(client, m, timers_.TimerFlash);
+    connect(caption_->Label, &ClickLabel::clicked, this, [this] { Label_Click(); });
 }
 
 void MainForm::buildMenus() {
@@ -149,6 +121,7 @@ void MainForm::buildMenus() {
         a->setCheckable(checkable);
         return a;
     };
+    // One menu row per activity, in the table's order.
     mnuWords = item(mnuActivity, "Words", true);
     mnuQuiz = item(mnuActivity, "Quiz", true);
     mnuPuzzle = item(mnuActivity, "Puzzle", true);
@@ -157,11 +130,11 @@ void MainForm::buildMenus() {
     mnuSnap = item(mnuActivity, "Snap (2 players)", true);
     mnuSentences = item(mnuActivity, "Sentences", true);
     const auto items = activityItems();
-    for (int a = 0; a < 7; ++a) {
-        // Qt toggles the mark on a click; the start handler decides where it goes.
+    for (int a = 0; a < ActivityCount; ++a) {
+        // Qt toggles the mark on a click; the start decides where it goes.
         connect(items[a], &QAction::triggered, this, [this, a] {
-            activityItems()[a]->setChecked(m.CurrentActivity == a);
-            StartActivity(a);
+            activityItems()[a]->setChecked(m.CurrentActivity == activityAt(a));
+            StartActivity(activityAt(a));
         });
     }
     connect(mnuActivity, &QMenu::aboutToShow, this, [this] { onActivityMenuOpened(); });
@@ -176,8 +149,8 @@ void MainForm::buildMenus() {
     mnuJigsaw = item(mnuSettings, "Puzzle", false);
     mnuSnapOptions = item(mnuSettings, "Snap", false);
     connect(mnuSettings, &QMenu::aboutToShow, this, [this] { onOptionsMenuOpened(); });
-    connect(mnuShuffle, &QAction::triggered, this, [this] { words_->mnuShuffle_Click(); });
-    connect(mnuCaptions, &QAction::triggered, this, [this] { words_->mnuCaptions_Click(); });
+    connect(mnuShuffle, &QAction::triggered, this, [this] { mnuShuffle_Click(); });
+    connect(mnuCaptions, &QAction::triggered, this, [this] { mnuCaptions_Click(); });
 
     mnuStars = bar->addAction(QStringLiteral("*****"));
     connect(mnuStars, &QAction::triggered, this, [this] { mnuStars_Click(); });
@@ -186,15 +159,10 @@ void MainForm::buildMenus() {
     connect(mnuEnd, &QAction::triggered, this, [this] { endProgram(); });
 }
 
-std::array<Timer *, 19> MainForm::activityTimers() {
-    return {&TimerDelay1,   &TimerDelay2, &TimerDelay3,  &TimerMenu,   &TimerJigsaw, &TimerPause,  &TimerSnap,
-            &TimerContinue, &TimerFlash,  &TimerButtons, &SoundTimer1, &SoundTimer2, &SoundTimer3, &Timer1,
-            &Timer2,        &Timer3,      &Timer4,       &Timer5,      &Timer6};
-}
+// ---- the frame the activities see
 
 void MainForm::StopAllTimers() {
-    for (Timer *t : activityTimers())
-        t->setEnabled(false);
+    timers_.StopAllTimers();
 }
 
 void MainForm::UncheckActivities() {
@@ -202,44 +170,43 @@ void MainForm::UncheckActivities() {
         a->setChecked(false);
 }
 
-void MainForm::SetCaption(const QString &text) {
-    Label->setText(QLatin1Char(' ') + text + QLatin1Char(' '));
-    Label->adjustSize();
-    Label->move(0, 0);
-    // The frame is the label's size, so no strip of its own colour shows around it.
-    LabelFrame->setTwips(LabelFrame->leftTwips(), LabelFrame->topTwips(), pxToTwips(Label->width()),
-                         pxToTwips(Label->height()));
+void MainForm::markActivity(Activity a) {
+    UncheckActivities();
+    if (a != Activity::None)
+        activityItems()[activityIndex(a)]->setChecked(true);
 }
 
-void MainForm::PlaceCaption(int leftTwips, int topTwips) {
-    LabelFrame->setTwips(leftTwips, topTwips, LabelFrame->widthTwips(), LabelFrame->heightTwips());
+void MainForm::setPlayersEnabled(bool on) {
+    mnuPlayers->setEnabled(on);
 }
 
-void MainForm::ShowCaptionIfOn() {
-    if (m.CaptionsOn) {
-        LabelFrame->raise();
-        LabelFrame->show();
-    }
+void MainForm::showRecorderButtons(bool on) {
+    RecorderButton1->setVisible(on);
+    RecorderButton2->setVisible(on);
 }
 
-void MainForm::HideCaption() {
-    LabelFrame->hide();
+void MainForm::endActivity(const QString &sound, int waitMs) {
+    if (!sound.isEmpty())
+        m.PlaySoundFile(sound);
+    timers_.Timer3.setInterval(waitMs);
+    timers_.Timer3.setEnabled(true);
 }
 
-void MainForm::SetCaptionTextColour(const QColor &c) {
-    QPalette lp = Label->palette();
-    lp.setColor(QPalette::WindowText, c);
-    Label->setPalette(lp);
+bool MainForm::isCurrent(const ActivityUnit &unit) const {
+    return current() == &unit;
 }
 
-void MainForm::SetCaptionBackColour(const QColor &c) {
-    QPalette lp = Label->palette();
-    lp.setColor(QPalette::Window, c);
-    Label->setPalette(lp);
+ActivityUnit *MainForm::current() const {
+    if (m.CurrentActivity == Activity::None)
+        return nullptr;
+    const int i = activityIndex(m.CurrentActivity);
+    return i >= 0 && i < ActivityCount ? units_[i] : nullptr;
 }
 
-QColor MainForm::WindowTextColour() const {
-    return palette().color(QPalette::WindowText);
+PictureBox *MainForm::page(int n) {
+    const std::array<PictureBox *, PageCount> pages{Background_0, BackGround_1, Background_2,
+                                                    Background_3, Background_4, Background_5};
+    return pages[std::clamp(n, 0, PageCount - 1)];
 }
 
 int MainForm::widthTwips() const {
@@ -250,32 +217,55 @@ void MainForm::ShowScene() {
     Background_0->setPicture(m.LoadPictureExact(m.PicturesPath + QStringLiteral("Scene%1.bmp").arg(m.SceneNumber)));
 }
 
-void MainForm::ShowPage(int page) {
-    const std::array<PictureBox *, 5> pages{BackGround_1, Background_2, Background_3, Background_4, Background_5};
-    for (int p = 1; p <= 5; ++p)
-        pages[p - 1]->setVisible(p == page);
-    if (LabelFrame->isVisible())
-        LabelFrame->raise();
+void MainForm::ShowPage(int n) {
+    for (int p = 1; p < PageCount; ++p)
+        page(p)->setVisible(p == n);
+    if (caption_->LabelFrame->isVisible())
+        caption_->LabelFrame->raise();
 }
 
-void MainForm::StartActivity(int activity) {
-    switch (activity) {
-    case 0:
-        words_->Start();
-        break;
-    case 1:
-        quiz_->mnuQuiz_Click();
-        break;
-    case 2:
-        puzzle_->mnuPuzzle_Click();
-        break;
-    case 6:
-        sentences_->mnuSentences_Click();
-        break;
-    default:
-        // Activities still to come: present in the menus, doing nothing yet.
-        break;
+// ---- dispatch to the activities
+
+void MainForm::StartActivity(Activity a) {
+    if (a != Activity::None)
+        unit(a).start();
+}
+
+void MainForm::topicLoaded() {
+    for (int a = 0; a < ActivityCount; ++a) {
+        units_[a]->topicLoaded();
+        activityItems()[a]->setEnabled(units_[a]->available());
     }
+}
+
+void MainForm::Label_Click() {
+    if (ActivityUnit *u = current())
+        u->replayCaption();
+}
+
+void MainForm::mnuShuffle_Click() {
+    // The action has already toggled its mark.
+    m.ShuffleOn = mnuShuffle->isChecked();
+    if (ActivityUnit *u = current())
+        u->shuffleToggled();
+    m.SavedShuffle = m.ShuffleOn;
+    m.SaveSettings();
+}
+
+void MainForm::mnuCaptions_Click() {
+    ActivityUnit *u = current();
+    if (mnuCaptions->isChecked()) {
+        m.CaptionsOn = true;
+        if (u)
+            u->showCaptionAgain();
+    } else {
+        m.CaptionsOn = false;
+        if (u)
+            u->captionsOff();
+        else
+            caption_->HideCaption();
+    }
+    m.SaveSettings();
 }
 
 // ---- topic flow
@@ -283,11 +273,11 @@ void MainForm::StartActivity(int activity) {
 void MainForm::mnuTopic_Click(std::function<void()> then) {
     if (topicFlowRunning_)
         return;
-    TimerMenu.setEnabled(false);
+    timers_.TimerMenu.setEnabled(false);
     StopAllTimers();
     m.InputReady = false;
-    HideCaption();
-    if (m.CurrentActivity >= 0)
+    caption_->HideCaption();
+    if (m.CurrentActivity != Activity::None)
         keyPreview_ = false;
     m.TopicCancelled = false;
     topicFlowRunning_ = true;
@@ -321,16 +311,20 @@ void MainForm::topicFlowAfterChooser() {
 }
 
 void MainForm::onActivityMenuOpened() {
-    HideCaption();
+    caption_->HideCaption();
     StopAllTimers();
+    if (ActivityUnit *u = current())
+        u->pause();
 }
 
 void MainForm::onOptionsMenuOpened() {
     StopAllTimers();
+    if (ActivityUnit *u = current())
+        u->pause();
 }
 
 void MainForm::onTimerMusic() {
-    TimerMusic.setEnabled(false);
+    timers_.TimerMusic.setEnabled(false);
     if (m.ShowRecorder)
         mnuRecorder->setChecked(true);
     m.services.random.seedFromClock();
@@ -339,7 +333,7 @@ void MainForm::onTimerMusic() {
 }
 
 void MainForm::onTimerMenu() {
-    TimerMenu.setEnabled(false);
+    timers_.TimerMenu.setEnabled(false);
     mnuTopic_Click([this] {
         mnuStars_Click();
         Background_0->setFocus();
@@ -347,18 +341,17 @@ void MainForm::onTimerMenu() {
 }
 
 void MainForm::onTimerControl(int k) {
-    TimerControl[k]->setEnabled(false);
+    timerControl_[k]->setEnabled(false);
     if (k == 0) {
         mnuTopic_Click();
         return;
     }
     if (m.TopicCode.isEmpty())
         return;
-    const int activity = k - 1;
-    QAction *item = activityItems()[activity];
-    if ((k == 4 || k == 5 || k == 7) && !item->isEnabled())
+    const Activity a = activityAt(k - 1);
+    if (!activityItems()[activityIndex(a)]->isEnabled())
         return;
-    StartActivity(activity);
+    StartActivity(a);
 }
 
 void MainForm::mnuStars_Click() {
@@ -371,12 +364,16 @@ void MainForm::mnuStars_Click() {
 // ---- keys and ending
 
 void MainForm::Form_KeyPress(int keyAscii) {
-    if (m.CurrentActivity == -1 && keyAscii == 16) {
+    // Ctrl+P on the title page shows the next scene.
+    if (m.CurrentActivity == Activity::None && keyAscii == 16) {
         m.SceneNumber = static_cast<qint16>(m.SceneNumber + 1);
         if (m.SceneNumber > 6)
             m.SceneNumber = 1;
         ShowScene();
+        return;
     }
+    if (ActivityUnit *u = current())
+        u->keyPressed(keyAscii);
 }
 
 bool MainForm::eventFilter(QObject *watched, QEvent *e) {
@@ -396,10 +393,6 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
         }
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-void MainForm::keyPressEvent(QKeyEvent *e) {
-    QMainWindow::keyPressEvent(e);
 }
 
 void MainForm::closeEvent(QCloseEvent *e) {

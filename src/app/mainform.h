@@ -1,6 +1,7 @@
 #pragma once
-// The main window: menus, the six pages, the caption strip, the timers, the topic
-// flow and the deferred launches. The activities' own logic lives in activities/.
+// The main window, as a frame: menus, the six pages, the caption strip, the
+// timers, the topic flow and the deferred launches. The activities are units in
+// activities/, kept in one table and reached through the Frame interface.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -8,8 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "activities/frame.h"
 #include "app/picturemenu.h"
-#include "app/widgets.h"
+#include "core/widgets.h"
 #include "platform/timer.h"
 
 class QAction;
@@ -17,19 +19,18 @@ class QMenu;
 
 namespace lirabel {
 
+class ActivityUnit;
+class CaptionStrip;
 class ContinueBox;
 class Module1;
+class PendingActivity;
 class Puzzle;
 class QuestionCycle;
 class Quiz;
 class Sentences;
 class WordsPage;
 
-// The pages' size in twips.
-constexpr int PageWidth = 13935;
-constexpr int PageHeight = 9999;
-
-class MainForm : public QMainWindow {
+class MainForm : public QMainWindow, public Frame {
     Q_OBJECT
 public:
     explicit MainForm(Module1 &m);
@@ -45,59 +46,58 @@ public:
     PictureBox *Background_3 = nullptr;
     PictureBox *Background_4 = nullptr;
     PictureBox *Background_5 = nullptr;
-    std::array<PictureBox *, 12> Picture1{};
-    std::array<PictureBox *, 12> PictureBox_{}; // the puzzle boxes
-    std::array<PictureBox *, 13> SentencePicture{};
     QWidget *RecorderButton1 = nullptr;
     QWidget *RecorderButton2 = nullptr;
-
-    // ---- caption strip
-    PictureBox *LabelFrame = nullptr;
-    ClickLabel *Label = nullptr;
-    // Sets the caption to " text ", sizes the frame to it; does not place or show it.
-    void SetCaption(const QString &text);
-    void PlaceCaption(int leftTwips, int topTwips);
-    void ShowCaptionIfOn();
-    void HideCaption();
-    void SetCaptionTextColour(const QColor &c);
-    void SetCaptionBackColour(const QColor &c);
-    // The system's window-text colour, which the captions take when an activity
-    // sets them.
-    QColor WindowTextColour() const;
 
     // ---- menus
     QAction *mnuTopic, *mnuWords, *mnuQuiz, *mnuPuzzle, *mnuMemory1, *mnuMemory2, *mnuSnap, *mnuSentences, *mnuPlayers,
         *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw, *mnuSnapOptions, *mnuStars, *mnuHelp, *mnuEnd;
     QMenu *mnuActivity = nullptr;
     QMenu *mnuSettings = nullptr;
-    std::array<QAction *, 7> activityItems() const {
+    std::array<QAction *, ActivityCount> activityItems() const {
         return {mnuWords, mnuQuiz, mnuPuzzle, mnuMemory1, mnuMemory2, mnuSnap, mnuSentences};
     }
 
-    // ---- timers
-    Timer TimerDelay1, TimerDelay2, TimerDelay3, TimerMenu, TimerJigsaw, TimerPause, TimerSnap, TimerContinue,
-        TimerFlash, TimerButtons, SoundTimer1, SoundTimer2, SoundTimer3, Timer1, Timer2, Timer3, Timer4, Timer5, Timer6,
-        TimerMusic;
-    std::array<std::unique_ptr<Timer>, 8> TimerControl;
-    // The timers StopAllTimers disables, in its order.
-    std::array<Timer *, 19> activityTimers();
+    // ---- the Frame
+    SharedState &state() override;
+    FrameTimers &timers() override { return timers_; }
+    CaptionStrip &caption() override { return *caption_; }
+    void StopAllTimers() override;
+    PictureBox *page(int n) override;
+    // Shows one of BackGround_1..Background_5 (1..5) and hides the other four.
+    void ShowPage(int page) override;
+    // Width of the window's client area in twips.
+    int widthTwips() const override;
+    bool maximized() const override { return isMaximized(); }
+    QWidget *mainWindow() override { return this; }
+    void markActivity(Activity a) override;
+    void setPlayersEnabled(bool on) override;
+    void showRecorderButtons(bool on) override;
+    void endActivity(const QString &sound, int waitMs) override;
+    bool isCurrent(const ActivityUnit &unit) const override;
 
     // ---- procedures
-    void StopAllTimers();
     void UncheckActivities();
     // Shows the scene SceneNumber on the title page (white when it cannot be loaded).
     void ShowScene();
     // The topic flow; then() runs once the chooser has closed and the flow ended.
     void mnuTopic_Click(std::function<void()> then = {});
     void mnuStars_Click();
-    // The activity start handlers by CurrentActivity value (0 Words ... 6 Sentences).
-    void StartActivity(int activity);
-    // Shows one of BackGround_1..Background_5 (1..5) and hides the other four.
-    void ShowPage(int page);
+    void StartActivity(Activity a);
+    // A topic has been loaded: the activities take their pictures, the menu its
+    // enabled items.
+    void topicLoaded();
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool keyPreview() const { return keyPreview_; }
     void Form_KeyPress(int keyAscii);
+    void Label_Click();
+    void mnuShuffle_Click();
+    void mnuCaptions_Click();
 
+    // ---- the units
+    ActivityUnit &unit(Activity a) { return *units_[activityIndex(a)]; }
+    // The current activity's unit; none on the title page.
+    ActivityUnit *current() const;
     WordsPage &words() { return *words_; }
     QuestionCycle &cycle() { return *cycle_; }
     Quiz &quiz() { return *quiz_; }
@@ -106,16 +106,13 @@ public:
     ContinueBox &continueBox() { return *continueBox_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
-
-    // Width and top-left of the window's client area in twips.
-    int widthTwips() const;
+    Timer &TimerControl(int k) { return *timerControl_[k]; }
 
 signals:
     void ended();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -129,12 +126,18 @@ private:
     void topicFlowAfterChooser();
     void endProgram();
 
-    std::unique_ptr<WordsPage> words_;
+    FrameTimers timers_;
+    std::array<std::unique_ptr<Timer>, 8> timerControl_;
+    std::unique_ptr<CaptionStrip> caption_;
     std::unique_ptr<QuestionCycle> cycle_;
+    std::unique_ptr<WordsPage> words_;
     std::unique_ptr<Quiz> quiz_;
     std::unique_ptr<Puzzle> puzzle_;
     std::unique_ptr<Sentences> sentences_;
-    std::unique_ptr<ContinueBox> continueBox_;
+    std::array<std::unique_ptr<PendingActivity>, 3> pending_;
+    // The table the frame dispatches through, indexed by Activity.
+    std::array<ActivityUnit *, ActivityCount> units_{};
+    ContinueBox *continueBox_ = nullptr; // a child of this window
     QPointer<PictureMenu> pictureMenu_;
     bool keyPreview_ = true;
     bool topicFlowRunning_ = false;

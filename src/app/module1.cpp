@@ -1,41 +1,22 @@
 #include "app/module1.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <cmath>
 
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "app/startform.h"
-#include "platform/desktop.h"
-#include "platform/picturefile.h"
-#include "topics/getwords.h"
+#include "topics/loadtopic.h"
 
 namespace lirabel {
 
-namespace {
-QString withSlash(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-} // namespace
-
-Module1::Module1(Services s, const QString &appFolder, const QString &windowsFolder) : services(s) {
-    AppPath = withSlash(appFolder);
-    PicturesPath = AppPath + QStringLiteral("Pictures/");
-    DataPath = AppPath + QStringLiteral("Data/");
-    SoundsPath = AppPath + QStringLiteral("Sounds/");
-    WindowsPath = withSlash(windowsFolder);
+Module1::Module1(Services s, const QString &appFolder, const QString &windowsFolder)
+    : SharedState(s, appFolder, windowsFolder) {
 }
 
 Module1::~Module1() {
-    // Dialogs are children of the main window; let them go first, then the windows.
-    snapOptions_.reset();
-    getWords_.reset();
-    start_.reset();
-    delete unloadedStart_.data(); // its timer must not outlive the clock
+    // The splash window and the dialogs hold timers on the clock: they go first.
+    delete start_.data();
+    delete unloadedStart_.data();
     mainForm_.reset();
 }
 
@@ -45,9 +26,14 @@ MainForm &Module1::mainForm() {
     return *mainForm_;
 }
 
+StartForm *Module1::start() const {
+    return start_.data();
+}
+
 void Module1::unloadStart() {
     // Deleted later: this runs inside the splash window's own timer event.
-    if (StartForm *s = start_.release()) {
+    if (StartForm *s = start_.data()) {
+        start_ = nullptr;
         s->hide();
         s->deleteLater();
         unloadedStart_ = s;
@@ -56,14 +42,36 @@ void Module1::unloadStart() {
 
 GetWords &Module1::getWords() {
     if (!getWords_)
-        getWords_ = std::make_unique<GetWords>(*this, &mainForm());
+        getWords_ = new GetWords(*this, *this, &mainForm());
     return *getWords_;
 }
 
 SnapOptions &Module1::snapOptions() {
     if (!snapOptions_)
-        snapOptions_ = std::make_unique<SnapOptions>(&mainForm());
+        snapOptions_ = new SnapOptions(&mainForm());
     return *snapOptions_;
+}
+
+void Module1::SelectTopic() {
+    lirabel::SelectTopic(*this);
+    if (ShuffleOn && hasMainForm())
+        mainForm().mnuShuffle->setChecked(true);
+}
+
+bool Module1::LoadTopic() {
+    if (!lirabel::LoadTopic(*this)) {
+        if (hasMainForm())
+            mainForm().setWindowTitle(QStringLiteral("Lirabel"));
+        return false;
+    }
+    mainForm().topicLoaded();
+    snapOptions().enableChoices(WordCount);
+    return true;
+}
+
+void Module1::topicTaken() {
+    if (hasMainForm())
+        mainForm().setKeyPreview(false);
 }
 
 void Module1::Main() {
@@ -75,7 +83,7 @@ void Module1::Main() {
     SnapPictures = 7;
     PuzzlePieces = 5;
     WordCount = 0;
-    CurrentActivity = -1;
+    CurrentActivity = Activity::None;
     TopicCode.clear();
     TopicTitle.clear();
     TopicIndex = -1;
@@ -113,69 +121,15 @@ void Module1::Main() {
     SavedShuffle = ShuffleOn;
     SavedSnapPictures = SnapPictures;
 
-    start_ = std::make_unique<StartForm>(*this);
+    start_ = new StartForm(*this);
     start_->Timer1.setEnabled(true);
     start_->show();
-}
-
-void Module1::PlaySoundFile(const QString &name) {
-    const QString path = findContentFile(SoundsPath + name);
-    if (path.isEmpty())
-        return;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return;
-    probe.close();
-    services.sound.play(path);
-}
-
-namespace {
-QPixmap readPicture(const QString &path) {
-    const QImage image = readPictureFile(path);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
-QPixmap readExisting(const QString &path) {
-    return QFileInfo::exists(path) ? readPicture(path) : QPixmap();
-}
-} // namespace
-
-QPixmap Module1::LoadPictureExact(const QString &path) const {
-    QPixmap p = readExisting(path);
-    return p.isNull() ? readPicture(findContentFile(path)) : p;
-}
-
-QPixmap Module1::LoadPicture(const QString &bmpPath) const {
-    const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
-    // Both names as written first; the slower search that ignores case only when
-    // neither is there.
-    QPixmap p = readExisting(bmpPath);
-    if (p.isNull())
-        p = readExisting(jpgPath);
-    if (p.isNull())
-        p = readPicture(findContentFile(bmpPath));
-    if (p.isNull())
-        p = readPicture(findContentFile(jpgPath));
-    return p;
-}
-
-int Module1::SoundDelay(const QString &name, double divisor) const {
-    // A missing file still gives the pupil a moment before input is taken again.
-    constexpr int Missing = 500;
-    const QString path = findContentFile(SoundsPath + name);
-    if (path.isEmpty() || divisor <= 0)
-        return Missing;
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return Missing;
-    // Rounded to nearest, halves to even; held to the range a timer interval takes.
-    const double ms = std::nearbyint(static_cast<double>(info.size()) / divisor);
-    return static_cast<int>(std::clamp(ms, 1.0, 65535.0));
 }
 
 void Module1::ShowMessage(const QString &text, std::function<void()> then) {
     QWidget *parent = nullptr;
     if (getWords_ && getWords_->isVisible())
-        parent = getWords_.get();
+        parent = getWords_.data();
     else if (mainForm_)
         parent = mainForm_.get();
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/artwork.h"
+#include "activities/captionstrip.h"
+#include "core/artwork.h"
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "platform/desktop.h"
@@ -70,9 +71,9 @@ void PictureMenu::openBeside() {
 void PictureMenu::Button_Click(int index) {
     if (index != 0 && f.m.WordCount == 0)
         return;
-    f.HideCaption();
+    f.caption().HideCaption();
     if (index >= 0 && index < 8)
-        f.TimerControl[index]->setEnabled(true);
+        f.TimerControl(index).setEnabled(true);
 }
 
 } // namespace lirabel

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/artwork.h"
+#include "core/artwork.h"
 #include "app/mainform.h"
 #include "app/module1.h"
-#include "app/widgets.h"
+#include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
@@ -56,8 +56,8 @@ StartForm::StartForm(Module1 &module)
 void StartForm::handOver() {
     Timer1.setEnabled(false);
     MainForm &f = m.mainForm();
-    f.TimerMusic.setEnabled(true);
-    f.TimerMenu.setEnabled(true);
+    f.timers().TimerMusic.setEnabled(true);
+    f.timers().TimerMenu.setEnabled(true);
     if (const QScreen *s = QGuiApplication::primaryScreen()) {
         const QSize size = f.sizeHint();
         f.move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));

@@ -1,4 +1,4 @@
-#include "app/artwork.h"
+#include "core/artwork.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>

@@ -3,8 +3,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <optional>
 
-#include "app/module1.h"
+#include "core/state.h"
 
 namespace lirabel {
 
@@ -60,7 +61,7 @@ constexpr qint64 MaxSettingsBytes = 4096;
 
 } // namespace
 
-bool Module1::LoadSettings() {
+bool SharedState::LoadSettings() {
     QFile file(WindowsPath + QStringLiteral("winlb.dat"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -91,7 +92,7 @@ bool Module1::LoadSettings() {
     return true;
 }
 
-void Module1::SaveSettings() {
+void SharedState::SaveSettings() {
     // Written beside the old file and renamed over it, so an interrupted save
     // leaves the old file or the new one, never half of one.
     QSaveFile file(WindowsPath + QStringLiteral("winlb.dat"));

@@ -1,5 +1,7 @@
 #include "platform/timer.h"
 
+#include <cassert>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
@@ -16,6 +18,11 @@ Timer::Timer(Clock &clock, int intervalMs, Handler handler)
 
 Timer::~Timer() {
     clock_.release(*this);
+}
+
+void Timer::setHandler(Handler h) {
+    assert(!handler_ && "a timer has one handler");
+    handler_ = std::move(h);
 }
 
 void Timer::setEnabled(bool on) {

@@ -43,7 +43,8 @@ public:
     int interval() const { return interval_; }
     // Changing the interval of an enabled timer restarts its countdown.
     void setInterval(int ms);
-    void setHandler(Handler h) { handler_ = std::move(h); }
+    // A timer has one owner: a second handler would silently take it from the first.
+    void setHandler(Handler h);
 
 private:
     friend class Clock;

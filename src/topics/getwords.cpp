@@ -1,19 +1,15 @@
 #include "topics/getwords.h"
 
-#include <QCloseEvent>
 #include <QPushButton>
 
-#include "app/mainform.h"
-#include "app/module1.h"
-#include "app/widgets.h"
+#include "core/state.h"
+#include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
 
-GetWords::GetWords(Module1 &module, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(module.services.clock, 20), m(module) {
-    setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
+GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
+    : ModalBox(s.services.clock, parent), m(s), host(h) {
     setFixedSize(twipsToPx(9690), twipsToPx(6540));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -55,20 +51,6 @@ GetWords::GetWords(Module1 &module, QWidget *parent)
     Command2 = button("Cancel", 8040);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-
-    Timer1.setHandler([this] { setUp(); });
-}
-
-void GetWords::showChooser(std::function<void()> whenHidden) {
-    whenHidden_ = std::move(whenHidden);
-    Timer1.setEnabled(true);
-    if (QWidget *p = parentWidget()) {
-        const QRect pr = p->geometry();
-        move(pr.center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
-    activateWindow();
 }
 
 void GetWords::colourCaptions(int green) {
@@ -79,8 +61,7 @@ void GetWords::colourCaptions(int green) {
     }
 }
 
-void GetWords::setUp() {
-    Timer1.setEnabled(false);
+void GetWords::fill() {
     PreviousTopicIndex = m.TopicIndex;
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
@@ -95,7 +76,7 @@ void GetWords::setUp() {
 
 void GetWords::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
-    m.SelectTopic();
+    host.SelectTopic();
     DemoPicture->setPicture(
         m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
     colourCaptions(t);
@@ -107,18 +88,17 @@ void GetWords::FileTitle_Click(int t) {
 void GetWords::FileTitle_DblClick(int t) {
     m.TopicTitle = FileTitle[t]->text();
     m.TopicIndex = static_cast<qint16>(t);
-    m.SelectTopic();
-    const bool loaded = m.LoadTopic();
+    host.SelectTopic();
+    const bool loaded = host.LoadTopic();
     auto finish = [this] {
-        if (m.hasMainForm())
-            m.mainForm().setKeyPreview(false);
-        hideChooser();
+        host.topicTaken();
+        hideBox();
     };
     if (loaded) {
         finish();
     } else {
         // The chooser closes once the message has been read.
-        m.ShowMessage(QStringLiteral("There was an error loading the file!"), finish);
+        host.ShowMessage(QStringLiteral("There was an error loading the file!"), finish);
     }
 }
 
@@ -131,28 +111,9 @@ void GetWords::Command1_Click() {
 void GetWords::Command2_Click() {
     m.TopicCancelled = true;
     m.TopicIndex = PreviousTopicIndex;
-    m.SelectTopic();
+    host.SelectTopic();
     DemoPicture->clearPicture();
-    hideChooser();
-}
-
-void GetWords::reject() {
-    if (isVisible())
-        Command2_Click();
-}
-
-void GetWords::closeEvent(QCloseEvent *e) {
-    e->ignore();
-    reject();
-}
-
-void GetWords::hideChooser() {
-    Timer1.setEnabled(false);
-    hide();
-    if (auto then = std::move(whenHidden_)) {
-        whenHidden_ = nullptr;
-        then();
-    }
+    hideBox();
 }
 
 } // namespace lirabel

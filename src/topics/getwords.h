@@ -3,27 +3,38 @@
 // picture, OK and Cancel. Shown modal without a nested event loop: whoever opens
 // it continues in the callback given to showChooser() once it has hidden itself.
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
-#include "platform/timer.h"
+#include "core/modalbox.h"
 #include "topics/catalogue.h"
 
 class QPushButton;
 
 namespace lirabel {
 
-class Module1;
 class ClickLabel;
 class PictureBox;
+class SharedState;
 
-class GetWords : public QDialog {
+// What the chooser asks of whoever opened it.
+class ChooserHost {
+public:
+    virtual ~ChooserHost() = default;
+    virtual void SelectTopic() = 0;
+    // Loads the chosen topic and tells the activities; false when its file failed.
+    virtual bool LoadTopic() = 0;
+    virtual void ShowMessage(const QString &text, std::function<void()> then) = 0;
+    // A topic was taken: the main window stops seeing keys first.
+    virtual void topicTaken() = 0;
+};
+
+class GetWords : public ModalBox {
     Q_OBJECT
 public:
-    GetWords(Module1 &m, QWidget *parent);
+    GetWords(SharedState &s, ChooserHost &host, QWidget *parent);
 
-    void showChooser(std::function<void()> whenHidden);
+    void showChooser(std::function<void()> whenHidden) { showBox(std::move(whenHidden)); }
 
     void FileTitle_Click(int t);
     void FileTitle_DblClick(int t);
@@ -34,20 +45,17 @@ public:
     PictureBox *DemoPicture = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    Timer Timer1;
     qint16 PreviousTopicIndex = -1;
 
 protected:
-    void reject() override; // Escape works as Cancel
-    void closeEvent(QCloseEvent *e) override;
+    void fill() override;
+    void cancel() override { Command2_Click(); }
 
 private:
-    void setUp();
     void colourCaptions(int green);
-    void hideChooser();
 
-    Module1 &m;
-    std::function<void()> whenHidden_;
+    SharedState &m;
+    ChooserHost &host;
 };
 
 } // namespace lirabel

@@ -83,18 +83,18 @@ void TestPictureMenu::nothingButTopicBeforeATopic() {
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu);
-    f.SetCaption(QStringLiteral("x"));
-    f.LabelFrame->show();
+    f.caption().SetCaption(QStringLiteral("x"));
+    f.caption().LabelFrame->show();
     for (int k = 1; k < 8; ++k) {
         QTest::mouseClick(menu->Button[k], Qt::LeftButton);
-        QVERIFY(!f.TimerControl[k]->enabled());
+        QVERIFY(!f.TimerControl(k).enabled());
     }
-    QVERIFY(f.LabelFrame->isVisible());
+    QVERIFY(f.caption().LabelFrame->isVisible());
     QTest::mouseClick(menu->Button[0], Qt::LeftButton);
     QVERIFY(!m.getWords().isVisible());
     h.clock.advance(20);
     QVERIFY(m.getWords().isVisible());
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
 }
 
 void TestPictureMenu::launchesThroughTheDeferredTimers() {
@@ -103,14 +103,14 @@ void TestPictureMenu::launchesThroughTheDeferredTimers() {
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
-    m.CurrentActivity = 3;
+    m.CurrentActivity = Activity::Memory1;
     f.ShowPage(3);
     QTest::mouseClick(menu->Button[1], Qt::LeftButton);
     // Nothing starts inside the click itself.
-    QCOMPARE(m.CurrentActivity, qint16(3));
-    QVERIFY(f.TimerControl[1]->enabled());
+    QCOMPARE(m.CurrentActivity, Activity::Memory1);
+    QVERIFY(f.TimerControl(1).enabled());
     h.clock.advance(20);
-    QCOMPARE(m.CurrentActivity, qint16(0));
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.BackGround_1->isVisible());
     QVERIFY(menu->isVisible());
 }
@@ -123,15 +123,15 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
     QVERIFY(!f.mnuMemory1->isEnabled());
     QVERIFY(!f.mnuSentences->isEnabled());
     for (int k : {4, 5, 7}) {
-        m.CurrentActivity = 0;
-        f.SetCaption(QStringLiteral("x"));
-        f.LabelFrame->show();
+        m.CurrentActivity = Activity::Words;
+        f.caption().SetCaption(QStringLiteral("x"));
+        f.caption().LabelFrame->show();
         QTest::mouseClick(menu->Button[k], Qt::LeftButton);
-        QVERIFY(!f.LabelFrame->isVisible()); // the click still hides the caption
-        m.CurrentActivity = 42;
+        QVERIFY(!f.caption().LabelFrame->isVisible()); // the click still hides the caption
+        m.CurrentActivity = Activity(42);
         h.clock.advance(20);
-        QCOMPARE(m.CurrentActivity, qint16(42));
-        QVERIFY(!f.TimerControl[k]->enabled());
+        QCOMPARE(m.CurrentActivity, Activity(42));
+        QVERIFY(!f.TimerControl(k).enabled());
     }
 }
 
@@ -139,15 +139,15 @@ void TestPictureMenu::openingStopsEveryActivityTimer() {
     Harness h;
     Module1 &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
-    for (Timer *t : f.activityTimers())
+    for (Timer *t : f.timers().activityTimers())
         t->setEnabled(true);
-    f.TimerMusic.setEnabled(true);
-    f.TimerControl[2]->setEnabled(true);
+    f.timers().TimerMusic.setEnabled(true);
+    f.TimerControl(2).setEnabled(true);
     f.mnuStars->trigger();
-    for (Timer *t : f.activityTimers())
+    for (Timer *t : f.timers().activityTimers())
         QVERIFY(!t->enabled());
-    QVERIFY(f.TimerMusic.enabled());
-    QVERIFY(f.TimerControl[2]->enabled());
+    QVERIFY(f.timers().TimerMusic.enabled());
+    QVERIFY(f.TimerControl(2).enabled());
 }
 
 void TestPictureMenu::oneMenuWhateverTheOpenings() {

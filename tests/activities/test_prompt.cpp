@@ -6,7 +6,7 @@
 #include "activities/sentences.h"
 #include "app/continueprompt.h"
 #include "app/mainform.h"
-#include "app/widgets.h"
+#include "core/widgets.h"
 #include "support/harness.h"
 #include "topics/getwords.h"
 
@@ -24,14 +24,14 @@ Module1 &petsWithSounds(Harness &h) {
 
 // Starts an activity and ends it at once, arming the prompt as its end does.
 void endActivity(Harness &h, MainForm &f, int activity, int waitMs = 3000) {
-    f.StartActivity(activity);
+    f.StartActivity(Activity(activity));
     if (activity == 6)
         h.presentAllSentences();
     f.StopAllTimers();
     f.m.InputReady = false;
     h.sound.played.clear();
-    f.Timer3.setInterval(waitMs);
-    f.Timer3.setEnabled(true);
+    f.timers().Timer3.setInterval(waitMs);
+    f.timers().Timer3.setEnabled(true);
 }
 
 int checkedActivity(MainForm &f) {
@@ -82,7 +82,7 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     QVERIFY(box.isModal());
     QCOMPARE(box.focusWidget(), box.CommandYes);
     QCOMPARE(box.size(), QSize(227, 122));
-    QCOMPARE(m.CurrentActivity, activity);
+    QCOMPARE(m.CurrentActivity, Activity(activity));
 
     for (int i = 0; i < answers.size(); ++i) {
         if (i > 0)
@@ -94,31 +94,31 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     // The box stays up while the answer is said: one second after the last one.
     h.clock.advance(999);
     QVERIFY(box.isVisible());
-    QCOMPARE(m.CurrentActivity, activity);
+    QCOMPARE(m.CurrentActivity, Activity(activity));
     h.clock.advance(1);
     QVERIFY(!box.isVisible());
     QVERIFY(!box.TimerDelayYes.enabled() && !box.TimerDelayNo.enabled());
     if (!again) {
         // The Words page at once, while the box closes.
-        QCOMPARE(m.CurrentActivity, 0);
+        QCOMPARE(m.CurrentActivity, Activity::Words);
         QVERIFY(!f.BackGround_1->isHidden() && f.Background_2->isHidden());
-        QVERIFY(!f.LabelFrame->isVisible());
+        QVERIFY(!f.caption().LabelFrame->isVisible());
     }
     h.clock.advance(20);
-    QVERIFY(!f.TimerContinue.enabled());
+    QVERIFY(!f.timers().TimerContinue.enabled());
     if (again) {
-        QCOMPARE(m.CurrentActivity, activity);
+        QCOMPARE(m.CurrentActivity, Activity(activity));
         QCOMPARE(checkedActivity(f), activity);
         QCOMPARE(f.cycle().CurrentQuestion, 0);
         QCOMPARE(h.clock.nextDueIn(), 750);
-        QVERIFY(f.TimerPause.enabled());
+        QVERIFY(f.timers().TimerPause.enabled());
         if (activity == 6) {
             // A new question series, without the statements.
             QCOMPARE(f.sentences().SentenceShown, 4);
-            QVERIFY(f.SentencePicture[12]->isHidden() && f.sentences().ComNext->isHidden());
+            QVERIFY(f.sentences().SentencePicture[12]->isHidden() && f.sentences().ComNext->isHidden());
         }
     } else {
-        QCOMPARE(m.CurrentActivity, 0);
+        QCOMPARE(m.CurrentActivity, Activity::Words);
         QCOMPARE(checkedActivity(f), 0);
         QVERIFY(!f.mnuPlayers->isEnabled());
         QVERIFY(!f.BackGround_1->isHidden());
@@ -148,10 +148,10 @@ void TestPrompt::theQuestionCanBeHeardAgain() {
     h.clock.advance(10000);
     QVERIFY(box.isVisible());
     QCOMPARE(h.clock.armedCount(), 0);
-    QCOMPARE(m.CurrentActivity, 1);
+    QCOMPARE(m.CurrentActivity, Activity::Quiz);
     box.CommandNo_Click();
     h.clock.advance(1020);
-    QCOMPARE(m.CurrentActivity, 0);
+    QCOMPARE(m.CurrentActivity, Activity::Words);
 }
 
 void TestPrompt::cancelledWhileWaiting_data() {

@@ -125,9 +125,9 @@ void TestPuzzle::soundDigitsByTopic() {
     const int wrong = (asked + 1) % 9;
     const QString question = QStringLiteral("%1/%1%2%3.wav").arg(code).arg(questionDigit).arg(twoDigits(asked));
     QCOMPARE(h.msUntilHeard(question), 750);
-    QCOMPARE(f.Label->text(), QStringLiteral(" Trouve le mot %1. ").arg(asked));
-    QCOMPARE(f.LabelFrame->topTwips(), 9999 - 990);
-    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" Trouve le mot %1. ").arg(asked));
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 9999 - 990);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.last(), h.soundPath(question));
     h.untilReady();
     f.puzzle().Cover_Click(12 * wrong + 7);
@@ -160,7 +160,7 @@ void TestPuzzle::startingPieces() {
     Puzzle &p = f.puzzle();
     QList<QList<int>> first;
     for (int series = 0; series < 2; ++series) {
-        f.StartActivity(2);
+        f.StartActivity(Activity::Puzzle);
         QVERIFY(!f.Background_2->isHidden() && f.BackGround_1->isHidden());
         QSet<int> places;
         for (int k = 0; k < words; ++k) {
@@ -172,12 +172,12 @@ void TestPuzzle::startingPieces() {
                 first << shown;
             else if (shown != first[k])
                 first[k].clear(); // drawn anew
-            QVERIFY(!f.PictureBox_[k]->isHidden());
-            places.insert(f.PictureBox_[k]->leftTwips() * 100000 + f.PictureBox_[k]->topTwips());
+            QVERIFY(!f.puzzle().PictureBox_[k]->isHidden());
+            places.insert(f.puzzle().PictureBox_[k]->leftTwips() * 100000 + f.puzzle().PictureBox_[k]->topTwips());
         }
         QCOMPARE(places.size(), words);
         for (int k = words; k < 12; ++k)
-            QVERIFY(f.PictureBox_[k]->isHidden());
+            QVERIFY(f.puzzle().PictureBox_[k]->isHidden());
     }
     if (open < 6 || words <= 9) // with 6 of 7 possible, two series may well agree
         QVERIFY(std::any_of(first.begin(), first.end(), [](const QList<int> &l) { return l.isEmpty(); }));
@@ -189,7 +189,7 @@ void TestPuzzle::revealThenCoverAgain() {
     Module1 &m = puzzleOf(h, Pets, 9, 3);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
-    f.StartActivity(2);
+    f.StartActivity(Activity::Puzzle);
     h.untilReady();
     const int asked = f.cycle().askedItem();
     const int wrong = (asked + 1) % 9;
@@ -197,7 +197,7 @@ void TestPuzzle::revealThenCoverAgain() {
     // A real click on a cover of the wrong box.
     QTest::mouseClick(p.Cover[12 * wrong + 5], Qt::LeftButton);
     QVERIFY(!m.InputReady);
-    QCOMPARE(f.words().LastClickedPicture, wrong);
+    QCOMPARE(f.puzzle().LastClickedPicture, wrong);
     const int heard = h.sound.played.size();
     for (int tick = 1; tick <= 12; ++tick) {
         h.clock.advance(75);
@@ -205,22 +205,22 @@ void TestPuzzle::revealThenCoverAgain() {
             QCOMPARE(p.Cover[12 * wrong + j]->isHidden(), j < tick || before.contains(j));
         // Nothing else can be clicked meanwhile.
         p.Cover_Click(12 * asked);
-        QCOMPARE(f.words().LastClickedPicture, wrong);
+        QCOMPARE(f.puzzle().LastClickedPicture, wrong);
     }
     QCOMPARE(h.sound.played.size(), heard);
-    QVERIFY(f.TimerJigsaw.enabled());
+    QVERIFY(f.timers().TimerJigsaw.enabled());
     h.clock.advance(74);
-    QVERIFY(f.LabelFrame->isVisible());
+    QVERIFY(f.caption().LabelFrame->isVisible());
     h.clock.advance(1); // 975 ms: judged
-    QVERIFY(!f.TimerJigsaw.enabled());
-    QVERIFY(!f.LabelFrame->isVisible());
-    QVERIFY(f.SoundTimer1.enabled());
+    QVERIFY(!f.timers().TimerJigsaw.enabled());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
+    QVERIFY(f.timers().SoundTimer1.enabled());
     p.Cover_Click(12 * asked);
     h.clock.advance(100);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets20%1.wav").arg(wrong)));
     QCOMPARE(openPieces(p, wrong).size(), 12); // the whole wrong picture while its name is said
     p.Cover_Click(12 * asked);
-    QCOMPARE(f.words().LastClickedPicture, wrong);
+    QCOMPARE(f.puzzle().LastClickedPicture, wrong);
     h.clock.advance(700);
     QCOMPARE(openPieces(p, wrong), before);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets40%1.wav").arg(asked)));
@@ -232,7 +232,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
     Module1 &m = puzzleOf(h, Pets, 7);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
-    f.StartActivity(2);
+    f.StartActivity(Activity::Puzzle);
     const std::array<int, 12> order = f.cycle().QuestionOrder;
     for (int q = 0; q < 7; ++q) {
         h.untilReady();
@@ -241,7 +241,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
             p.Cover_Click(12 * order[q - 1] + 3);
             p.Piece_Click(12 * order[q - 1] + 3);
             QVERIFY(m.InputReady);
-            QVERIFY(!f.TimerJigsaw.enabled());
+            QVERIFY(!f.timers().TimerJigsaw.enabled());
         }
         p.Piece_Click(12 * order[q] + 11);
         const int heard = h.sound.played.size();
@@ -260,14 +260,14 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
         }
         // Clicks during the praise are ignored.
         p.Cover_Click(12 * order[std::min(q + 1, 6)]);
-        QVERIFY(!f.TimerJigsaw.enabled());
+        QVERIFY(!f.timers().TimerJigsaw.enabled());
     }
     QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 3000);
     QVERIFY(f.continueBox().isVisible());
     // "Oui" gives a fresh series: every box partly covered again, none solved.
     f.continueBox().CommandYes_Click();
     h.clock.advance(1020);
-    QCOMPARE(m.CurrentActivity, 2);
+    QCOMPARE(m.CurrentActivity, Activity::Puzzle);
     for (int k = 0; k < 7; ++k) {
         QVERIFY(!p.BoxSolved[k]);
         QCOMPARE(openPieces(p, k).size(), 5);
@@ -279,7 +279,7 @@ void TestPuzzle::haltedMidRevealThenStartedAgain() {
     Module1 &m = puzzleOf(h, Pets, 9);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
-    f.StartActivity(2);
+    f.StartActivity(Activity::Puzzle);
     h.untilReady();
     const int box = (f.cycle().askedItem() + 4) % 9;
     p.Cover_Click(12 * box);
@@ -303,12 +303,12 @@ void TestPuzzle::piecesDialog() {
     Module1 &m = puzzleOf(h, Pets, 9, 3);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
-    f.StartActivity(2);
+    f.StartActivity(Activity::Puzzle);
     h.clock.advance(300); // the first question is still to come
     f.mnuJigsaw->trigger();
     JigsawBox &box = p.jigsawBox();
     QVERIFY(box.isVisible());
-    QVERIFY(!f.TimerPause.enabled());
+    QVERIFY(!f.timers().TimerPause.enabled());
     h.clock.advance(20);
     QVERIFY(box.Option1[3]->isChecked());
     // Escape works as Cancel.
@@ -335,16 +335,16 @@ void TestPuzzle::piecesDialog() {
         QCOMPARE(openPieces(p, k).size(), 2);
 
     // OK on another page starts nothing and restores nothing.
-    f.StartActivity(0);
+    f.StartActivity(Activity::Words);
     f.words().Picture1_Click(0);
-    QVERIFY(f.TimerDelay1.enabled());
+    QVERIFY(f.timers().TimerDelay1.enabled());
     f.mnuJigsaw->trigger();
     h.clock.advance(20);
     QVERIFY(box.Option1[2]->isChecked());
     box.Option1[6]->setChecked(true);
     box.ComOK_Click();
     QCOMPARE(m.PuzzlePieces, 6);
-    QCOMPARE(m.CurrentActivity, 0);
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     QCOMPARE(h.clock.armedCount(), 0);
 
     // A damaged setting opens the dialog on the nearest choice.

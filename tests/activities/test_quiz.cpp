@@ -61,25 +61,25 @@ void TestQuiz::firstQuestionThenAWrongClick() {
     // 4 is drawn twice: the second draw is drawn again.
     h.scriptChoices({4, 4, 2, 0, 1, 3, 5, 6, 7, 8}, 9);
     f.mnuQuiz->trigger();
-    QCOMPARE(m.CurrentActivity, 1);
+    QCOMPARE(m.CurrentActivity, Activity::Quiz);
     QVERIFY(f.mnuQuiz->isChecked() && !f.mnuWords->isChecked());
     QVERIFY(!f.BackGround_1->isHidden() && f.RecorderButton1->isHidden());
     QCOMPARE(f.BackGround_1->backColor(), QColor(Qt::white));
     const std::array<int, 12> order{4, 2, 0, 1, 3, 5, 6, 7, 8};
     QCOMPARE(f.cycle().QuestionOrder, order);
     // With Shuffle off the pictures keep their word order.
-    QCOMPARE(f.Picture1[4]->leftTwips(), 5100);
+    QCOMPARE(f.words().Picture1[4]->leftTwips(), 5100);
 
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets304.wav")), 750);
-    QCOMPARE(f.Label->text(), QStringLiteral(" Trouve un mot 4. "));
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.LabelFrame->leftTwips(), (f.widthTwips() - f.LabelFrame->widthTwips()) / 2);
-    QCOMPARE(f.LabelFrame->topTwips(), 9999 - 990);
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" Trouve un mot 4. "));
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().LabelFrame->leftTwips(), (f.widthTwips() - f.caption().LabelFrame->widthTwips()) / 2);
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 9999 - 990);
 
     // Input is taken once the question's delay (800 ms) is over, not before.
     const int heard = h.sound.played.size();
     h.clock.advance(799);
-    QTest::mouseClick(f.Picture1[4], Qt::LeftButton);
+    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), heard);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
     h.clock.advance(1);
@@ -87,14 +87,14 @@ void TestQuiz::firstQuestionThenAWrongClick() {
 
     // A wrong click: the caption goes, the clicked word 100 ms later, then the
     // same question once the word's delay (700 ms) is over.
-    QTest::mouseClick(f.Picture1[7], Qt::LeftButton);
-    QVERIFY(!f.LabelFrame->isVisible());
+    QTest::mouseClick(f.words().Picture1[7], Qt::LeftButton);
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     QVERIFY(!m.InputReady);
     QCOMPARE(h.sound.played.size(), heard);
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets107.wav")), 100);
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets304.wav")), 700);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
-    QVERIFY(f.LabelFrame->isVisible());
+    QVERIFY(f.caption().LabelFrame->isVisible());
 }
 
 void TestQuiz::seriesEndsWithThePrompt() {
@@ -102,7 +102,7 @@ void TestQuiz::seriesEndsWithThePrompt() {
     Module1 &m = petsQuiz(h, 7);
     MainForm &f = m.mainForm();
     h.scriptChoices({6, 5, 4, 3, 2, 1, 0}, 7);
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     h.clock.advance(750);
     for (int q = 0; q < 6; ++q) {
         answerRight(h, f);
@@ -124,7 +124,7 @@ void TestQuiz::seriesEndsWithThePrompt() {
     QVERIFY(f.continueBox().isVisible());
     f.continueBox().CommandYes_Click();
     h.clock.advance(1000 + 20);
-    QCOMPARE(m.CurrentActivity, 1);
+    QCOMPARE(m.CurrentActivity, Activity::Quiz);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
     QCOMPARE(h.clock.nextDueIn(), 750);
 }
@@ -154,7 +154,7 @@ void TestQuiz::praiseIsNeverARepeat() {
     QuestionCycle &c = f.cycle();
     QCOMPARE(c.LastPraise, 0); // nothing praised yet in this run
     QCOMPARE(c.PraiseBeforeLast, 0);
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     h.clock.advance(750);
     c.CurrentQuestion = question;
     c.LastPraise = last;
@@ -175,7 +175,7 @@ void TestQuiz::praiseRememberedAcrossSeriesAndActivities() {
     Harness h;
     Module1 &m = petsQuiz(h, 7);
     MainForm &f = m.mainForm();
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     h.clock.advance(750);
     h.scriptChoices({4}, 9);
     answerRight(h, f); // praise 5
@@ -183,12 +183,12 @@ void TestQuiz::praiseRememberedAcrossSeriesAndActivities() {
     answerRight(h, f); // praise 2
     QCOMPARE(f.cycle().LastPraise, 2);
     // A new Quiz, then a Puzzle: 5 and 2 are still the two before.
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     h.clock.advance(750);
     h.scriptChoices({4, 1, 6}, 9);
     answerRight(h, f);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen107.wav")));
-    f.StartActivity(2);
+    f.StartActivity(Activity::Puzzle);
     h.clock.advance(750);
     h.untilReady();
     h.scriptChoices({1, 6, 0}, 9);
@@ -215,7 +215,7 @@ void TestQuiz::stormOfClicksNeverStalls() {
         QFile::remove(h.soundPath(QStringLiteral("Pets/Pets3%1.wav").arg(nn(w))));
     QFile::remove(h.soundPath(QStringLiteral("gen103.wav")));
     MainForm &f = m.mainForm();
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     std::mt19937 pupil(7);
     int judged = 0;
     qint64 ms = 0;
@@ -237,7 +237,7 @@ void TestQuiz::stormOfClicksNeverStalls() {
         }
         // One step of the cycle at a time, whatever the clicks.
         int pending = 0;
-        for (Timer *t : {&f.TimerPause, &f.SoundTimer1, &f.TimerDelay2, &f.TimerDelay1, &f.Timer3})
+        for (Timer *t : {&f.timers().TimerPause, &f.timers().SoundTimer1, &f.timers().TimerDelay2, &f.timers().TimerDelay1, &f.timers().Timer3})
             pending += t->enabled();
         QVERIFY(pending <= 1);
         QVERIFY(pending == 1 || m.InputReady || f.continueBox().isVisible());
@@ -256,7 +256,7 @@ void TestQuiz::stopAllTimersHaltsAnywhere() {
     // asking, waiting, correcting, praising, the end and the prompt's wait.
     bool prompted = false;
     for (int stopAt = 0; !prompted; stopAt += 45) {
-        f.StartActivity(1);
+        f.StartActivity(Activity::Quiz);
         bool wrongNext = true;
         for (qint64 t = 0; t < stopAt && !prompted; ++t) {
             h.clock.advance(1);
@@ -282,9 +282,9 @@ void TestQuiz::stopAllTimersHaltsAnywhere() {
     }
     f.continueBox().CommandNo_Click();
     h.clock.advance(1020);
-    QCOMPARE(m.CurrentActivity, 0);
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     // And a new start runs as the first did.
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets3%1.wav").arg(nn(f.cycle().QuestionOrder[0]))), 750);
 }
 
@@ -295,14 +295,14 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     QVERIFY(m.ShuffleOn);
     h.scriptChoices({8, 7, 6, 5, 4, 3, 2, 1, 0}, 9); // the pictures' slots
     h.scriptChoices({3, 1, 2, 0, 4, 5, 6, 7, 8}, 9); // the questions
-    f.StartActivity(1);
-    QCOMPARE(f.Picture1[0]->leftTwips(), 9720); // slot 8
-    QCOMPARE(f.Picture1[0]->topTwips(), 5940);
+    f.StartActivity(Activity::Quiz);
+    QCOMPARE(f.words().Picture1[0]->leftTwips(), 9720); // slot 8
+    QCOMPARE(f.words().Picture1[0]->topTwips(), 5940);
     h.clock.advance(750);
     const QString question = h.soundPath(QStringLiteral("Pets/Pets303.wav"));
     QCOMPARE(h.sound.played.last(), question);
     // A click on the caption says the question again, and blocks nothing.
-    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.last(), question);
     h.clock.advance(800);
     QVERIFY(m.InputReady);
@@ -311,7 +311,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     h.scriptChoices({7, 0, 1, 2, 3, 4, 5, 6, 8}, 9);
     f.mnuShuffle->trigger(); // off: the pictures go back to word order
     QVERIFY(!m.ShuffleOn);
-    QCOMPARE(f.Picture1[0]->leftTwips(), 480);
+    QCOMPARE(f.words().Picture1[0]->leftTwips(), 480);
     QCOMPARE(f.cycle().QuestionOrder[0], 7);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
     QVERIFY(!m.InputReady);
@@ -320,7 +320,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     // The Options menu opened during a praise leaves the Quiz waiting for good.
     h.clock.advance(750 + 800);
     answerRight(h, f);
-    QVERIFY(f.TimerPause.enabled());
+    QVERIFY(f.timers().TimerPause.enabled());
     emit f.mnuSettings->aboutToShow();
     const int heard = h.sound.played.size();
     h.clock.advance(30000);
@@ -329,7 +329,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
 
     // Farm's Quiz is on a green page.
     m.TopicCode = QStringLiteral("Farm");
-    f.StartActivity(1);
+    f.StartActivity(Activity::Quiz);
     QCOMPARE(f.BackGround_1->backColor(), QColor(0, 255, 115));
 }
 

@@ -76,21 +76,21 @@ void TestSentences::presentation() {
     Sentences &st = f.sentences();
     QVERIFY(f.mnuSentences->isEnabled());
     f.mnuSentences->trigger();
-    QCOMPARE(m.CurrentActivity, 6);
+    QCOMPARE(m.CurrentActivity, Activity::Sentences);
     QVERIFY(f.mnuSentences->isChecked() && !f.mnuWords->isChecked());
     QVERIFY(!f.Background_5->isHidden() && f.BackGround_1->isHidden());
     QCOMPARE(st.SentenceShown, 0);
-    PictureBox *big = f.SentencePicture[12];
+    PictureBox *big = f.sentences().SentencePicture[12];
     QVERIFY(big->isVisible());
     QCOMPARE(big->picture().width(), 20);
     QCOMPARE(QRect(big->leftTwips(), big->topTwips(), big->widthTwips(), big->heightTwips()),
              QRect(4920, 2640, 4110, 2970));
     for (int s = 0; s < 9; ++s)
-        QVERIFY(f.SentencePicture[s]->isHidden());
-    QCOMPARE(f.Label->text(), QStringLiteral(" Phrase 0. "));
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.LabelFrame->topTwips(), 9999 - 3900);
-    QCOMPARE(f.LabelFrame->leftTwips(), (f.widthTwips() - f.LabelFrame->widthTwips()) / 2);
+        QVERIFY(f.sentences().SentencePicture[s]->isHidden());
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" Phrase 0. "));
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 9999 - 3900);
+    QCOMPARE(f.caption().LabelFrame->leftTwips(), (f.widthTwips() - f.caption().LabelFrame->widthTwips()) / 2);
     QVERIFY(st.ComNext->isVisible() && !st.ComNext->isEnabled() && !st.ComBack->isEnabled());
 
     // Sentence 0: heard after 400 ms, the buttons back when its 3000 ms are over.
@@ -108,7 +108,7 @@ void TestSentences::presentation() {
     QTest::mouseClick(st.ComNext, Qt::LeftButton);
     QCOMPARE(st.SentenceShown, 1);
     QCOMPARE(big->picture().width(), 21);
-    QCOMPARE(f.Label->text(), QStringLiteral(" Phrase 1. "));
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" Phrase 1. "));
     QVERIFY(!st.ComNext->isEnabled());
     QCOMPARE(h.msUntilHeard(statement(m, 1)), 20);
     h.clock.advance(1000);
@@ -171,11 +171,11 @@ void TestSentences::questionLayouts() {
     Harness h;
     Module1 &m = sentencesOf(h, Pets, count);
     MainForm &f = m.mainForm();
-    f.StartActivity(6);
+    f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
-    QVERIFY(f.SentencePicture[12]->isHidden());
+    QVERIFY(f.sentences().SentencePicture[12]->isHidden());
     QVERIFY(f.sentences().ComNext->isHidden() && f.sentences().ComBack->isHidden());
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     QCOMPARE(f.sentences().SentenceShown, count);
 
     // Laid out again with known slots, as "Oui" would: sentence i in slot
@@ -188,7 +188,7 @@ void TestSentences::questionLayouts() {
     const QRect page(0, 0, 13935, 9999);
     QList<QRect> rects;
     for (int i = 0; i < count; ++i) {
-        PictureBox *p = f.SentencePicture[i];
+        PictureBox *p = f.sentences().SentencePicture[i];
         QVERIFY(p->isVisible());
         QCOMPARE(qMakePair(p->leftTwips(), p->topTwips()), places[count - 1 - i]);
         const QRect r(p->leftTwips(), p->topTwips(), p->widthTwips(), p->heightTwips());
@@ -199,15 +199,15 @@ void TestSentences::questionLayouts() {
         rects << r;
     }
     for (int i = count; i < 9; ++i)
-        QVERIFY(f.SentencePicture[i]->isHidden());
+        QVERIFY(f.sentences().SentencePicture[i]->isHidden());
 
     // The question caption: its height by count, and it hides no picture.
     QVERIFY(h.msUntilHeard(question(m, f.cycle().askedItem())) > 0);
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.LabelFrame->topTwips(), captionTop);
-    QCOMPARE(f.LabelFrame->leftTwips(), (f.widthTwips() - f.LabelFrame->widthTwips()) / 2 - 45);
-    const QRect strip(f.LabelFrame->leftTwips(), f.LabelFrame->topTwips(), f.LabelFrame->widthTwips(),
-                      f.LabelFrame->heightTwips());
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().LabelFrame->topTwips(), captionTop);
+    QCOMPARE(f.caption().LabelFrame->leftTwips(), (f.widthTwips() - f.caption().LabelFrame->widthTwips()) / 2 - 45);
+    const QRect strip(f.caption().LabelFrame->leftTwips(), f.caption().LabelFrame->topTwips(), f.caption().LabelFrame->widthTwips(),
+                      f.caption().LabelFrame->heightTwips());
     for (const QRect &r : rects)
         QVERIFY(!strip.intersects(r));
     QVERIFY(page.contains(strip));
@@ -234,23 +234,23 @@ void TestSentences::answers() {
     Harness h;
     Module1 &m = sentencesOf(h, topic, 5);
     MainForm &f = m.mainForm();
-    f.StartActivity(6);
+    f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
     QuestionCycle &c = f.cycle();
     const int asked = c.askedItem();
     QCOMPARE(h.msUntilHeard(question(m, asked)), 750);
-    QCOMPARE(f.Label->text(), QStringLiteral(" Question %1 ? ").arg(asked));
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" Question %1 ? ").arg(asked));
     // Clicks while the question is prepared are ignored.
-    emit f.SentencePicture[asked]->clicked();
-    QVERIFY(!f.SoundTimer3.enabled());
+    emit f.sentences().SentencePicture[asked]->clicked();
+    QVERIFY(!f.timers().SoundTimer3.enabled());
     h.clock.advance(900);
     QVERIFY(m.InputReady);
 
     const int other = (asked + 1) % 5;
-    QTest::mouseClick(f.SentencePicture[other], Qt::LeftButton);
-    QVERIFY(!f.LabelFrame->isVisible());
+    QTest::mouseClick(f.sentences().SentencePicture[other], Qt::LeftButton);
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     QCOMPARE(h.sound.played.last(), h.soundPath(wrong));
-    QCOMPARE(f.words().LastClickedPicture, other);
+    QCOMPARE(f.cycle().ChosenItem, other);
     const int said = wrongNamesTheAnswer ? asked : other;
     QCOMPARE(h.msUntilHeard(statement(m, said)), 800);
     QCOMPARE(c.CurrentQuestion, 0);
@@ -268,7 +268,7 @@ void TestSentences::seriesEndAndOui() {
     Harness h;
     Module1 &m = sentencesOf(h, Pets, 4);
     MainForm &f = m.mainForm();
-    f.StartActivity(6);
+    f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
     QuestionCycle &c = f.cycle();
     for (int q = 0; q < 4; ++q) {
@@ -291,8 +291,8 @@ void TestSentences::seriesEndAndOui() {
     QCOMPARE(c.CurrentQuestion, 0);
     const std::array<int, 12> order{3, 2, 1, 0};
     QCOMPARE(c.QuestionOrder, order);
-    QCOMPARE(f.SentencePicture[1]->leftTwips(), 7980);
-    QVERIFY(f.SentencePicture[12]->isHidden() && f.sentences().ComNext->isHidden());
+    QCOMPARE(f.sentences().SentencePicture[1]->leftTwips(), 7980);
+    QVERIFY(f.sentences().SentencePicture[12]->isHidden() && f.sentences().ComNext->isHidden());
     QCOMPARE(h.msUntilHeard(question(m, 3)), 750);
     QCOMPARE(h.sound.played.filter(QStringLiteral("/Pets2")).size(), statementsHeard);
 }
@@ -301,26 +301,26 @@ void TestSentences::captionsOffAndReplay() {
     Harness h;
     Module1 &m = sentencesOf(h, Pets, 6, CaptionsOff);
     MainForm &f = m.mainForm();
-    f.StartActivity(6);
+    f.StartActivity(Activity::Sentences);
     QCOMPARE(h.msUntilHeard(statement(m, 0)), 400);
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     // The caption, when turned on, replays the statement being presented.
     f.mnuCaptions->trigger();
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.LabelFrame->topTwips(), 9999 - 3840);
-    QCOMPARE(f.LabelFrame->leftTwips(), (f.widthTwips() - f.LabelFrame->widthTwips()) / 2 - 45);
-    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 9999 - 3840);
+    QCOMPARE(f.caption().LabelFrame->leftTwips(), (f.widthTwips() - f.caption().LabelFrame->widthTwips()) / 2 - 45);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.last(), h.soundPath(statement(m, 0)));
     f.mnuCaptions->trigger();
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
 
     h.presentAllSentences();
     const int asked = f.cycle().askedItem();
     QCOMPARE(h.msUntilHeard(question(m, asked)), 750);
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     f.mnuCaptions->trigger();
-    QCOMPARE(f.LabelFrame->topTwips(), 9999 - 1620);
-    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 9999 - 1620);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.last(), h.soundPath(question(m, asked)));
     QCOMPARE(h.readSettings().split('\n').value(1), QByteArray("-1 \r"));
 }
@@ -332,7 +332,7 @@ void TestSentences::stormOfClicksNeverStalls() {
     QFile::remove(h.soundPath(question(m, 2)));
     MainForm &f = m.mainForm();
     Sentences &st = f.sentences();
-    f.StartActivity(6);
+    f.StartActivity(Activity::Sentences);
     std::mt19937 pupil(3);
     qint64 ms = 0;
     while (!f.continueBox().isVisible() && ms < 600000) {

@@ -61,9 +61,9 @@ void TestWords::designedSlots() {
     MainForm &f = m.mainForm();
     QVERIFY(f.BackGround_1->isVisible());
     for (int i = 0; i < words; ++i) {
-        QCOMPARE(f.words().PictureSlot[i], i);
-        QCOMPARE(qMakePair(f.Picture1[i]->leftTwips(), f.Picture1[i]->topTwips()), places[i]);
-        QVERIFY(f.Picture1[i]->isVisible());
+        QCOMPARE(f.words().grid.PictureSlot[i], i);
+        QCOMPARE(qMakePair(f.words().Picture1[i]->leftTwips(), f.words().Picture1[i]->topTwips()), places[i]);
+        QVERIFY(f.words().Picture1[i]->isVisible());
     }
 }
 
@@ -73,11 +73,11 @@ void TestWords::genericRowsNeverOverlap() {
         Module1 &m = startWithTopic(h, 3, words);
         MainForm &f = m.mainForm();
         for (int i = 0; i < words; ++i) {
-            const QRect r = f.Picture1[i]->geometry();
-            QVERIFY2(f.Picture1[i]->isVisible(), qPrintable(QString::number(words)));
+            const QRect r = f.words().Picture1[i]->geometry();
+            QVERIFY2(f.words().Picture1[i]->isVisible(), qPrintable(QString::number(words)));
             QVERIFY(f.BackGround_1->rect().contains(r));
             for (int j = 0; j < i; ++j)
-                QVERIFY2(!r.intersects(f.Picture1[j]->geometry()), qPrintable(QStringLiteral("%1 words").arg(words)));
+                QVERIFY2(!r.intersects(f.words().Picture1[j]->geometry()), qPrintable(QStringLiteral("%1 words").arg(words)));
         }
     }
 }
@@ -90,14 +90,14 @@ void TestWords::shuffleIsAPermutation() {
     for (double r : {0.30, 0.30, 0.0, 0.99, 0.15})
         h.random.push(r);
     f.words().ArrangePictures();
-    QCOMPARE(f.words().PictureSlot[0], 2);
-    QCOMPARE(f.words().PictureSlot[1], 0);
-    QCOMPARE(f.words().PictureSlot[2], 6);
-    QCOMPARE(f.words().PictureSlot[3], 1);
+    QCOMPARE(f.words().grid.PictureSlot[0], 2);
+    QCOMPARE(f.words().grid.PictureSlot[1], 0);
+    QCOMPARE(f.words().grid.PictureSlot[2], 6);
+    QCOMPARE(f.words().grid.PictureSlot[3], 1);
     QSet<int> seen, places;
     for (int i = 0; i < 7; ++i) {
-        seen.insert(f.words().PictureSlot[i]);
-        places.insert(f.Picture1[i]->leftTwips() * 100000 + f.Picture1[i]->topTwips());
+        seen.insert(f.words().grid.PictureSlot[i]);
+        places.insert(f.words().Picture1[i]->leftTwips() * 100000 + f.words().Picture1[i]->topTwips());
     }
     QCOMPARE(seen.size(), 7);
     QCOMPARE(places.size(), 7);
@@ -111,18 +111,18 @@ void TestWords::clickPlaysTheWordAndWaitsForIt() {
     MainForm &f = m.mainForm();
     QVERIFY(m.InputReady);
     h.sound.played.clear();
-    QTest::mouseClick(f.Picture1[4], Qt::LeftButton);
+    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Pets/Pets4.wav")});
     QVERIFY(!m.InputReady);
-    QTest::mouseClick(f.Picture1[5], Qt::LeftButton); // during the word: ignored
-    QTest::mouseDClick(f.Picture1[5], Qt::LeftButton);
+    QTest::mouseClick(f.words().Picture1[5], Qt::LeftButton); // during the word: ignored
+    QTest::mouseDClick(f.words().Picture1[5], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 1);
     h.clock.advance(799);
     QVERIFY(!m.InputReady);
     h.clock.advance(1);
     QVERIFY(m.InputReady);
     // A word without its sound is silent, and the page is ready again after 500 ms.
-    QTest::mouseClick(f.Picture1[5], Qt::LeftButton);
+    QTest::mouseClick(f.words().Picture1[5], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 1);
     QCOMPARE(f.words().LastClickedPicture, 5);
     h.clock.advance(500);
@@ -141,14 +141,14 @@ void TestWords::captionOverThePicture() {
     Harness h;
     Module1 &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     f.words().Picture1_Click(4);
-    QCOMPARE(f.Label->text(), QStringLiteral(" un mot 4 "));
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.LabelFrame->widthTwips(), pxToTwips(f.Label->width()));
-    QCOMPARE(f.LabelFrame->topTwips(), 3120 - 90);
-    QCOMPARE(f.LabelFrame->leftTwips(), 5100 + (3750 - f.LabelFrame->widthTwips()) / 2);
-    QCOMPARE(f.Label->palette().color(QPalette::WindowText), f.palette().color(QPalette::WindowText));
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" un mot 4 "));
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().LabelFrame->widthTwips(), pxToTwips(f.caption().Label->width()));
+    QCOMPARE(f.caption().LabelFrame->topTwips(), 3120 - 90);
+    QCOMPARE(f.caption().LabelFrame->leftTwips(), 5100 + (3750 - f.caption().LabelFrame->widthTwips()) / 2);
+    QCOMPARE(f.caption().Label->palette().color(QPalette::WindowText), f.palette().color(QPalette::WindowText));
 }
 
 void TestWords::captionHeldOnThePage_data() {
@@ -173,11 +173,11 @@ void TestWords::captionHeldOnThePage() {
     m.getWords().FileTitle_DblClick(10);
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(picture);
-    QVERIFY(f.LabelFrame->widthTwips() > 3400);
+    QVERIFY(f.caption().LabelFrame->widthTwips() > 3400);
     if (leftEdge)
-        QCOMPARE(f.LabelFrame->leftTwips(), 30);
+        QCOMPARE(f.caption().LabelFrame->leftTwips(), 30);
     else
-        QCOMPARE(f.LabelFrame->leftTwips() + f.LabelFrame->widthTwips(), 13905);
+        QCOMPARE(f.caption().LabelFrame->leftTwips() + f.caption().LabelFrame->widthTwips(), 13905);
 }
 
 void TestWords::colourShowsTheLastWordOnly() {
@@ -190,10 +190,10 @@ void TestWords::colourShowsTheLastWordOnly() {
     m.getWords().FileTitle_DblClick(1);
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(0);
-    QCOMPARE(f.Label->text(), QStringLiteral(" rouge "));
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" rouge "));
     h.clock.advance(500);
     f.words().Picture1_Click(1);
-    QCOMPARE(f.Label->text(), QStringLiteral(" bleu "));
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" bleu "));
 }
 
 void TestWords::captionClickReplaysTheLastWord() {
@@ -203,8 +203,8 @@ void TestWords::captionClickReplaysTheLastWord() {
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(2);
     h.sound.played.clear();
-    QTest::mouseClick(f.Label, Qt::LeftButton);
-    QTest::mouseClick(f.Label, Qt::LeftButton);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
+    QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 2);
     QCOMPARE(h.sound.played.last(), m.SoundsPath + QStringLiteral("Pets/Pets2.wav"));
     // The replay neither waits nor blocks: the word's own delay still runs.
@@ -212,8 +212,8 @@ void TestWords::captionClickReplaysTheLastWord() {
     h.clock.advance(1000);
     QVERIFY(m.InputReady);
     // On pages that have nothing to replay, a click plays nothing.
-    m.CurrentActivity = 5;
-    f.words().Label_Click();
+    m.CurrentActivity = Activity::Snap;
+    f.Label_Click();
     QCOMPARE(h.sound.played.size(), 2);
 }
 
@@ -228,18 +228,18 @@ void TestWords::togglesApplyAndSave() {
     f.mnuShuffle->trigger();
     QVERIFY(m.ShuffleOn);
     QVERIFY(m.SavedShuffle);
-    QCOMPARE(f.words().PictureSlot[0], 9);
+    QCOMPARE(f.words().grid.PictureSlot[0], 9);
     QVERIFY(h.readSettings().startsWith("-1 \r\n"));
 
     f.words().Picture1_Click(0);
-    QVERIFY(f.LabelFrame->isVisible());
+    QVERIFY(f.caption().LabelFrame->isVisible());
     f.mnuCaptions->trigger();
     QVERIFY(!m.CaptionsOn);
-    QVERIFY(!f.LabelFrame->isVisible());
+    QVERIFY(!f.caption().LabelFrame->isVisible());
     QCOMPARE(h.readSettings().split('\n').value(1), QByteArray(" 0 \r"));
     f.mnuCaptions->trigger();
-    QVERIFY(f.LabelFrame->isVisible());
-    QCOMPARE(f.Label->text(), QStringLiteral(" un mot 0 "));
+    QVERIFY(f.caption().LabelFrame->isVisible());
+    QCOMPARE(f.caption().Label->text(), QStringLiteral(" un mot 0 "));
     QCOMPARE(h.readSettings().split('\n').value(1), QByteArray("-1 \r"));
 }
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/artwork.h"
+#include "core/artwork.h"
 
 using namespace lirabel;
 

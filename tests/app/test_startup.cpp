@@ -62,7 +62,7 @@ void TestStartup::timeLine() {
     m.getWords().Command2->click();
     QVERIFY(!m.getWords().isVisible());
     QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
-    QCOMPARE(m.CurrentActivity, qint16(-1));
+    QCOMPARE(m.CurrentActivity, Activity::None);
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
     QVERIFY(!f.BackGround_1->isVisible());
@@ -133,7 +133,7 @@ void TestStartup::ctrlPPagesScenesOnTheTitlePageOnly() {
     h.clock.advance(3020);
     m.getWords().FileTitle_Click(0);
     m.getWords().FileTitle_DblClick(0);
-    QCOMPARE(m.CurrentActivity, qint16(0));
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(int(m.SceneNumber), 1);
 }

@@ -10,6 +10,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "activities/captionstrip.h"
+#include "activities/jigsawbox.h"
+#include "activities/puzzle.h"
+#include "activities/questioncycle.h"
+#include "activities/quiz.h"
+#include "activities/sentences.h"
+#include "activities/words.h"
+#include "app/mainform.h"
 #include "app/module1.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"

@@ -205,16 +205,16 @@ void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {
     GetWords &c = m.getWords();
     c.FileTitle_Click(0);
     c.FileTitle_DblClick(0);
-    QCOMPARE(m.CurrentActivity, qint16(0));
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     // Whatever runs when the chooser opens, Cancel comes back to the Words page.
-    m.CurrentActivity = 5;
+    m.CurrentActivity = Activity::Snap;
     f.ShowPage(4);
     f.mnuWords->setChecked(false);
     f.mnuTopic->trigger();
     QVERIFY(!f.keyPreview());
     h.clock.advance(20);
     c.Command2->click();
-    QCOMPARE(m.CurrentActivity, qint16(0));
+    QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.BackGround_1->isVisible());
     QVERIFY(!f.Background_4->isVisible());
     QVERIFY(f.mnuWords->isChecked());

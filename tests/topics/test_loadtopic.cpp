@@ -60,13 +60,13 @@ void TestLoadTopic::menusAndWidthsByWordCount() {
     QVERIFY(f.mnuSentences->isEnabled());
     QVERIFY(f.mnuActivity->menuAction()->isEnabled());
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(f.Picture1[i]->isVisible(), i < words);
+        QCOMPARE(f.words().Picture1[i]->isVisible(), i < words);
         if (i < words) {
-            QCOMPARE(f.Picture1[i]->widthTwips(), width);
-            QCOMPARE(f.PictureBox_[i]->widthTwips(), width);
-            QCOMPARE(f.Picture1[i]->heightTwips(), 2655);
-            QCOMPARE(f.PictureBox_[i]->heightTwips(), 2730);
-            QVERIFY(!f.Picture1[i]->border());
+            QCOMPARE(f.words().Picture1[i]->widthTwips(), width);
+            QCOMPARE(f.puzzle().PictureBox_[i]->widthTwips(), width);
+            QCOMPARE(f.words().Picture1[i]->heightTwips(), 2655);
+            QCOMPARE(f.puzzle().PictureBox_[i]->heightTwips(), 2730);
+            QVERIFY(!f.words().Picture1[i]->border());
         }
     }
     QCOMPARE(m.DefiniteWords[words - 1], QStringLiteral("le mot %1").arg(words - 1));
@@ -78,8 +78,8 @@ void TestLoadTopic::time2HasNarrowPicturesAndWidePuzzleBoxes() {
     h.writeTopic(QStringLiteral("Time2"), 9);
     Module1 &m = h.startToChooser();
     choose(m, 8);
-    QCOMPARE(m.mainForm().Picture1[0]->widthTwips(), 2820);
-    QCOMPARE(m.mainForm().PictureBox_[0]->widthTwips(), 3750);
+    QCOMPARE(m.mainForm().words().Picture1[0]->widthTwips(), 2820);
+    QCOMPARE(m.mainForm().puzzle().PictureBox_[0]->widthTwips(), 3750);
 }
 
 void TestLoadTopic::twelveAfterSevenAndBack() {
@@ -93,16 +93,16 @@ void TestLoadTopic::twelveAfterSevenAndBack() {
     h.clock.advance(20);
     choose(m, 10);
     for (int i = 0; i < 12; ++i) {
-        QVERIFY(f.Picture1[i]->isVisible());
-        QCOMPARE(f.Picture1[i]->widthTwips(), 2820);
+        QVERIFY(f.words().Picture1[i]->isVisible());
+        QCOMPARE(f.words().Picture1[i]->widthTwips(), 2820);
     }
     f.mnuTopic->trigger();
     h.clock.advance(20);
     choose(m, 31);
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(f.Picture1[i]->isVisible(), i < 7);
+        QCOMPARE(f.words().Picture1[i]->isVisible(), i < 7);
         if (i < 7)
-            QCOMPARE(f.Picture1[i]->widthTwips(), 3750);
+            QCOMPARE(f.words().Picture1[i]->widthTwips(), 3750);
     }
 }
 
@@ -114,13 +114,13 @@ void TestLoadTopic::noSentencesDisablesSentences() {
     MainForm &f = m.mainForm();
     choose(m, 9);
     QVERIFY(f.mnuSentences->isEnabled());
-    QVERIFY(!f.SentencePicture[5]->picture().isNull());
+    QVERIFY(!f.sentences().SentencePicture[5]->picture().isNull());
     f.mnuTopic->trigger();
     h.clock.advance(20);
     choose(m, 15);
     QVERIFY(!f.mnuSentences->isEnabled());
     QCOMPARE(m.SentenceCount, qint16(0));
-    QVERIFY(!f.SentencePicture[5]->isVisible());
+    QVERIFY(!f.sentences().SentencePicture[5]->isVisible());
 }
 
 void TestLoadTopic::picturesFromEitherFormOrNone() {
@@ -131,11 +131,11 @@ void TestLoadTopic::picturesFromEitherFormOrNone() {
     Module1 &m = h.startToChooser();
     choose(m, 0);
     MainForm &f = m.mainForm();
-    QCOMPARE(f.Picture1[0]->picture().width(), 30);
-    QCOMPARE(f.PictureBox_[0]->picture().width(), 30);
-    QCOMPARE(f.Picture1[1]->picture().width(), 40);
-    QVERIFY(f.Picture1[2]->picture().isNull());
-    QVERIFY(f.Picture1[2]->isVisible());
+    QCOMPARE(f.words().Picture1[0]->picture().width(), 30);
+    QCOMPARE(f.puzzle().PictureBox_[0]->picture().width(), 30);
+    QCOMPARE(f.words().Picture1[1]->picture().width(), 40);
+    QVERIFY(f.words().Picture1[2]->picture().isNull());
+    QVERIFY(f.words().Picture1[2]->isVisible());
     QVERIFY(visibleMessages().isEmpty());
 }
 

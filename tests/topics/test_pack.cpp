@@ -44,11 +44,11 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
         QCOMPARE(m.TopicCode, QString::fromLatin1(Topics[t].code));
         QVERIFY(m.WordCount >= 7);
         for (int i = 0; i < m.WordCount; ++i) {
-            QVERIFY2(!m.mainForm().Picture1[i]->picture().isNull(), qPrintable(m.TopicCode + QString::number(i)));
+            QVERIFY2(!m.mainForm().words().Picture1[i]->picture().isNull(), qPrintable(m.TopicCode + QString::number(i)));
             QVERIFY(!m.IndefiniteWords[i].isEmpty());
         }
         for (int s = 0; s < m.SentenceCount; ++s)
-            QVERIFY2(!m.mainForm().SentencePicture[s]->picture().isNull(),
+            QVERIFY2(!m.mainForm().sentences().SentencePicture[s]->picture().isNull(),
                      qPrintable(m.TopicCode + QString::number(s)));
         // The Words page says each word.
         sound.played.clear();

@@ -1,0 +1,76 @@
+#pragma once
+// What the activities may ask of the main window: the timers, the caption strip,
+// the pages, the menu marks, the recorder buttons and the end of an activity.
+// The program's frame is MainForm; a test may give a small one of its own.
+
+#include <QColor>
+#include <array>
+#include <initializer_list>
+
+#include "activities/activity.h"
+#include "core/state.h"
+#include "platform/timer.h"
+
+class QWidget;
+
+namespace lirabel {
+
+class CaptionStrip;
+class PictureBox;
+
+// The main window's timers. Each has one handler, set by the unit that owns it.
+struct FrameTimers {
+    explicit FrameTimers(Clock &clock);
+
+    Timer TimerDelay1, TimerDelay2, TimerDelay3, TimerMenu, TimerJigsaw, TimerPause, TimerSnap, TimerContinue,
+        TimerFlash, TimerButtons, SoundTimer1, SoundTimer2, SoundTimer3, Timer1, Timer2, Timer3, Timer4, Timer5, Timer6,
+        TimerMusic;
+
+    // The timers StopAllTimers disables, in its order.
+    std::array<Timer *, 19> activityTimers();
+    void StopAllTimers();
+    // The six timers a dialog opened in the middle of an activity halts and gives
+    // back on Cancel, in the order of SavedTimerStates.
+    std::array<Timer *, 6> savedTimers();
+};
+
+// Which of the timers were running, to be given back when a dialog is cancelled.
+void saveTimerStates(FrameTimers &t, SharedState &s);
+void restoreTimerStates(FrameTimers &t, const SharedState &s);
+
+// Page numbers: 0 the title page, 1 Words and Quiz, 2 Puzzle, 3 Memory, 4 Snap,
+// 5 Sentences.
+constexpr int PageCount = 6;
+// The pages' size in twips.
+constexpr int PageWidth = 13935;
+constexpr int PageHeight = 9999;
+// The caption strip's usual background.
+inline const QColor CaptionBack{255, 255, 224};
+
+class Frame {
+public:
+    virtual ~Frame() = default;
+
+    virtual SharedState &state() = 0;
+    virtual FrameTimers &timers() = 0;
+    virtual CaptionStrip &caption() = 0;
+    virtual void StopAllTimers() = 0;
+
+    virtual PictureBox *page(int n) = 0;
+    // Shows page n (1..5) and hides the other four; 0 hides all five.
+    virtual void ShowPage(int n) = 0;
+    // The client area's width in twips, and whether the window is maximised.
+    virtual int widthTwips() const = 0;
+    virtual bool maximized() const = 0;
+    virtual QWidget *mainWindow() = 0;
+
+    // Moves the Activity menu's mark to a.
+    virtual void markActivity(Activity a) = 0;
+    virtual void setPlayersEnabled(bool on) = 0;
+    virtual void showRecorderButtons(bool on) = 0;
+    // Closing sound, then the continue prompt after waitMs.
+    virtual void endActivity(const QString &sound, int waitMs) = 0;
+    virtual bool isCurrent(const ActivityUnit &unit) const = 0;
+};
+
+} // namespace lirabel

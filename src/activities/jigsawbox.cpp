@@ -1,0 +1,73 @@
+#include "activities/jigsawbox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "activities/jigsaw.h"
+#include "core/state.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+JigsawBox::JigsawBox(SharedState &s, QWidget *parent, std::function<void()> onCancel)
+    : ModalBox(s.services.clock, parent), m(s), onCancel_(std::move(onCancel)) {
+    setFixedSize(twipsToPx(4185), twipsToPx(3315));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(pal);
+
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSizeF(14.25);
+    Label1 = new QLabel(QStringLiteral("Show how many pieces?"), this);
+    Label1->setFont(verdana);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(twipsRect(0, 120, 4215, 495));
+    constexpr int Places[7][2] = {{0, 0},      {840, 720},   {840, 1320}, {840, 1920},
+                                  {2400, 720}, {2400, 1320}, {2400, 1920}};
+    for (int k = 1; k <= 6; ++k) {
+        Option1[k] = new QRadioButton(k == 6 ? QStringLiteral("6") : QStringLiteral(" %1").arg(k), this);
+        Option1[k]->setFont(verdana);
+        Option1[k]->setGeometry(twipsRect(Places[k][0], Places[k][1], 735, 495));
+    }
+    QFont comic(QStringLiteral("Comic Sans MS"));
+    comic.setPointSize(12);
+    auto button = [&](const QString &caption, int left) {
+        auto *b = new QPushButton(caption, this);
+        b->setFont(comic);
+        b->setGeometry(twipsRect(left, 2640, 1215, 495));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ComOK = button(QStringLiteral("OK"), 480);
+    ComCancel = button(QStringLiteral("Cancel"), 2400);
+    connect(ComOK, &QPushButton::clicked, this, [this] { ComOK_Click(); });
+    connect(ComCancel, &QPushButton::clicked, this, [this] { ComCancel_Click(); });
+}
+
+void JigsawBox::fill() {
+    Option1[startingPieces(m.PuzzlePieces)]->setChecked(true);
+}
+
+void JigsawBox::ComOK_Click() {
+    int chosen = 6;
+    for (int k = 1; k <= 5; ++k) {
+        if (Option1[k]->isChecked()) {
+            chosen = k;
+            break;
+        }
+    }
+    m.PuzzlePieces = static_cast<qint16>(chosen);
+    m.SaveSettings();
+    m.DialogAccepted = true;
+    hideBox();
+}
+
+void JigsawBox::ComCancel_Click() {
+    if (onCancel_)
+        onCancel_();
+    hideBox();
+}
+
+} // namespace lirabel

@@ -1,0 +1,46 @@
+#include "core/modalbox.h"
+
+#include <QCloseEvent>
+
+namespace lirabel {
+
+ModalBox::ModalBox(Clock &clock, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(clock, 20) {
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QString());
+    Timer1.setHandler([this] {
+        Timer1.setEnabled(false);
+        fill();
+    });
+}
+
+void ModalBox::showBox(std::function<void()> whenHidden) {
+    whenHidden_ = std::move(whenHidden);
+    Timer1.setEnabled(true);
+    if (QWidget *p = parentWidget())
+        move(p->geometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    activateWindow();
+}
+
+void ModalBox::hideBox() {
+    Timer1.setEnabled(false);
+    hide();
+    if (auto then = std::move(whenHidden_)) {
+        whenHidden_ = nullptr;
+        then();
+    }
+}
+
+void ModalBox::reject() {
+    if (isVisible())
+        cancel();
+}
+
+void ModalBox::closeEvent(QCloseEvent *e) {
+    e->ignore();
+    reject();
+}
+
+} // namespace lirabel

@@ -1,0 +1,40 @@
+#pragma once
+// The base of every modal box of the program (the topic chooser, the puzzle
+// pieces, and the dialogs to come). A box is shown modal without a nested event
+// loop: whoever opens it goes on in the continuation given to showBox(), which
+// runs once the box has hidden itself. The box fills itself from the shared state
+// 20 ms after it is shown, centres itself on its parent, and takes Escape and its
+// close box as Cancel.
+
+#include <QDialog>
+#include <functional>
+
+#include "platform/timer.h"
+
+namespace lirabel {
+
+class ModalBox : public QDialog {
+    Q_OBJECT
+public:
+    ModalBox(Clock &clock, QWidget *parent);
+
+    void showBox(std::function<void()> whenHidden);
+
+    // The fill timer: armed when the box is shown, it calls fill().
+    Timer Timer1;
+
+protected:
+    virtual void fill() = 0;
+    // Escape and the close box.
+    virtual void cancel() = 0;
+    // Hides the box and runs the opener's continuation.
+    void hideBox();
+
+    void reject() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    std::function<void()> whenHidden_;
+};
+
+} // namespace lirabel

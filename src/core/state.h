@@ -1,0 +1,99 @@
+#pragma once
+// The program's shared state and the file helpers every window uses: one object,
+// alive for the whole run. The program makes one (as part of Module1); each test
+// makes its own, with its own folders, clock, sound and random generator.
+
+#include <QPixmap>
+#include <QString>
+#include <array>
+
+#include "platform/random.h"
+#include "platform/soundplayer.h"
+#include "platform/timer.h"
+
+namespace lirabel {
+
+struct Services {
+    Clock &clock;
+    SoundPlayer &sound;
+    RandomSource &random;
+};
+
+// The activities, by the numbers the design stores: -1 before the first one.
+enum class Activity : qint16 { None = -1, Words = 0, Quiz, Puzzle, Memory1, Memory2, Snap, Sentences };
+constexpr int ActivityCount = 7;
+constexpr int activityIndex(Activity a) {
+    return static_cast<int>(a);
+}
+constexpr Activity activityAt(int index) {
+    return static_cast<Activity>(index);
+}
+
+class SharedState {
+public:
+    // appFolder: the folder of the program (content lives beside it);
+    // windowsFolder: the folder of the settings file.
+    SharedState(Services services, const QString &appFolder, const QString &windowsFolder);
+    SharedState(const SharedState &) = delete;
+    SharedState &operator=(const SharedState &) = delete;
+
+    // ---- folders (each ends in '/')
+    QString AppPath, PicturesPath, DataPath, SoundsPath, WindowsPath;
+
+    // ---- settings
+    bool ShuffleOn = true;
+    bool CaptionsOn = true;
+    qint16 SnapInterval = 1500;
+    qint16 SceneNumber = 0;
+    qint16 SnapPictures = 7;
+    qint16 PuzzlePieces = 5;
+    bool ShowRecorder = false;
+
+    // ---- topic and activity
+    Activity CurrentActivity = Activity::None;
+    qint16 TopicIndex = -1;
+    QString TopicCode;
+    QString TopicTitle;
+    bool TopicCancelled = false;
+    bool SavedShuffle = true;
+    qint16 SavedSnapPictures = 7;
+    qint16 FeedbackVariant = 0;
+    qint16 WordCount = 0;
+    qint16 SentenceCount = 0;
+    std::array<QString, 12> DefiniteWords;
+    std::array<QString, 12> IndefiniteWords;
+    std::array<QString, 9> SentenceStatements;
+    std::array<QString, 9> SentenceQuestions;
+    bool InputReady = false;
+
+    // ---- players and games
+    qint16 PairsFound = 0;
+    qint16 Score1 = 0, Score2 = 0;
+    QString Player1Name, Player2Name;
+    qint16 Player1Key = 0, Player2Key = 0;
+    qint16 Player1Colour = 0, Player2Colour = 1;
+    bool RecorderAvailable = false;
+    bool DialogAccepted = false;
+    std::array<bool, 6> SavedTimerStates{};
+
+    // ---- settings file
+    bool LoadSettings();
+    void SaveSettings();
+
+    // ---- sound and picture files
+    void PlaySoundFile(const QString &name);
+    // Topic pictures: the ".bmp" name first, then the same name with ".jpg".
+    QPixmap LoadPicture(const QString &bmpPath) const;
+    // Pictures with one name only (scenes, fixed pictures).
+    QPixmap LoadPictureExact(const QString &path) const;
+    int SoundDelay(const QString &name, double divisor) const;
+
+    // Names of the topic's own files: "<code>/<code><rest>.wav" under Sounds/ and
+    // the ".bmp" path of "<code>/<code><rest>" under Pictures/.
+    QString topicSound(const QString &rest) const;
+    QString topicPicturePath(const QString &rest) const;
+
+    Services services;
+};
+
+} // namespace lirabel
