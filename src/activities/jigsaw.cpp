@@ -11,9 +11,7 @@
 
 namespace lirabel {
 
-
 namespace {
-
 
 const QColor CoverGreen(0, 192, 0);
 

@@ -12,11 +12,7 @@ namespace lirabel {
 
 JigsawBox::JigsawBox(SharedState &s, QWidget *parent, std::function<void()> onCancel)
     : ModalBox(s.services.clock, parent), m(s), onCancel_(std::move(onCancel)) {
-    setFixedSize(twipsToPx(4185), twipsToPx(3315));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
+    setUpBoxWindow(this, 4185, 3315);
 
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(14.25);
@@ -31,17 +27,8 @@ JigsawBox::JigsawBox(SharedState &s, QWidget *parent, std::function<void()> onCa
         Option1[k]->setFont(verdana);
         Option1[k]->setGeometry(twipsRect(Places[k][0], Places[k][1], 735, 495));
     }
-    QFont comic(QStringLiteral("Comic Sans MS"));
-    comic.setPointSize(12);
-    auto button = [&](const QString &caption, int left) {
-        auto *b = new QPushButton(caption, this);
-        b->setFont(comic);
-        b->setGeometry(twipsRect(left, 2640, 1215, 495));
-        b->setAutoDefault(false);
-        return b;
-    };
-    ComOK = button(QStringLiteral("OK"), 480);
-    ComCancel = button(QStringLiteral("Cancel"), 2400);
+    ComOK = addBoxButton(this, QStringLiteral("OK"), 480, 2640);
+    ComCancel = addBoxButton(this, QStringLiteral("Cancel"), 2400, 2640);
     connect(ComOK, &QPushButton::clicked, this, [this] { ComOK_Click(); });
     connect(ComCancel, &QPushButton::clicked, this, [this] { ComCancel_Click(); });
 }

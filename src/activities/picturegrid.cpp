@@ -33,6 +33,15 @@ int genericPictureWidth(int wordCount) {
     return (wordCount == 4 || wordCount > 8) ? 2820 : 3750;
 }
 
+int wordPictureWidth(int wordCount, bool narrowTopic) {
+    if (wordCount >= 7 && wordCount <= 9)
+        return narrowTopic ? 2820 : 3750;
+    if (wordCount == 10 || wordCount == 12)
+        return 2820;
+    // No designed width: the one that lets the generic rows fit the page.
+    return wordCount > 0 ? genericPictureWidth(wordCount) : 0;
+}
+
 bool gridSlot(int wordCount, int slot, SlotPosition &out) {
     if (slot < 0 || slot >= wordCount || wordCount > 12)
         return false;

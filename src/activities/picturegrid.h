@@ -24,6 +24,10 @@ bool gridSlot(int wordCount, int slot, SlotPosition &out);
 // Picture width in twips for counts without a designed width (none for 7..10, 12).
 int genericPictureWidth(int wordCount);
 
+// The width in twips of the word pictures of a topic of `wordCount` words, on the
+// Words page or in the Puzzle's boxes; 0 for none.
+int wordPictureWidth(int wordCount, bool narrowTopic);
+
 // A uniformly random order of 0..n-1 in out[0..n-1]: each place is drawn among
 // all n and drawn again while the value is already taken.
 void drawRandomOrder(RandomSource &random, int n, std::array<int, 12> &out);

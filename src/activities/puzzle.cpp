@@ -14,7 +14,7 @@
 namespace lirabel {
 
 Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
-    : ActivityUnit(frame), grid(gridSlot), words(w), cycle(c) {
+    : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c) {
     PictureBox *page = f.page(2);
     for (int k = 0; k < 12; ++k) {
         PictureBox_[k] = new PictureBox(page);
@@ -49,13 +49,7 @@ Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
 }
 
 void Puzzle::topicLoaded() {
-    int width = 0;
-    if (m.WordCount >= 7 && m.WordCount <= 9)
-        width = 3750;
-    else if (m.WordCount == 10 || m.WordCount == 12)
-        width = 2820;
-    else if (m.WordCount > 0)
-        width = genericPictureWidth(m.WordCount);
+    const int width = wordPictureWidth(m.WordCount, false);
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
             PictureBox_[i]->setWidthTwips(width);
@@ -165,30 +159,12 @@ void Puzzle::afterJigsawBox() {
     f.showRecorderButtons(false);
 }
 
-bool Puzzle::showCaptionAgain() {
-    placeWordCaption(f, 1020);
-    f.caption().ShowCaption();
-    return true;
+int Puzzle::questionDigit() const {
+    return puzzleQuestionDigit(m.TopicCode);
 }
 
-int Puzzle::questionCount() const {
-    return m.WordCount;
-}
-
-QString Puzzle::questionCaption(int item) const {
-    return QStringLiteral("Trouve ") + m.DefiniteWords[item] + QLatin1Char('.');
-}
-
-QString Puzzle::questionSound(int item) const {
-    return m.topicSound(QString::number(puzzleQuestionDigit(m.TopicCode)) + twoDigits(item));
-}
-
-void Puzzle::placeQuestionCaption() {
-    placeWordCaption(f, 990);
-}
-
-QString Puzzle::wrongWordSound(int chosen) const {
-    return m.topicSound(QString::number(puzzleWordDigit(m.TopicCode)) + twoDigits(chosen));
+int Puzzle::wordDigit() const {
+    return puzzleWordDigit(m.TopicCode);
 }
 
 } // namespace lirabel

@@ -10,6 +10,7 @@
 #include "activities/jigsaw.h"
 #include "activities/picturegrid.h"
 #include "activities/questioncycle.h"
+#include "activities/quiz.h"
 
 namespace lirabel {
 
@@ -17,7 +18,7 @@ class JigsawBox;
 class PictureBox;
 class WordsPage;
 
-class Puzzle : public ActivityUnit, private Questions {
+class Puzzle : public ActivityUnit, private WordQuestions {
 public:
     Puzzle(Frame &frame, const WordsPage &words, QuestionCycle &cycle);
 
@@ -25,7 +26,7 @@ public:
     void start() override { mnuPuzzle_Click(); }
     void topicLoaded() override;
     void replayCaption() override { cycle.replayQuestion(); }
-    bool showCaptionAgain() override;
+    bool showCaptionAgain() override { return showWordCaptionAgain(); }
 
     void mnuPuzzle_Click();
     void ArrangePuzzle();
@@ -48,12 +49,8 @@ public:
     PictureGrid grid;
 
 private:
-    int questionCount() const override;
-    QString questionCaption(int item) const override;
-    QString questionSound(int item) const override;
-    double questionDivisor() const override { return 50; }
-    void placeQuestionCaption() override;
-    QString wrongWordSound(int chosen) const override;
+    int questionDigit() const override;
+    int wordDigit() const override;
     void rightAnswer(int item) override { BoxSolved[std::clamp(item, 0, 11)] = true; }
     void beforeAskingAgain(int chosen) override { CoverAgain(chosen); }
 

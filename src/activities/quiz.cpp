@@ -5,15 +5,47 @@
 #include "activities/words.h"
 #include "core/widgets.h"
 #include "platform/random.h"
+#include "topics/catalogue.h"
 
 namespace lirabel {
 
-void placeWordCaption(Frame &f, int distance) {
-    const PictureBox *page = f.page(1);
-    f.caption().PlaceCaption(f.caption().centredLeft(f.widthTwips()), page->topTwips() + page->heightTwips() - distance);
+WordQuestions::WordQuestions(Frame &frame, bool definite) : wf(frame), ws(frame.state()), definite_(definite) {
 }
 
-Quiz::Quiz(Frame &frame, WordsPage &w, QuestionCycle &c) : ActivityUnit(frame), words(w), cycle(c) {
+int WordQuestions::questionCount() const {
+    return ws.WordCount;
+}
+
+QString WordQuestions::questionCaption(int item) const {
+    return wordQuestionCaption(definite_ ? ws.DefiniteWords[item] : ws.IndefiniteWords[item]);
+}
+
+QString WordQuestions::questionSound(int item) const {
+    return ws.topicSound(QString::number(questionDigit()) + twoDigits(item));
+}
+
+QString WordQuestions::wrongWordSound(int chosen) const {
+    return ws.topicSound(QString::number(wordDigit()) + twoDigits(chosen));
+}
+
+void WordQuestions::placeCentred(int distance) {
+    const PictureBox *page = wf.page(1);
+    wf.caption().PlaceCaption(wf.caption().centredLeft(wf.widthTwips()),
+                              page->topTwips() + page->heightTwips() - distance);
+}
+
+void WordQuestions::placeQuestionCaption() {
+    placeCentred(990);
+}
+
+bool WordQuestions::showWordCaptionAgain() {
+    placeCentred(1020);
+    wf.caption().ShowCaption();
+    return true;
+}
+
+Quiz::Quiz(Frame &frame, WordsPage &w, QuestionCycle &c)
+    : ActivityUnit(frame), WordQuestions(frame, false), words(w), cycle(c) {
     words.sharePage(*this, [this](int i) { Picture1_Click(i); });
 }
 
@@ -35,32 +67,6 @@ void Quiz::Picture1_Click(int i) {
     m.InputReady = false;
     cycle.ChosenItem = i;
     cycle.CheckAnswer();
-}
-
-bool Quiz::showCaptionAgain() {
-    placeWordCaption(f, 1020);
-    f.caption().ShowCaption();
-    return true;
-}
-
-int Quiz::questionCount() const {
-    return m.WordCount;
-}
-
-QString Quiz::questionCaption(int item) const {
-    return QStringLiteral("Trouve ") + m.IndefiniteWords[item] + QLatin1Char('.');
-}
-
-QString Quiz::questionSound(int item) const {
-    return m.topicSound(QLatin1Char('3') + twoDigits(item));
-}
-
-void Quiz::placeQuestionCaption() {
-    placeWordCaption(f, 990);
-}
-
-QString Quiz::wrongWordSound(int chosen) const {
-    return m.topicSound(QLatin1Char('1') + twoDigits(chosen));
 }
 
 } // namespace lirabel

@@ -259,7 +259,8 @@ bool Sentences::showCaptionAgain() {
         distance = 3840;
     }
     CaptionStrip &c = f.caption();
-    c.PlaceCaption(c.centredLeft(f.widthTwips(), 45), distance >= 0 ? pageBottom() - distance : c.LabelFrame->topTwips());
+    c.PlaceCaption(c.centredLeft(f.widthTwips(), 45),
+                   distance >= 0 ? pageBottom() - distance : c.LabelFrame->topTwips());
     c.ShowCaption();
     return true;
 }

@@ -21,14 +21,8 @@ WordsPage::WordsPage(Frame &frame) : ActivityUnit(frame), grid(gridSlot) {
 }
 
 void WordsPage::topicLoaded() {
-    int width = 0;
-    if (m.WordCount >= 7 && m.WordCount <= 9)
-        width = m.TopicCode == QLatin1String("Time2") ? 2820 : 3750;
-    else if (m.WordCount == 10 || m.WordCount == 12)
-        width = 2820;
-    else if (m.WordCount > 0)
-        // No designed width: the one that lets the generic rows fit the page.
-        width = genericPictureWidth(m.WordCount);
+    // The Time2 clocks are drawn narrow, as the topics of more words are.
+    const int width = wordPictureWidth(m.WordCount, m.TopicCode == QLatin1String("Time2"));
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
             Picture1[i]->setWidthTwips(width);

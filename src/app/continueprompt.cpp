@@ -7,25 +7,18 @@
 #include "activities/captionstrip.h"
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "core/modalbox.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
-
-namespace {
-const QColor BoxGrey(0xE0, 0xE0, 0xE0);
-} // namespace
 
 ContinueBox::ContinueBox(MainForm &form)
     : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), TimerDelayYes(form.m.services.clock, 1000),
       TimerDelayNo(form.m.services.clock, 1000), f(form), m(form.m) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString());
-    setFixedSize(twipsToPx(3405), twipsToPx(1830));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, BoxGrey);
-    setPalette(pal);
+    setUpBoxWindow(this, 3405, 1830);
 
     Label1 = new ClickLabel(this);
     Label1->setText(QStringLiteral("Encore une fois?"));
@@ -37,17 +30,8 @@ ContinueBox::ContinueBox(MainForm &form)
     Label1->setGeometry(twipsRect(0, 240, 3375, 495));
     connect(Label1, &ClickLabel::clicked, this, [this] { Label1_Click(); });
 
-    QFont small(QStringLiteral("Comic Sans MS"));
-    small.setPointSize(12);
-    auto button = [&](const QString &caption, int left) {
-        auto *b = new QPushButton(caption, this);
-        b->setFont(small);
-        b->setGeometry(twipsRect(left, 1080, 1215, 495));
-        b->setAutoDefault(false);
-        return b;
-    };
-    CommandYes = button(QStringLiteral("Oui"), 360);
-    CommandNo = button(QStringLiteral("Non"), 1800);
+    CommandYes = addBoxButton(this, QStringLiteral("Oui"), 360, 1080);
+    CommandNo = addBoxButton(this, QStringLiteral("Non"), 1800, 1080);
     setTabOrder(CommandYes, CommandNo);
     connect(CommandYes, &QPushButton::clicked, this, [this] { CommandYes_Click(); });
     connect(CommandNo, &QPushButton::clicked, this, [this] { CommandNo_Click(); });

@@ -50,7 +50,7 @@ MainForm::MainForm(Module1 &module) : m(module), timers_(m.services.clock) {
     pending_ = {std::make_unique<PendingActivity>(*this, Activity::Memory1, 9),
                 std::make_unique<PendingActivity>(*this, Activity::Memory2, 9),
                 std::make_unique<PendingActivity>(*this, Activity::Snap, 0)};
-    units_ = {words_.get(),      quiz_.get(),       puzzle_.get(),    pending_[0].get(),
+    units_ = {words_.get(),      quiz_.get(),       puzzle_.get(),   pending_[0].get(),
               pending_[1].get(), pending_[2].get(), sentences_.get()};
 
     continueBox_ = new ContinueBox(*this);

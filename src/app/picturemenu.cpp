@@ -4,9 +4,9 @@
 #include <QScreen>
 
 #include "activities/captionstrip.h"
-#include "core/artwork.h"
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "core/artwork.h"
 #include "platform/desktop.h"
 
 namespace lirabel {

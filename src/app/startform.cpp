@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "core/artwork.h"
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "core/artwork.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 

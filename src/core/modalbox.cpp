@@ -1,8 +1,29 @@
 #include "core/modalbox.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
+
+#include "platform/desktop.h"
 
 namespace lirabel {
+
+void setUpBoxWindow(QDialog *box, int widthTwips, int heightTwips) {
+    box->setFixedSize(twipsToPx(widthTwips), twipsToPx(heightTwips));
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    box->setPalette(pal);
+}
+
+QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top) {
+    QFont comic(QStringLiteral("Comic Sans MS"));
+    comic.setPointSize(12);
+    auto *b = new QPushButton(caption, box);
+    b->setFont(comic);
+    b->setGeometry(twipsRect(left, top, 1215, 495));
+    b->setAutoDefault(false);
+    return b;
+}
 
 ModalBox::ModalBox(Clock &clock, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(clock, 20) {

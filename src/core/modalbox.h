@@ -7,11 +7,18 @@
 // close box as Cancel.
 
 #include <QDialog>
+
+class QPushButton;
 #include <functional>
 
 #include "platform/timer.h"
 
 namespace lirabel {
+
+// The look every box of the program shares: a fixed size in twips on light grey,
+// and push buttons in the round hand at 12 points that Enter alone does not press.
+void setUpBoxWindow(QDialog *box, int widthTwips, int heightTwips);
+QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top);
 
 class ModalBox : public QDialog {
     Q_OBJECT

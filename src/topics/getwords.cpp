@@ -10,11 +10,7 @@ namespace lirabel {
 
 GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
     : ModalBox(s.services.clock, parent), m(s), host(h) {
-    setFixedSize(twipsToPx(9690), twipsToPx(6540));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
+    setUpBoxWindow(this, 9690, 6540);
 
     QFont captionFont(QStringLiteral("Comic Sans MS"));
     captionFont.setPointSize(12);
@@ -36,14 +32,9 @@ GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
     DemoPicture->setTwips(3360, 120, 2490, 1800);
     DemoPicture->setBackColor(palette().color(QPalette::Base));
 
-    QFont buttonFont(QStringLiteral("Comic Sans MS"));
-    buttonFont.setPointSize(12);
     auto button = [&](const char *caption, int left) {
-        auto *b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setFont(buttonFont);
-        b->setGeometry(twipsRect(left, 5280, 1215, 495));
+        QPushButton *b = addBoxButton(this, QString::fromLatin1(caption), left, 5280);
         b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0,192,192); }"));
-        b->setAutoDefault(false);
         return b;
     };
     Command1 = button("OK", 6360);

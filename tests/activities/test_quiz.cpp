@@ -237,7 +237,8 @@ void TestQuiz::stormOfClicksNeverStalls() {
         }
         // One step of the cycle at a time, whatever the clicks.
         int pending = 0;
-        for (Timer *t : {&f.timers().TimerPause, &f.timers().SoundTimer1, &f.timers().TimerDelay2, &f.timers().TimerDelay1, &f.timers().Timer3})
+        for (Timer *t : {&f.timers().TimerPause, &f.timers().SoundTimer1, &f.timers().TimerDelay2,
+                         &f.timers().TimerDelay1, &f.timers().Timer3})
             pending += t->enabled();
         QVERIFY(pending <= 1);
         QVERIFY(pending == 1 || m.InputReady || f.continueBox().isVisible());

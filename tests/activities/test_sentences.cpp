@@ -206,8 +206,8 @@ void TestSentences::questionLayouts() {
     QVERIFY(f.caption().LabelFrame->isVisible());
     QCOMPARE(f.caption().LabelFrame->topTwips(), captionTop);
     QCOMPARE(f.caption().LabelFrame->leftTwips(), (f.widthTwips() - f.caption().LabelFrame->widthTwips()) / 2 - 45);
-    const QRect strip(f.caption().LabelFrame->leftTwips(), f.caption().LabelFrame->topTwips(), f.caption().LabelFrame->widthTwips(),
-                      f.caption().LabelFrame->heightTwips());
+    const QRect strip(f.caption().LabelFrame->leftTwips(), f.caption().LabelFrame->topTwips(),
+                      f.caption().LabelFrame->widthTwips(), f.caption().LabelFrame->heightTwips());
     for (const QRect &r : rects)
         QVERIFY(!strip.intersects(r));
     QVERIFY(page.contains(strip));

@@ -77,7 +77,8 @@ void TestWords::genericRowsNeverOverlap() {
             QVERIFY2(f.words().Picture1[i]->isVisible(), qPrintable(QString::number(words)));
             QVERIFY(f.BackGround_1->rect().contains(r));
             for (int j = 0; j < i; ++j)
-                QVERIFY2(!r.intersects(f.words().Picture1[j]->geometry()), qPrintable(QStringLiteral("%1 words").arg(words)));
+                QVERIFY2(!r.intersects(f.words().Picture1[j]->geometry()),
+                         qPrintable(QStringLiteral("%1 words").arg(words)));
         }
     }
 }

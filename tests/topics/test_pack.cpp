@@ -44,7 +44,8 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
         QCOMPARE(m.TopicCode, QString::fromLatin1(Topics[t].code));
         QVERIFY(m.WordCount >= 7);
         for (int i = 0; i < m.WordCount; ++i) {
-            QVERIFY2(!m.mainForm().words().Picture1[i]->picture().isNull(), qPrintable(m.TopicCode + QString::number(i)));
+            QVERIFY2(!m.mainForm().words().Picture1[i]->picture().isNull(),
+                     qPrintable(m.TopicCode + QString::number(i)));
             QVERIFY(!m.IndefiniteWords[i].isEmpty());
         }
         for (int s = 0; s < m.SentenceCount; ++s)
