@@ -78,8 +78,13 @@ private slots:
         PcmSoundPlayer player;
         // Far longer than the wait below: if it went on, the player would not fall idle.
         QVERIFY(startsPlaying(player, tone("long", 22050, 1, 30.0)));
+        // Until more of it went out than the whole short sound holds, so that a count
+        // carried over from it could not pass for the short sound's.
+        QVERIFY(QTest::qWaitFor([&] { return player.bytesDelivered() > pcmBytes(22050, 1, 0.3); }, kWaitMs));
 
         player.play(tone("short", 22050, 1, 0.3));
+        // The count is the short sound's as soon as the sound thread has taken it.
+        QVERIFY(QTest::qWaitFor([&] { return player.bytesDelivered() > 0; }, kWaitMs));
         QVERIFY(player.bytesDelivered() <= pcmBytes(22050, 1, 0.3));
         QVERIFY(QTest::qWaitFor([&] { return !player.isPlaying(); }, kWaitMs));
         QCOMPARE(player.bytesDelivered(), pcmBytes(22050, 1, 0.3));
