@@ -1,19 +1,21 @@
 #include "platform/soundplayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <QThread>
-#include <QTimer>
 
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
+#include <pulse/timeval.h>
 #include <sndfile.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -23,93 +25,113 @@ namespace lirabel {
 
 namespace {
 
-// Samples are written to the stream as soon as the sink opens and then topped up
-// on a short timer, rather than pulled: Qt's pull mode first reads one 20 ms tick
-// after start, too late for a voice that answers a click.
-constexpr int kFeedMs = 10;
-// Room for the sound thread to be late without a gap in the voice. A new sound or
-// stop() discards what is buffered, so the size delays neither.
-constexpr int kSinkBufferMs = 100;
-// After the last sample the server still holds up to a buffer of sound plus the
-// silence written behind it; the stream is closed only once that has been heard.
-constexpr int kDrainMarginMs = 50;
-// Far above any voice or music of the program; a header that claims more is not
-// believed beyond this.
+// What the server keeps buffered ahead of what is heard: room for the sound thread
+// to be late without a gap in the voice. A new sound or stop() discards what is
+// buffered, so the size delays neither.
+constexpr int kStreamBufferMs = 100;
+// Far above any voice or music of the program; only decodeForTest() holds a whole
+// file in memory, and a header that claims more is not believed beyond this.
 constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
 constexpr sf_count_t kReadFrames = 4096;
-// How long the player's destructor waits for the sound thread; past that the
-// server is hung, and the thread is abandoned rather than the program.
+// How long the player's destructor waits for the sound thread. Nothing there waits
+// on the server, but a desktop may spawn one on first connection; past this the
+// thread is abandoned rather than the program.
 constexpr int kShutdownMs = 2000;
-
-struct Pcm {
-    int sampleRate = 0;
-    int channels = 0;
-    QByteArray bytes;
-};
 
 struct SndFileCloser {
     void operator()(SNDFILE *f) const { sf_close(f); }
 };
 
-bool isFloatSubformat(int format) {
-    const int sub = format & SF_FORMAT_SUBMASK;
-    return sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
-}
+// A WAV file opened for playing, read a slice at a time as interleaved 16-bit
+// samples. open() reads the header and the first slice, so a file that would play
+// nothing is refused before it can cut off the sound that is playing.
+class SoundFile {
+public:
+    static std::unique_ptr<SoundFile> open(const QString &path) {
+        SF_INFO info{};
+        std::unique_ptr<SNDFILE, SndFileCloser> handle(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+        if (!handle)
+            return nullptr;
+        if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
+            return nullptr;
+        std::unique_ptr<SoundFile> file(new SoundFile(std::move(handle), info));
+        file->head_.resize(qsizetype(kReadFrames * file->frameBytes()));
+        const qint64 got = file->readFromFile(file->head_.data(), kReadFrames);
+        if (got <= 0)
+            return nullptr;
+        file->head_.resize(qsizetype(got * file->frameBytes()));
+        return file;
+    }
 
-std::optional<Pcm> decode(const QString &path) {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
-    if (!file)
-        return std::nullopt;
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
-        return std::nullopt;
+    int sampleRate() const { return info_.samplerate; }
+    int channels() const { return info_.channels; }
+    int frameBytes() const { return info_.channels * int(sizeof(qint16)); }
 
-    Pcm pcm;
-    pcm.sampleRate = info.samplerate;
-    pcm.channels = info.channels;
-    const qint64 frameBytes = qint64(info.channels) * qint64(sizeof(qint16));
-    const qint64 maxFrames = kMaxDecodedBytes / frameBytes;
-    // info.frames comes from the header and may be a placeholder; it only sizes the
-    // first allocation, and reading goes on until the data really ends.
-    if (info.frames > 0)
-        pcm.bytes.reserve(qsizetype(std::min<qint64>(info.frames, maxFrames) * frameBytes));
+    // Up to frames frames into out; fewer only at the end of the data.
+    qint64 read(void *out, qint64 frames) {
+        auto *bytes = static_cast<char *>(out);
+        const qint64 fromHead = std::min<qint64>(frames, (head_.size() - headRead_) / frameBytes());
+        if (fromHead > 0) {
+            std::copy_n(head_.constData() + headRead_, fromHead * frameBytes(), bytes);
+            headRead_ += qsizetype(fromHead * frameBytes());
+            if (headRead_ == head_.size()) {
+                head_ = QByteArray();
+                headRead_ = 0;
+            }
+        }
+        qint64 done = fromHead;
+        while (done < frames && !atEnd_) {
+            const qint64 got = readFromFile(bytes + done * frameBytes(), std::min<qint64>(frames - done, kReadFrames));
+            done += got;
+        }
+        return done;
+    }
 
-    // sf_readf_short truncates float samples instead of scaling them, which turns a
-    // float recording into silence; floats are read as floats and scaled here.
-    const bool floats = isFloatSubformat(info.format);
-    std::vector<float> floatChunk(floats ? size_t(kReadFrames * info.channels) : 0);
-    qint64 frames = 0;
-    while (frames < maxFrames) {
-        const sf_count_t want = std::min<sf_count_t>(kReadFrames, maxFrames - frames);
-        const qsizetype at = pcm.bytes.size();
-        pcm.bytes.resize(at + qsizetype(want * frameBytes));
-        auto *out = reinterpret_cast<qint16 *>(pcm.bytes.data() + at);
+    // The header's count, which may be a placeholder; only a hint.
+    qint64 framesClaimed() const { return info_.frames; }
+
+private:
+    SoundFile(std::unique_ptr<SNDFILE, SndFileCloser> handle, const SF_INFO &info)
+        : handle_(std::move(handle)), info_(info),
+          // sf_readf_short truncates float samples instead of scaling them, which
+          // turns a float recording into silence; floats are read as floats.
+          floats_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
+                  (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE) {}
+
+    qint64 readFromFile(char *out, sf_count_t want) {
+        if (atEnd_)
+            return 0;
+        auto *samples = reinterpret_cast<qint16 *>(out);
         sf_count_t got = 0;
-        if (floats) {
-            got = sf_readf_float(file.get(), floatChunk.data(), want);
-            for (sf_count_t i = 0; i < got * info.channels; ++i) {
-                const float f = floatChunk[size_t(i)];
+        if (floats_) {
+            floatChunk_.resize(size_t(want * info_.channels));
+            got = std::max<sf_count_t>(sf_readf_float(handle_.get(), floatChunk_.data(), want), 0);
+            for (sf_count_t i = 0; i < got * info_.channels; ++i) {
+                const float f = floatChunk_[size_t(i)];
                 const float v = std::isnan(f) ? 0.0f : std::clamp(f, -1.0f, 1.0f);
-                out[i] = qint16(std::lrint(v * 32767.0f));
+                samples[i] = qint16(std::lrint(v * 32767.0f));
             }
         } else {
-            got = sf_readf_short(file.get(), out, want);
+            got = std::max<sf_count_t>(sf_readf_short(handle_.get(), samples, want), 0);
         }
-        got = std::max<sf_count_t>(got, 0);
-        pcm.bytes.resize(at + qsizetype(got * frameBytes));
-        frames += got;
         if (got < want)
-            break;
+            atEnd_ = true;
+        return got;
     }
-    if (pcm.bytes.isEmpty())
-        return std::nullopt;
-    return pcm;
-}
+
+    std::unique_ptr<SNDFILE, SndFileCloser> handle_;
+    SF_INFO info_;
+    bool floats_;
+    bool atEnd_ = false;
+    QByteArray head_;
+    qsizetype headRead_ = 0;
+    std::vector<float> floatChunk_;
+};
 
 // What the caller's thread and the sound thread both see. Every play() and stop()
 // is a numbered request; the sound thread acts only on the newest, so a burst of
 // requests costs one stream, and a sound cut off stops counting at once.
-struct Status {
+struct Shared {
     std::mutex m;
     int requested = 0; // newest play() or stop()
     int finished = 0;  // newest request that is over: ended, failed or stopped
@@ -118,205 +140,332 @@ struct Status {
     qint64 delivered = 0;
     std::chrono::steady_clock::time_point firstSamples{};
     int sinksCreated = 0;
+    std::unique_ptr<SoundFile> next; // the newest request's file; none for stop()
+    bool quit = false;
+    // Wakes the sound thread from its poll; owned here, as play() writes to it
+    // until the player is gone and the thread may outlive the player.
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
+    ~Shared() {
+        if (wakeFd >= 0)
+            close(wakeFd);
+    }
+    void wake() const {
+        const std::uint64_t one = 1;
+        // A full counter already means "wake up"; nothing is lost by failing.
+        [[maybe_unused]] const auto ignored = write(wakeFd, &one, sizeof one);
+    }
     void finish(int request) {
         std::lock_guard lock(m);
         finished = std::max(finished, request);
     }
 };
 
-// Owns the sink and lives on its own thread: opening a stream waits for the server
-// (about a millisecond here, far more while a desktop wakes a suspended sound
-// card), and the voice is fed on time while the program's thread is busy.
-class SinkWorker final : public QObject {
+// The sound thread: a PulseAudio main loop of its own and one connection to the
+// server, opened when a sound needs it and dropped when the server goes away, so
+// that the next sound connects afresh to whatever server is there by then. Nothing
+// here waits for the server: every call is asynchronous, and after each event
+// service() looks at where the connection, the stream and the sound stand.
+class Worker {
 public:
-    explicit SinkWorker(std::shared_ptr<Status> status) : keepStatus_(std::move(status)), status_(*keepStatus_) {
-        feedTimer_.setTimerType(Qt::PreciseTimer);
-        feedTimer_.setInterval(kFeedMs);
-        connect(&feedTimer_, &QTimer::timeout, this, [this] { feed(); });
-        drainTimer_.setSingleShot(true);
-        connect(&drainTimer_, &QTimer::timeout, this, [this] { release(); });
-    }
+    explicit Worker(std::shared_ptr<Shared> shared) : keepShared_(std::move(shared)), shared_(*keepShared_) {}
 
-    void start(const QByteArray &samples, int sampleRate, int channels, int request) {
-        {
-            std::lock_guard lock(status_.m);
-            if (request != status_.requested)
-                return; // a newer request is already queued
+    void run() {
+        loop_ = pa_mainloop_new();
+        if (!loop_)
+            return failEverything();
+        api_ = pa_mainloop_get_api(loop_);
+        if (shared_.wakeFd < 0 || !(wakeEvent_ = api_->io_new(api_, shared_.wakeFd, PA_IO_EVENT_INPUT, onWake, this))) {
+            pa_mainloop_free(loop_);
+            return failEverything();
         }
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            release();
-            status_.finish(request);
-            return;
+        while (takeRequest()) {
+            service();
+            if (pa_mainloop_iterate(loop_, 1, nullptr) < 0)
+                break;
         }
-        QAudioFormat format;
-        format.setSampleRate(sampleRate);
-        format.setChannelCount(channels);
-        format.setSampleFormat(QAudioFormat::Int16);
-
-        feedTimer_.stop();
-        drainTimer_.stop();
-        stream_ = nullptr;
-        if (sink_ && (sink_->format() != format || sinkDeviceId_ != device.id()))
-            release();
-        if (sink_) {
-            sink_->stop();
-        } else {
-            sink_ = std::make_unique<QAudioSink>(device, format);
-            sinkDeviceId_ = device.id();
-            std::lock_guard lock(status_.m);
-            ++status_.sinksCreated;
-        }
-        connect(sink_.get(), &QAudioSink::stateChanged, this, &SinkWorker::onStateChanged, Qt::UniqueConnection);
-        // Only now: release() above ends the sound in current_, which is the old one.
-        current_ = request;
-        samples_ = samples;
-        written_ = 0;
-        tailWritten_ = false;
-        {
-            std::lock_guard lock(status_.m);
-            status_.deliveredFor = request;
-            status_.delivered = 0;
-            status_.firstSamples = {};
-        }
-        // Set before every start: Qt 6.4 keeps the size the server granted, which is
-        // a little less than asked, so a reused sink would shrink at each sound.
-        sink_->setBufferSize(format.bytesForDuration(kSinkBufferMs * 1000));
-        stream_ = sink_->start();
-        if (!stream_ || sink_->state() == QAudio::StoppedState) {
-            release();
-            return;
-        }
-        feed();
-        if (sink_)
-            feedTimer_.start();
-    }
-
-    void stop(int request) {
-        release();
-        status_.finish(request);
-    }
-
-    // Closes the stream so that nothing stays open on the server while nothing plays.
-    void release() {
-        feedTimer_.stop();
-        drainTimer_.stop();
-        stream_ = nullptr;
-        samples_.clear();
-        // Detached first: Qt's pulse sink runs the event loop while it is destroyed,
-        // and a request handled from there must find a worker with no sink.
-        std::unique_ptr<QAudioSink> old = std::move(sink_);
-        sinkDeviceId_.clear();
-        const int ended = std::exchange(current_, 0);
-        if (old) {
-            disconnect(old.get(), nullptr, this, nullptr);
-            old->stop();
-        }
-        old.reset();
-        if (ended)
-            status_.finish(ended);
+        releaseStream();
+        dropContext();
+        api_->io_free(wakeEvent_);
+        pa_mainloop_free(loop_);
     }
 
 private:
-    bool superseded() {
-        std::lock_guard lock(status_.m);
-        return status_.requested != current_;
+    static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto ignored = read(fd, &count, sizeof count);
     }
 
-    void feed() {
-        if (!sink_ || !stream_)
-            return;
-        const int frameBytes = sink_->format().bytesPerFrame();
-        if (written_ < samples_.size()) {
-            // Once a newer request is made, not one more sample of this sound goes
-            // out. The lock is never held across a call into the sound server, which
-            // may hang; the caller's thread must not hang with it.
-            if (superseded())
-                return;
-            qint64 room = sink_->bytesFree();
-            room -= room % frameBytes;
-            const qint64 n = std::min(room, qint64(samples_.size()) - written_);
-            const qint64 w = n > 0 ? stream_->write(samples_.constData() + written_, n) : 0;
-            if (w > 0) {
-                written_ += w;
-                std::lock_guard lock(status_.m);
-                if (status_.requested == current_) {
-                    if (status_.delivered == 0)
-                        status_.firstSamples = std::chrono::steady_clock::now();
-                    status_.delivered = written_;
-                }
+    // Without a main loop nothing can play: every request is over as soon as made.
+    void failEverything() {
+        std::lock_guard lock(shared_.m);
+        shared_.next.reset();
+        shared_.finished = shared_.requested;
+        shared_.quit = true;
+    }
+
+    // Picks up the newest request, if there is one the thread has not seen.
+    bool takeRequest() {
+        std::unique_ptr<SoundFile> file;
+        int request = 0;
+        {
+            std::lock_guard lock(shared_.m);
+            if (shared_.quit)
+                return false;
+            if (shared_.requested == taken_)
+                return true;
+            request = taken_ = shared_.requested;
+            file = std::move(shared_.next);
+            if (file) {
+                shared_.deliveredFor = request;
+                shared_.delivered = 0;
+                shared_.firstSamples = {};
             }
         }
-        if (written_ < samples_.size() || tailWritten_)
+        const int ended = std::exchange(current_, 0);
+        if (!file) {
+            releaseStream();
+            file_.reset();
+            shared_.finish(request);
+            shared_.finish(ended);
+            return true;
+        }
+        // The stream is kept for a sound of the same format: what the old sound
+        // left in the server's buffer is thrown away, and the new one follows.
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY && sameFormat(*file)) {
+            forgetDrain();
+            if (pa_operation *o = pa_stream_flush(stream_, nullptr, nullptr))
+                pa_operation_unref(o);
+        } else {
+            releaseStream();
+        }
+        shared_.finish(ended);
+        file_ = std::move(file);
+        current_ = request;
+        fileDone_ = false;
+        written_ = 0;
+        return true;
+    }
+
+    void service() {
+        if (context_) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                // The server went away (or was never there): this sound is lost,
+                // and the next one connects again.
+                endSound();
+                dropContext();
+                return;
+            }
+            if (state != PA_CONTEXT_READY)
+                return;
+        }
+        if (!file_)
             return;
-        // The server holds back a new stream until it has a prebuffer's worth, and
-        // again after an underrun; a buffer of silence behind the sound makes sure
-        // a short sound, or the end of one, is played out.
-        tailWritten_ = true;
-        const qsizetype tail = sink_->bufferSize() - sink_->bufferSize() % frameBytes;
-        stream_->write(QByteArray(tail, '\0'));
-        feedTimer_.stop();
-        const qint64 heldUs = sink_->format().durationForBytes(qint32(2 * tail));
-        drainTimer_.start(int(heldUs / 1000) + kDrainMarginMs);
+        if (!context_) {
+            connectToServer();
+            return;
+        }
+        if (!stream_) {
+            openStream();
+            return;
+        }
+        switch (pa_stream_get_state(stream_)) {
+        case PA_STREAM_READY:
+            feed();
+            break;
+        case PA_STREAM_UNCONNECTED:
+        case PA_STREAM_CREATING:
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            endSound();
+            break;
+        }
     }
 
-    void onStateChanged(QAudio::State state) {
-        // The server went away or refused the stream: give up on this sound, from
-        // the event loop since the sink may still be inside its own signal.
-        if (state == QAudio::StoppedState && sink_ && sink_->error() != QAudio::NoError)
-            QTimer::singleShot(0, this, [this, failed = sink_.get()] {
-                if (sink_.get() == failed && sink_->state() == QAudio::StoppedState)
-                    release();
-            });
+    void connectToServer() {
+        context_ = pa_context_new(api_, "Lirabel");
+        if (context_ && pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) >= 0)
+            return;
+        // No server address to try at all: silent, until the next sound asks again.
+        dropContext();
+        endSound();
     }
 
-    // Shared, so that a worker abandoned on a hung server never reads freed memory.
-    const std::shared_ptr<Status> keepStatus_;
-    Status &status_;
-    std::unique_ptr<QAudioSink> sink_;
-    QIODevice *stream_ = nullptr; // owned by the sink, valid while it is started
-    QByteArray sinkDeviceId_;
-    QByteArray samples_;
+    void openStream() {
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16LE;
+        spec.rate = uint32_t(file_->sampleRate());
+        spec.channels = uint8_t(file_->channels());
+        pa_channel_map map;
+        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        stream_ = pa_stream_new(context_, "Lirabel voice", &spec, &map);
+        if (!stream_)
+            return endSound();
+        streamSpec_ = spec;
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kStreamBufferMs * PA_USEC_PER_MSEC, &spec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+            return endSound();
+        std::lock_guard lock(shared_.m);
+        ++shared_.sinksCreated;
+    }
+
+    bool sameFormat(const SoundFile &file) const {
+        return streamSpec_.rate == uint32_t(file.sampleRate()) && streamSpec_.channels == file.channels();
+    }
+
+    bool superseded() {
+        std::lock_guard lock(shared_.m);
+        return shared_.requested != current_;
+    }
+
+    // Tops the server's buffer up from the file, and once the file is done waits
+    // for the server to have played everything.
+    void feed() {
+        // Once a newer request is made, not one more sample of this sound goes out.
+        if (superseded())
+            return;
+        const int frameBytes = file_->frameBytes();
+        size_t room = pa_stream_writable_size(stream_);
+        while (!fileDone_ && room >= size_t(frameBytes)) {
+            void *buffer = nullptr;
+            size_t size = room;
+            if (pa_stream_begin_write(stream_, &buffer, &size) < 0 || !buffer)
+                return endSound();
+            size = std::min(size, room);
+            size -= size % size_t(frameBytes);
+            const qint64 want = qint64(size) / frameBytes;
+            const qint64 got = want > 0 ? file_->read(buffer, want) : 0;
+            if (got > 0) {
+                if (pa_stream_write(stream_, buffer, size_t(got * frameBytes), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                    return endSound();
+                written_ += got * frameBytes;
+                std::lock_guard lock(shared_.m);
+                if (shared_.delivered == 0)
+                    shared_.firstSamples = std::chrono::steady_clock::now();
+                shared_.delivered = written_;
+            } else {
+                pa_stream_cancel_write(stream_);
+            }
+            if (got < want)
+                fileDone_ = true;
+            room = pa_stream_writable_size(stream_);
+        }
+        if (!fileDone_)
+            return;
+        // Draining also starts a sound shorter than the server's prebuffer.
+        if (!drain_) {
+            drain_ = pa_stream_drain(stream_, nullptr, nullptr);
+            if (!drain_)
+                return endSound();
+        }
+        if (pa_operation_get_state(drain_) != PA_OPERATION_RUNNING) {
+            // Closed so that nothing stays open on the server while nothing plays.
+            releaseStream();
+            endSound();
+        }
+    }
+
+    void endSound() {
+        file_.reset();
+        shared_.finish(std::exchange(current_, 0));
+    }
+
+    void forgetDrain() {
+        if (drain_) {
+            pa_operation_cancel(drain_);
+            pa_operation_unref(drain_);
+            drain_ = nullptr;
+        }
+    }
+
+    void releaseStream() {
+        forgetDrain();
+        if (stream_) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+    }
+
+    void dropContext() {
+        releaseStream();
+        if (context_) {
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+            context_ = nullptr;
+        }
+    }
+
+    // Shared, so that a worker abandoned by its player never reads freed memory.
+    const std::shared_ptr<Shared> keepShared_;
+    Shared &shared_;
+    pa_mainloop *loop_ = nullptr;
+    pa_mainloop_api *api_ = nullptr;
+    pa_io_event *wakeEvent_ = nullptr;
+    pa_context *context_ = nullptr;
+    pa_stream *stream_ = nullptr;
+    pa_sample_spec streamSpec_{};
+    pa_operation *drain_ = nullptr;
+    std::unique_ptr<SoundFile> file_;
+    bool fileDone_ = false;
     qint64 written_ = 0;
-    bool tailWritten_ = false;
+    int taken_ = 0;   // the newest request picked up
     int current_ = 0; // the request being played, 0 for none
-    QTimer feedTimer_{this};
-    QTimer drainTimer_{this};
 };
+
+std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels) {
+    std::unique_ptr<SoundFile> file = SoundFile::open(path);
+    if (!file)
+        return std::nullopt;
+    *sampleRate = file->sampleRate();
+    *channels = file->channels();
+    const qint64 maxFrames = kMaxDecodedBytes / file->frameBytes();
+    QByteArray bytes;
+    // The header's count only sizes the first allocation.
+    if (file->framesClaimed() > 0)
+        bytes.reserve(qsizetype(std::min(file->framesClaimed(), maxFrames) * file->frameBytes()));
+    qint64 frames = 0;
+    while (frames < maxFrames) {
+        const qint64 want = std::min<qint64>(kReadFrames, maxFrames - frames);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(want * file->frameBytes()));
+        const qint64 got = file->read(bytes.data() + at, want);
+        bytes.resize(at + qsizetype(got * file->frameBytes()));
+        frames += got;
+        if (got < want)
+            break;
+    }
+    return bytes;
+}
 
 } // namespace
 
 struct PcmSoundPlayer::Impl {
-    const std::shared_ptr<Status> shared = std::make_shared<Status>();
-    Status &status = *shared;
+    const std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    Shared &status = *shared;
     QThread *thread = nullptr;
-    SinkWorker *worker = nullptr;
 
     Impl() {
-        // Qt's media singletons (its plugins, the device list and their connection
-        // to the server) are made on first use: here, on the program's thread,
-        // rather than on the sound thread, which ends with the player.
-        QMediaDevices::defaultAudioOutput();
-        thread = new QThread;
+        thread = QThread::create([keep = shared] { Worker(keep).run(); });
         thread->setObjectName(QStringLiteral("lirabel sound"));
-        worker = new SinkWorker(shared);
-        worker->moveToThread(thread);
         thread->start();
     }
 
     ~Impl() {
-        QMetaObject::invokeMethod(
-            worker,
-            [w = worker] {
-                w->release();
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
-        if (!thread->wait(QDeadlineTimer(kShutdownMs)))
-            return; // abandoned: destroying a running thread would abort the program
-        delete worker;
-        delete thread;
+        {
+            std::lock_guard lock(status.m);
+            status.quit = true;
+        }
+        status.wake();
+        if (thread->wait(QDeadlineTimer(kShutdownMs)))
+            delete thread; // else abandoned: destroying a running thread would abort the program
     }
 };
 
@@ -326,32 +475,33 @@ PcmSoundPlayer::PcmSoundPlayer() : d(std::make_unique<Impl>()) {
 PcmSoundPlayer::~PcmSoundPlayer() = default;
 
 void PcmSoundPlayer::play(const QString &path) {
-    // A file that cannot be decoded is treated like a missing one: the request is
-    // dropped and whatever plays goes on.
-    std::optional<Pcm> pcm = decode(path);
-    if (!pcm)
+    // Only the header and the first slice are read here. A file that cannot be
+    // decoded is treated like a missing one: the request is dropped and whatever
+    // plays goes on.
+    std::unique_ptr<SoundFile> file = SoundFile::open(path);
+    if (!file)
         return;
-    int request = 0;
     {
         std::lock_guard lock(d->status.m);
-        request = ++d->status.requested;
-        d->status.sound = request;
+        if (d->status.quit)
+            return; // the sound thread could not start: silence
+        d->status.sound = ++d->status.requested;
+        // The file it replaces is closed below, outside the lock.
+        std::swap(d->status.next, file);
     }
-    QMetaObject::invokeMethod(
-        d->worker,
-        [w = d->worker, pcm = std::move(*pcm), request] { w->start(pcm.bytes, pcm.sampleRate, pcm.channels, request); },
-        Qt::QueuedConnection);
+    d->status.wake();
 }
 
 void PcmSoundPlayer::stop() {
-    int request = 0;
+    std::unique_ptr<SoundFile> dropped;
     {
         std::lock_guard lock(d->status.m);
-        request = ++d->status.requested;
-        d->status.finished = request;
+        if (d->status.quit)
+            return;
+        d->status.finished = ++d->status.requested;
+        std::swap(d->status.next, dropped);
     }
-    QMetaObject::invokeMethod(
-        d->worker, [w = d->worker, request] { w->stop(request); }, Qt::QueuedConnection);
+    d->status.wake();
 }
 
 bool PcmSoundPlayer::isPlaying() const {
@@ -375,12 +525,14 @@ std::chrono::steady_clock::time_point PcmSoundPlayer::firstSamplesTime() const {
 }
 
 QByteArray PcmSoundPlayer::decodeForTest(const QString &path, int *sampleRate, int *channels) {
-    std::optional<Pcm> pcm = decode(path);
+    int rate = 0;
+    int count = 0;
+    std::optional<QByteArray> pcm = decode(path, &rate, &count);
     if (sampleRate)
-        *sampleRate = pcm ? pcm->sampleRate : 0;
+        *sampleRate = rate;
     if (channels)
-        *channels = pcm ? pcm->channels : 0;
-    return pcm ? std::move(pcm->bytes) : QByteArray();
+        *channels = count;
+    return pcm ? std::move(*pcm) : QByteArray();
 }
 
 } // namespace lirabel

@@ -1,7 +1,8 @@
 #pragma once
 // One program voice at a time: play() starts a WAV file and returns at once; a new
 // sound cuts off the one still playing. A file that cannot be decoded, or a
-// machine without an audio server, gives silence and nothing else.
+// machine without a sound server, gives silence and nothing else; a server that
+// comes up or restarts later is found again by the next sound.
 
 #include <QByteArray>
 #include <QString>
@@ -27,8 +28,10 @@ public:
     int stops = 0;
 };
 
-// Decodes with libsndfile and plays through one QAudioSink on the default output.
-// The sink is released while nothing plays, so an idle program costs nothing.
+// Reads with libsndfile and plays through one PulseAudio stream on the server's
+// default sink (PipeWire desktops serve the same protocol). The file is read as
+// it plays, on the sound thread, so a recording of any length starts at once. The
+// stream is closed while nothing plays, so an idle program costs nothing.
 class PcmSoundPlayer final : public SoundPlayer {
 public:
     PcmSoundPlayer();
@@ -37,13 +40,13 @@ public:
     void stop() override;
 
     // For tests and benchmarks: whether the newest sound asked for is not over yet
-    // (it may still be starting: the sink works on a thread of its own, so play()
-    // never waits for the sound server), and how many bytes of its samples the
-    // audio device has taken so far.
+    // (it may still be starting: the stream is served by a thread of its own, so
+    // play() never waits for the sound server), and how many bytes of its samples
+    // the server has taken so far.
     bool isPlaying() const;
     qint64 bytesDelivered() const;
-    // For tests and benchmarks: how many audio sinks were opened so far (one is kept
-    // while the format stays the same), and when the device took the first samples
+    // For tests and benchmarks: how many streams were opened so far (one is kept
+    // while the format stays the same), and when the server took the first samples
     // of the current sound (a default time point until it has).
     int sinksCreated() const;
     std::chrono::steady_clock::time_point firstSamplesTime() const;
