@@ -89,6 +89,46 @@ bool writeVoice(const QString &path) {
     return n == sf_count_t(s.size());
 }
 
+// A teacher's own recording of several minutes: 5 minutes at 44100 Hz stereo,
+// about 53 MB of samples.
+bool writeRecording(const QString &path) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    std::vector<short> s(size_t(44100 * 2));
+    bool ok = true;
+    for (int second = 0; second < 300 && ok; ++second) {
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = short(6000 * std::sin(double(i + size_t(second) * s.size()) * 0.03));
+        ok = sf_writef_short(f, s.data(), 44100) == 44100;
+    }
+    sf_close(f);
+    return ok;
+}
+
+// play() from silence, again and again: how long it takes to return, and how long
+// until the server has the first samples.
+bool measureFromSilence(PcmSoundPlayer &player, const QString &path, int runs, std::vector<double> &returns,
+                        std::vector<double> &first) {
+    for (int i = 0; i < runs; ++i) {
+        player.stop();
+        spin(30);
+        const auto t0 = Clock::now();
+        player.play(path);
+        returns.push_back(ms(Clock::now() - t0));
+        if (!waitFor([&] { return player.bytesDelivered() > 0; }, 5000)) {
+            std::fprintf(stderr, "bench-sound: the sink took no samples\n");
+            return false;
+        }
+        first.push_back(ms(player.firstSamplesTime() - t0));
+    }
+    return true;
+}
+
 int reexecInsidePulseAudio(int argc, char **argv) {
     std::vector<char *> args{const_cast<char *>("bash"), const_cast<char *>(LIRABEL_WITH_PULSEAUDIO),
                              const_cast<char *>("/proc/self/exe")};
@@ -141,18 +181,8 @@ int main(int argc, char **argv) {
     // Sounds of the program mostly start from silence, when the player has released
     // its stream and must open a new one.
     std::vector<double> coldReturn, coldFirst;
-    for (int i = 0; i < kRuns; ++i) {
-        player.stop();
-        spin(30);
-        const auto t0 = Clock::now();
-        player.play(voice);
-        coldReturn.push_back(ms(Clock::now() - t0));
-        if (!waitFor([&] { return player.bytesDelivered() > 0; }, 5000)) {
-            std::fprintf(stderr, "bench-sound: the sink took no samples\n");
-            return 1;
-        }
-        coldFirst.push_back(ms(player.firstSamplesTime() - t0));
-    }
+    if (!measureFromSilence(player, voice, kRuns, coldReturn, coldFirst))
+        return 1;
     std::vector<double> warmReturn, warmFirst;
     for (int i = 0; i < kRuns; ++i) {
         spin(60);
@@ -167,6 +197,19 @@ int main(int argc, char **argv) {
     report("play() returns", warmReturn, ", cutting off a playing sound");
     report("first samples to device", coldFirst, ", from silence");
     report("first samples to device", warmFirst, ", cutting off a playing sound");
+
+    const QString recording = dir.filePath("recording.wav");
+    if (!writeRecording(recording)) {
+        std::fprintf(stderr, "bench-sound: cannot write %s\n", qPrintable(recording));
+        return 1;
+    }
+    std::vector<double> longReturn, longFirst;
+    if (!measureFromSilence(player, recording, 20, longReturn, longFirst))
+        return 1;
+    std::printf("recording file: %lld bytes, 300 s, 44100 Hz stereo\n",
+                static_cast<long long>(QFile(recording).size()));
+    report("play() returns", longReturn, ", the recording, from silence");
+    report("first samples to device", longFirst, ", the recording, from silence");
 
     player.stop();
     player.play(voice);
@@ -187,5 +230,23 @@ int main(int argc, char **argv) {
     open.start();
     idleCpu("for comparison, an open idle QAudioSink", 5);
     open.stop();
+
+    // A machine whose sound server is not there: play() stays as quick, and the
+    // request is over (in silence) soon after.
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath("no-server")));
+    PcmSoundPlayer unheard;
+    std::vector<double> silentReturn, silentOver;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto t0 = Clock::now();
+        unheard.play(voice);
+        silentReturn.push_back(ms(Clock::now() - t0));
+        if (!waitFor([&] { return !unheard.isPlaying(); }, 5000)) {
+            std::fprintf(stderr, "bench-sound: a sound without a server did not end\n");
+            return 1;
+        }
+        silentOver.push_back(ms(Clock::now() - t0));
+    }
+    report("play() returns", silentReturn, ", no sound server");
+    report("request over", silentOver, ", no sound server");
     return 0;
 }
