@@ -19,11 +19,19 @@ QString SourceError::text() const {
 }
 
 QString Word::questionIndefinite() const {
-    return askIndefinite.isEmpty() ? QStringLiteral("Trouve %1.").arg(spokenIndefinite()) : askIndefinite;
+    return wordQuestionCaption(indefinite);
 }
 
 QString Word::questionDefinite() const {
-    return askDefinite.isEmpty() ? QStringLiteral("Trouve %1.").arg(spokenDefinite()) : askDefinite;
+    return wordQuestionCaption(definite);
+}
+
+QString Word::spokenQuestionIndefinite() const {
+    return wordQuestionCaption(spokenIndefinite());
+}
+
+QString Word::spokenQuestionDefinite() const {
+    return wordQuestionCaption(spokenDefinite());
 }
 
 double Tune::seconds() const {
@@ -124,147 +132,190 @@ bool splitKey(const QString &text, QString &key, QString &rest) {
 
 } // namespace
 
-Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &font, QList<SourceError> &errors) {
-    Reporter report(file, errors);
-    const qsizetype before = report.count();
-    Topic topic;
-    topic.file = file;
-    topic.code = QFileInfo(file).completeBaseName();
-    topic.index = topicIndexOfCode(topic.code.toUtf8().constData());
-    if (topic.index < 0)
-        report(0, QStringLiteral("'%1' is not a topic code of the catalogue").arg(topic.code));
+namespace {
 
-    int titleLine = 0, menuLine = 0;
-    enum class Last { None, Title, Word, Sentence } last = Last::None;
-    bool lastHasSay = false;
+// One topic file, read line by line; each kind of line has its own reader.
+class TopicParser {
+public:
+    TopicParser(const QString &file, const EmojiFont &font, QList<SourceError> &errors)
+        : font_(font), report_(file, errors), before_(errors.size()) {
+        topic_.file = file;
+        topic_.code = QFileInfo(file).completeBaseName();
+        topic_.index = topicIndexOfCode(topic_.code.toUtf8().constData());
+        if (topic_.index < 0)
+            report_(0, QStringLiteral("'%1' is not a topic code of the catalogue").arg(topic_.code));
+    }
 
-    for (const Line &l : significantLines(utf8)) {
-        topic.lines << l.text;
-        QString key, rest;
-        if (!splitKey(l.text, key, rest)) {
-            report(l.number, QStringLiteral("expected 'key: value' (title, menu, word, sentence or say)"));
-            last = Last::None;
-            continue;
-        }
-        if (key == QLatin1String("say")) {
-            const QStringList f = fields(rest);
-            if (last == Last::None) {
-                report(l.number, QStringLiteral("'say:' must come right after the title, a word or a sentence"));
-            } else if (lastHasSay) {
-                report(l.number, QStringLiteral("a second 'say:' for the same item"));
-            } else if (f.size() > (last == Last::Title ? 1 : 2) || f.first().isEmpty()) {
-                report(l.number, last == Last::Title ? QStringLiteral("'say:' after the title takes one text")
-                                                     : QStringLiteral("'say:' takes one or two texts"));
-            } else if (last == Last::Title) {
-                topic.sayTitle = f[0];
-            } else if (last == Last::Word) {
-                topic.words.last().sayIndefinite = f[0];
-                topic.words.last().sayDefinite = f.value(1);
-            } else {
-                topic.sentences.last().sayStatement = f[0];
-                topic.sentences.last().sayQuestion = f.value(1);
-            }
-            lastHasSay = true;
-            continue;
-        }
-        lastHasSay = false;
-        last = Last::None;
-
-        if (key == QLatin1String("title")) {
-            if (titleLine) {
-                report(l.number, QStringLiteral("a second 'title:' (the first is on line %1)").arg(titleLine));
+    Topic read(const QByteArray &utf8) {
+        for (const Line &l : significantLines(utf8)) {
+            topic_.lines << l.text;
+            QString key, rest;
+            if (!splitKey(l.text, key, rest)) {
+                report_(l.number, QStringLiteral("expected 'key: value' (title, menu, word, sentence or say)"));
+                last_ = Last::None;
                 continue;
             }
-            titleLine = l.number;
-            topic.title = rest.trimmed();
-            last = Last::Title;
-            if (topic.index >= 0 && topic.title != QString::fromUtf8(Topics[topic.index].caption))
-                report(l.number, QStringLiteral("title '%1' differs from the catalogue's caption '%2'")
-                                     .arg(topic.title, QString::fromUtf8(Topics[topic.index].caption)));
-        } else if (key == QLatin1String("menu")) {
-            if (menuLine) {
-                report(l.number, QStringLiteral("a second 'menu:' (the first is on line %1)").arg(menuLine));
+            if (key == QLatin1String("say")) {
+                say(l.number, rest);
                 continue;
             }
-            menuLine = l.number;
-            QString fault;
-            if (auto r = parseRecipe(rest, font, fault))
-                topic.menu = *r;
+            lastHasSay_ = false;
+            last_ = Last::None;
+            if (key == QLatin1String("title"))
+                title(l.number, rest);
+            else if (key == QLatin1String("menu"))
+                menu(l.number, rest);
+            else if (key == QLatin1String("word"))
+                word(l.number, rest);
+            else if (key == QLatin1String("sentence"))
+                sentence(l.number, rest);
             else
-                report(l.number, fault);
-        } else if (key == QLatin1String("word")) {
-            const QStringList f = fields(rest);
-            if (f.size() < 3) {
-                report(l.number, QStringLiteral("a word needs 'definite | indefinite | picture'"));
-                continue;
-            }
-            if (f.size() > 5) {
-                report(l.number,
-                       QStringLiteral(
-                           "a word has at most 5 fields (definite | indefinite | picture | question | question)"));
-                continue;
-            }
-            Word w;
-            w.line = l.number;
-            w.definite = f[0];
-            w.indefinite = f[1];
-            w.askIndefinite = f.value(3);
-            w.askDefinite = f.value(4);
-            bool ok = checkTopicText(QStringLiteral("definite text"), w.definite, l.number, report);
-            ok = checkTopicText(QStringLiteral("indefinite text"), w.indefinite, l.number, report) && ok;
-            QString fault;
-            if (auto r = parseRecipe(f[2], font, fault)) {
-                w.picture = *r;
-            } else {
-                report(l.number, fault);
-                ok = false;
-            }
-            // Memory lays out pairs of different words.
-            for (const Word &other : topic.words)
-                if (ok && other.indefinite == w.indefinite)
-                    report(l.number,
-                           QStringLiteral("'%1' is already the word of line %2").arg(w.indefinite).arg(other.line));
-            topic.words.append(w);
-            last = Last::Word;
-        } else if (key == QLatin1String("sentence")) {
-            const QStringList f = fields(rest);
-            if (f.size() != 3) {
-                report(l.number, QStringLiteral("a sentence needs 'statement | question | picture'"));
-                continue;
-            }
-            Sentence s;
-            s.line = l.number;
-            s.statement = f[0];
-            s.question = f[1];
-            checkTopicText(QStringLiteral("statement"), s.statement, l.number, report);
-            checkTopicText(QStringLiteral("question"), s.question, l.number, report);
-            QString fault;
-            if (auto r = parseRecipe(f[2], font, fault))
-                s.picture = *r;
-            else
-                report(l.number, fault);
-            topic.sentences.append(s);
-            last = Last::Sentence;
+                report_(l.number, QStringLiteral("unknown line '%1:' (title, menu, word, sentence or say)").arg(key));
+        }
+        finish();
+        return topic_;
+    }
+
+private:
+    enum class Last { None, Title, Word, Sentence };
+
+    void title(int line, const QString &rest) {
+        if (titleLine_) {
+            report_(line, QStringLiteral("a second 'title:' (the first is on line %1)").arg(titleLine_));
+            return;
+        }
+        titleLine_ = line;
+        topic_.title = rest.trimmed();
+        last_ = Last::Title;
+        if (topic_.index >= 0 && topic_.title != QString::fromUtf8(Topics[topic_.index].caption))
+            report_(line, QStringLiteral("title '%1' differs from the catalogue's caption '%2'")
+                              .arg(topic_.title, QString::fromUtf8(Topics[topic_.index].caption)));
+    }
+
+    void menu(int line, const QString &rest) {
+        if (menuLine_) {
+            report_(line, QStringLiteral("a second 'menu:' (the first is on line %1)").arg(menuLine_));
+            return;
+        }
+        menuLine_ = line;
+        QString fault;
+        if (auto r = parseRecipe(rest, font_, fault))
+            topic_.menu = *r;
+        else
+            report_(line, fault);
+    }
+
+    void word(int line, const QString &rest) {
+        const QStringList f = fields(rest);
+        if (f.size() != 3) {
+            // The questions are not written: the program captions them
+            // "Trouve " + the word, and the voice says that caption.
+            report_(line, QStringLiteral("a word needs 'definite | indefinite | picture' and no more"));
+            return;
+        }
+        Word w;
+        w.line = line;
+        w.definite = f[0];
+        w.indefinite = f[1];
+        bool ok = checkTopicText(QStringLiteral("definite text"), w.definite, line, report_);
+        ok = checkTopicText(QStringLiteral("indefinite text"), w.indefinite, line, report_) && ok;
+        QString fault;
+        if (auto r = parseRecipe(f[2], font_, fault)) {
+            w.picture = *r;
         } else {
-            report(l.number, QStringLiteral("unknown line '%1:' (title, menu, word, sentence or say)").arg(key));
+            report_(line, fault);
+            ok = false;
+        }
+        // Memory lays out pairs of different words.
+        for (const Word &other : topic_.words)
+            if (ok && other.indefinite == w.indefinite)
+                report_(line, QStringLiteral("'%1' is already the word of line %2").arg(w.indefinite).arg(other.line));
+        topic_.words.append(w);
+        last_ = Last::Word;
+    }
+
+    void sentence(int line, const QString &rest) {
+        const QStringList f = fields(rest);
+        if (f.size() != 3) {
+            report_(line, QStringLiteral("a sentence needs 'statement | question | picture'"));
+            return;
+        }
+        Sentence s;
+        s.line = line;
+        s.statement = f[0];
+        s.question = f[1];
+        checkTopicText(QStringLiteral("statement"), s.statement, line, report_);
+        checkTopicText(QStringLiteral("question"), s.question, line, report_);
+        QString fault;
+        if (auto r = parseRecipe(f[2], font_, fault))
+            s.picture = *r;
+        else
+            report_(line, fault);
+        topic_.sentences.append(s);
+        last_ = Last::Sentence;
+    }
+
+    void say(int line, const QString &rest) {
+        const QStringList f = fields(rest);
+        if (last_ == Last::None) {
+            report_(line, QStringLiteral("'say:' must come right after the title, a word or a sentence"));
+        } else if (lastHasSay_) {
+            report_(line, QStringLiteral("a second 'say:' for the same item"));
+        } else if (f.size() > (last_ == Last::Title ? 1 : 2) || f.first().isEmpty()) {
+            report_(line, last_ == Last::Title ? QStringLiteral("'say:' after the title takes one text")
+                                               : QStringLiteral("'say:' takes one or two texts"));
+        } else if (last_ == Last::Title) {
+            topic_.sayTitle = f[0];
+        } else if (last_ == Last::Word) {
+            topic_.words.last().sayIndefinite = f[0];
+            topic_.words.last().sayDefinite = f.value(1);
+        } else {
+            topic_.sentences.last().sayStatement = f[0];
+            topic_.sentences.last().sayQuestion = f.value(1);
+        }
+        lastHasSay_ = true;
+    }
+
+    void finish() {
+        if (!titleLine_)
+            report_(0, QStringLiteral("missing 'title:' line"));
+        if (!menuLine_)
+            report_(0, QStringLiteral("missing 'menu:' line"));
+        // A word line already refused would be counted short: one fault, one line.
+        if (report_.count() > before_)
+            return;
+        const auto words = topic_.words.size();
+        if (words != 7 && words != 8 && words != 9 && words != 10 && words != 12)
+            report_(words ? topic_.words.last().line : 0,
+                    QStringLiteral("%1 words: the program lays out 7, 8, 9, 10 or 12").arg(words));
+        const auto sentences = topic_.sentences.size();
+        if (sentences != 0 && (sentences < 4 || sentences > 9))
+            report_(topic_.sentences.last().line,
+                    QStringLiteral("%1 sentences: a topic has none or 4 to 9").arg(sentences));
+        // Where the Puzzle plays the Quiz's question under the definite text's
+        // caption, only a word written alike in both forms is heard as shown.
+        if (topic_.index >= 0 && puzzleQuestionDigit(topic_.code) == 3) {
+            for (const Word &w : topic_.words)
+                if (w.definite != w.indefinite || w.spokenDefinite() != w.spokenIndefinite())
+                    report_(w.line, QStringLiteral("'%1' and '%2' differ, but this topic's Puzzle asks the Quiz's "
+                                                   "question under the definite caption: write both alike")
+                                        .arg(w.definite, w.indefinite));
         }
     }
 
-    if (!titleLine)
-        report(0, QStringLiteral("missing 'title:' line"));
-    if (!menuLine)
-        report(0, QStringLiteral("missing 'menu:' line"));
-    // A word line already refused would be counted short: one fault, one line.
-    if (report.count() > before)
-        return topic;
-    const auto words = topic.words.size();
-    if (words != 7 && words != 8 && words != 9 && words != 10 && words != 12)
-        report(words ? topic.words.last().line : 0,
-               QStringLiteral("%1 words: the program lays out 7, 8, 9, 10 or 12").arg(words));
-    const auto sentences = topic.sentences.size();
-    if (sentences != 0 && (sentences < 4 || sentences > 9))
-        report(topic.sentences.last().line, QStringLiteral("%1 sentences: a topic has none or 4 to 9").arg(sentences));
-    return topic;
+    const EmojiFont &font_;
+    Reporter report_;
+    const qsizetype before_;
+    Topic topic_;
+    int titleLine_ = 0, menuLine_ = 0;
+    Last last_ = Last::None;
+    bool lastHasSay_ = false;
+};
+
+} // namespace
+
+Topic parseTopic(const QString &file, const QByteArray &utf8, const EmojiFont &font, QList<SourceError> &errors) {
+    return TopicParser(file, font, errors).read(utf8);
 }
 
 QList<Phrase> parsePhrases(const QString &file, const QByteArray &utf8, QList<SourceError> &errors) {

@@ -25,13 +25,15 @@ struct Word {
     int line = 0;
     QString definite, indefinite;
     Recipe picture;
-    QString askIndefinite, askDefinite; // the questions, when overridden
     QString sayIndefinite, sayDefinite; // pronunciation, when the spelling reads badly
 
     QString spokenIndefinite() const { return sayIndefinite.isEmpty() ? indefinite : sayIndefinite; }
     QString spokenDefinite() const { return sayDefinite.isEmpty() ? definite : sayDefinite; }
+    // The questions as the program captions them, and as they are spoken.
     QString questionIndefinite() const;
     QString questionDefinite() const;
+    QString spokenQuestionIndefinite() const;
+    QString spokenQuestionDefinite() const;
 };
 
 struct Sentence {
@@ -55,6 +57,12 @@ struct Topic {
     QStringList lines; // the lines that matter (no comments, no blank lines)
 
     QString spokenTitle() const { return sayTitle.isEmpty() ? title : sayTitle; }
+    QList<Recipe> pictures() const {
+        QList<Recipe> r;
+        for (const Word &w : words)
+            r << w.picture;
+        return r;
+    }
 };
 
 struct Phrase {

@@ -34,7 +34,7 @@ class TestSources : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(font.available(), "Noto Color Emoji is not installed"); }
 
-    void fixtureTopicReadsWithItsOverrides() {
+    void fixtureTopicReads() {
         QList<SourceError> errors;
         const Topic t =
             parseTopic(QStringLiteral("Pets.topic"), fixture(QStringLiteral("topics/Pets.topic")), font, errors);
@@ -49,20 +49,21 @@ private slots:
 
         const Topic d = parseTopic(QStringLiteral("Days.topic"), days().toUtf8(), font, errors);
         QVERIFY(errors.isEmpty());
-        QCOMPARE(d.words[6].questionIndefinite(), QStringLiteral("C'est quel jour, dimanche ?"));
-        QCOMPARE(d.words[6].questionDefinite(), QStringLiteral("Trouve le dimanche."));
+        QCOMPARE(d.words[6].questionIndefinite(), QStringLiteral("Trouve dimanche."));
+        QCOMPARE(d.words[6].questionDefinite(), QStringLiteral("Trouve dimanche."));
     }
 
     void sayChangesOnlyWhatIsSpoken() {
         QList<SourceError> errors;
         QString text = days();
-        text.replace(QStringLiteral("word: le lundi | lundi | day 1\n"),
-                     QStringLiteral("word: le lundi | lundi | day 1\nsay: lundi matin | le lundi matin\n"));
+        text.replace(QStringLiteral("word: lundi | lundi | day 1\n"),
+                     QStringLiteral("word: lundi | lundi | day 1\nsay: lundi matin | lundi matin\n"));
         const Topic t = parseTopic(QStringLiteral("Days.topic"), text.toUtf8(), font, errors);
-        QVERIFY(errors.isEmpty());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).text()));
         QCOMPARE(t.words[0].indefinite, QStringLiteral("lundi"));
         QCOMPARE(t.words[0].spokenIndefinite(), QStringLiteral("lundi matin"));
-        QCOMPARE(t.words[0].questionDefinite(), QStringLiteral("Trouve le lundi matin."));
+        QCOMPARE(t.words[0].questionDefinite(), QStringLiteral("Trouve lundi."));
+        QCOMPARE(t.words[0].spokenQuestionDefinite(), QStringLiteral("Trouve lundi matin."));
     }
 
     void faultyTopicStopsWithFileLineAndFault_data() {
@@ -70,30 +71,39 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("fault");
-        const QString monday = QStringLiteral("word: le lundi | lundi | day 1");
-        QTest::newRow("missing field") << monday << QStringLiteral("word: le lundi | lundi") << 3 << "a word needs";
-        QTest::newRow("empty field") << monday << QStringLiteral("word: le lundi |  | day 1") << 3
+        const QString monday = QStringLiteral("word: lundi | lundi | day 1");
+        QTest::newRow("missing field") << monday << QStringLiteral("word: lundi | lundi") << 3 << "a word needs";
+        // The questions follow the caption rule; a written one could only differ from it.
+        QTest::newRow("question written out")
+            << monday << QStringLiteral("word: lundi | lundi | day 1 | Montre lundi.") << 3 << "and no more";
+        QTest::newRow("empty field") << monday << QStringLiteral("word: lundi |  | day 1") << 3
                                      << "empty indefinite text";
-        QTest::newRow("unknown emoji") << monday << QStringLiteral("word: le lundi | lundi | emoji lundi") << 3
+        QTest::newRow("unknown emoji") << monday << QStringLiteral("word: lundi | lundi | emoji lundi") << 3
                                        << "unknown emoji 'lundi'";
         QTest::newRow("two emoji in one")
-            << monday << QStringLiteral("word: le lundi | lundi | emoji 🐱🐶") << 3 << "unknown emoji";
-        QTest::newRow("unknown recipe") << monday << QStringLiteral("word: le lundi | lundi | calendar 1") << 3
+            << monday << QStringLiteral("word: lundi | lundi | emoji 🐱🐶") << 3 << "unknown emoji";
+        QTest::newRow("unknown recipe") << monday << QStringLiteral("word: lundi | lundi | calendar 1") << 3
                                         << "unknown picture recipe 'calendar'";
         QTest::newRow("clock out of range")
-            << monday << QStringLiteral("word: le lundi | lundi | clock 13:00") << 3 << "is not a time";
+            << monday << QStringLiteral("word: lundi | lundi | clock 13:00") << 3 << "is not a time";
         QTest::newRow("count out of range")
-            << monday << QStringLiteral("word: le lundi | lundi | count 13 🍎") << 3 << "1 to 12";
-        QTest::newRow("bad background") << monday << QStringLiteral("word: le lundi | lundi | bg blue ; day 1") << 3
+            << monday << QStringLiteral("word: lundi | lundi | count 13 🍎") << 3 << "1 to 12";
+        QTest::newRow("bad background") << monday << QStringLiteral("word: lundi | lundi | bg blue ; day 1") << 3
                                         << "not a colour";
         QTest::newRow("outside Windows-1252")
-            << monday << QStringLiteral("word: le lundi ☀ | lundi | day 1") << 3 << "no place in Windows-1252";
-        QTest::newRow("double quote") << monday << QStringLiteral("word: le \"lundi\" | lundi | day 1") << 3
+            << monday << QStringLiteral("word: lundi ☀ | lundi | day 1") << 3 << "no place in Windows-1252";
+        QTest::newRow("double quote") << monday << QStringLiteral("word: \"lundi\" | lundi | day 1") << 3
                                       << "double quote";
-        QTest::newRow("same word twice") << monday << QStringLiteral("word: le mardi | mardi | day 1") << 4
+        QTest::newRow("same word twice") << monday << QStringLiteral("word: mardi | mardi | day 1") << 4
                                          << "already the word of line 3";
-        QTest::newRow("unknown key") << monday << QStringLiteral("mot: le lundi | lundi | day 1") << 3
+        QTest::newRow("unknown key") << monday << QStringLiteral("mot: lundi | lundi | day 1") << 3
                                      << "unknown line 'mot:'";
+        // The Puzzle of the days plays the Quiz's question under the definite caption.
+        QTest::newRow("two forms where the Puzzle asks the Quiz's question")
+            << monday << QStringLiteral("word: le lundi | lundi | day 1") << 3 << "write both alike";
+        QTest::newRow("two spellings where the Puzzle asks the Quiz's question")
+            << monday << QStringLiteral("word: lundi | lundi | day 1\nsay: lundi | le lundi") << 3
+            << "write both alike";
         QTest::newRow("say with no item") << QStringLiteral("menu: day 3") << QStringLiteral("menu: day 3\nsay: trois")
                                           << 3 << "'say:' must come right after";
         QTest::newRow("title differs") << QStringLiteral("title: Les jours") << QStringLiteral("title: Les journées")
@@ -102,12 +112,12 @@ private slots:
         QTest::newRow("eleven words")
             << monday
             << monday + QStringLiteral(
-                            "\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4")
+                            "\nword: a | a | day 1\nword: c | c | day 2\nword: e | e | day 3\nword: g | g | day 4")
             << 13 << "11 words";
-        QTest::newRow("two sentences")
-            << QStringLiteral("word: le dimanche")
-            << QStringLiteral("sentence: a. | b ? | day 1\nsentence: c. | d ? | day 2\nword: le dimanche") << 10
-            << "2 sentences: a topic has none or 4 to 9";
+        QTest::newRow("two sentences") << QStringLiteral("word: dimanche")
+                                       << QStringLiteral(
+                                              "sentence: a. | b ? | day 1\nsentence: c. | d ? | day 2\nword: dimanche")
+                                       << 10 << "2 sentences: a topic has none or 4 to 9";
     }
 
     void faultyTopicStopsWithFileLineAndFault() {
@@ -138,8 +148,7 @@ private slots:
         Topic t;
         t.code = QStringLiteral("School");
         for (const char *w : {"l'école", "le cœur", "l’élève", "a, b", "e", "f", "g"})
-            t.words.append(
-                Word{0, QString::fromUtf8(w), QStringLiteral("un ") + QString::fromUtf8(w), {}, {}, {}, {}, {}});
+            t.words.append(Word{0, QString::fromUtf8(w), QStringLiteral("un ") + QString::fromUtf8(w), {}, {}, {}});
         t.sentences.append(Sentence{0, QStringLiteral("Où est Zoé ?"), QStringLiteral("Montre Zoé."), {}, {}, {}});
         const QByteArray bytes = topicFileBytes(t);
         QVERIFY(bytes.startsWith("7\r\n\"l'\xE9"
