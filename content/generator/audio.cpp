@@ -1,12 +1,17 @@
 #include "audio.h"
 
+#include "loudness.h"
+
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 #include <sndfile.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace lirabel::content {
 
@@ -42,8 +47,24 @@ Voice::Voice() {
 }
 
 QString Voice::engineVersion() {
-    const char *path = nullptr;
-    return QString::fromUtf8(espeak_Info(&path));
+    static const QString version = [] {
+        // The library's version alone misses a new French dictionary or new
+        // phoneme tables, which change what is said as much as a new engine.
+        espeak_ng_InitializePath(nullptr);
+        const char *path = nullptr;
+        const QString engine = QString::fromUtf8(espeak_Info(&path));
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        const QString data = QString::fromUtf8(path ? path : "");
+        for (const char *file : {"fr_dict", "lang/roa/fr", "phontab", "phonindex", "phondata", "intonations"}) {
+            QFile f(data + QLatin1Char('/') + QLatin1String(file));
+            h.addData(QByteArrayView(file));
+            if (f.open(QIODevice::ReadOnly))
+                h.addData(f.readAll());
+        }
+        return QStringLiteral("espeak-ng %1, French data %2")
+            .arg(engine, QString::fromLatin1(h.result().toHex().left(16)));
+    }();
+    return version;
 }
 
 Samples Voice::speak(const QString &text) {
@@ -56,7 +77,9 @@ Samples Voice::speak(const QString &text) {
     target = nullptr;
     if (nativeRate_ != SampleRate)
         raw = resample(raw, nativeRate_, SampleRate);
-    return trimSilence(raw);
+    // Measured without the silence around it; trimmed again after, since a
+    // lowered voice may start below the level that counts as heard.
+    return trimSilence(normaliseLoudness(trimSilence(raw), SampleRate, VoiceLoudness));
 }
 
 Samples trimSilence(const Samples &in, int rate) {

@@ -2,7 +2,9 @@
 
 #include "audio.h"
 #include "cp1252.h"
+#include "loudness.h"
 #include "names.h"
+#include "puzzleview.h"
 #include "topics/catalogue.h"
 
 #include <sndfile.h>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -115,8 +118,10 @@ private:
         const bool answersDefinite = puzzleWordDigit(code) == 2;
         const bool memory = tf.words > 8;
 
+        QList<std::pair<QString, QImage>> wordPictures;
         for (int i = 0; i < tf.words; ++i) {
-            picture(code, names::wordPicture(code, i));
+            if (const auto path = picture(code, names::wordPicture(code, i)))
+                wordPictures.append({QFileInfo(*path).fileName(), QImage(*path)});
             if (memory)
                 picture(code, names::memoryPicture(code, i));
             sound(code, names::wordSound(code, i));
@@ -127,6 +132,7 @@ private:
             if (asksDefinite)
                 sound(code, names::formSound(code, 4, i));
         }
+        checkLikeness(code, tf.words, wordPictures);
         for (int s = 0; s < tf.sentences; ++s) {
             picture(code, names::sentencePicture(code, s));
             sound(code, names::statementSound(code, s));
@@ -153,28 +159,71 @@ private:
             sound(general, s + QStringLiteral(".wav"));
     }
 
+    // A child tells the word pictures of a topic apart at a glance, whole on
+    // the Words page and through the pieces the Puzzle uncovers, and every
+    // such piece shows something of its picture.
+    void checkLikeness(const QString &topic, int words, const QList<std::pair<QString, QImage>> &pictures) {
+        const QImage mask = puzzleMask(words);
+        QList<QImage> boxes;
+        for (const auto &[name, img] : pictures)
+            boxes << inPuzzleBox(img, words);
+        const QString where = QStringLiteral("Pictures/%1/").arg(topic);
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            for (qsizetype j = 0; j < i; ++j) {
+                const double whole = pictureDifference(pictures[i].second, pictures[j].second);
+                const double puzzle = pictureDifference(boxes[i], boxes[j], mask);
+                if (whole < MinWholeDifference)
+                    warn(topic, where + pictures[i].first,
+                         QStringLiteral("looks almost the same as %1 (difference %2; at least %3)")
+                             .arg(pictures[j].first)
+                             .arg(whole, 0, 'f', 1)
+                             .arg(MinWholeDifference, 0, 'f', 0));
+                else if (puzzle < MinPuzzleDifference)
+                    warn(topic, where + pictures[i].first,
+                         QStringLiteral("through the Puzzle's pieces looks almost the same as %1 (difference %2; at "
+                                        "least %3)")
+                             .arg(pictures[j].first)
+                             .arg(puzzle, 0, 'f', 1)
+                             .arg(MinPuzzleDifference, 0, 'f', 0));
+            }
+            QStringList empty;
+            for (int piece = 0; piece < PuzzlePieces; ++piece)
+                if (puzzleMayUncover(piece, words) &&
+                    contentShare(boxes[i], puzzleMask(words, piece), pictures[i].second.size()) < MinPieceContent)
+                    empty << QString::number(piece);
+            if (!empty.isEmpty())
+                warn(topic, where + pictures[i].first,
+                     QStringLiteral("the Puzzle's piece(s) %1 show only background")
+                         .arg(empty.join(QStringLiteral(", "))));
+        }
+    }
+
     // A topic picture: the ".bmp" name first, then the same name with ".jpg".
-    void picture(const QString &topic, const QString &stem) {
+    // Returns the file the program shows, when it decodes.
+    std::optional<QString> picture(const QString &topic, const QString &stem) {
         const QString bmp = QStringLiteral("Pictures/%1.bmp").arg(stem);
         const QString jpg = QStringLiteral("Pictures/%1.jpg").arg(stem);
         const auto bmpPath = files_.find(bmp);
         if (bmpPath) {
             const QString why = decodeFault(*bmpPath);
             if (why.isEmpty())
-                return;
+                return bmpPath;
             if (!files_.find(jpg)) {
                 fault(topic, bmp, why);
-                return;
+                return std::nullopt;
             }
             warn(topic, bmp, why + QStringLiteral("; the program falls back to the .jpg"));
         }
         const auto jpgPath = files_.find(jpg);
         if (!jpgPath) {
             fault(topic, jpg, QStringLiteral("missing (and no .bmp either)"));
-            return;
+            return std::nullopt;
         }
-        if (const QString why = decodeFault(*jpgPath); !why.isEmpty())
+        if (const QString why = decodeFault(*jpgPath); !why.isEmpty()) {
             fault(topic, jpg, why);
+            return std::nullopt;
+        }
+        return jpgPath;
     }
 
     void fixedPicture(const QString &topic, const QString &name) {
@@ -217,10 +266,13 @@ private:
             fault(topic, rel, QStringLiteral("cannot be decoded (%1)").arg(QString::fromUtf8(sf_strerror(nullptr))));
             return;
         }
-        std::vector<short> buf(std::size_t(4096 * std::max(1, info.channels)));
+        const int channels = std::max(1, info.channels);
+        std::vector<short> all, buf(std::size_t(4096 * channels));
         sf_count_t got = 0, n;
-        while ((n = sf_readf_short(f, buf.data(), 4096)) > 0)
+        while ((n = sf_readf_short(f, buf.data(), 4096)) > 0) {
             got += n;
+            all.insert(all.end(), buf.begin(), buf.begin() + std::ptrdiff_t(n * channels));
+        }
         sf_close(f);
         if (got == 0) {
             fault(topic, rel, QStringLiteral("holds no sound"));
@@ -240,6 +292,35 @@ private:
                      .arg(info.channels)
                      .arg(wav ? (pcm16 ? QStringLiteral("16-bit PCM") : QStringLiteral("not 16-bit PCM"))
                               : QStringLiteral("not a WAV file")));
+        loudness(topic, rel, all, info.samplerate, channels);
+    }
+
+    // Every voice at one loudness, the tunes and jingles a little below, none
+    // clipped: else a teacher who sets the volume on one sound hears another
+    // too loud or too quiet.
+    void loudness(const QString &topic, const QString &rel, const std::vector<short> &s, int rate, int channels) {
+        const bool music = isMusicSound(QFileInfo(rel).completeBaseName());
+        const double target = music ? MusicLoudness : VoiceLoudness;
+        const auto lufs = integratedLoudness(s.data(), s.size() / std::size_t(channels), rate, channels);
+        if (!lufs)
+            warn(topic, rel, QStringLiteral("silent: no loudness can be measured"));
+        else if (std::abs(*lufs - target) > LoudnessTolerance)
+            warn(topic, rel,
+                 QStringLiteral("loudness %1 LUFS, %2 LU %3 the %4 %5 LUFS")
+                     .arg(*lufs, 0, 'f', 1)
+                     .arg(std::abs(*lufs - target), 0, 'f', 1)
+                     .arg(*lufs > target ? QStringLiteral("above") : QStringLiteral("below"),
+                          music ? QStringLiteral("tunes'") : QStringLiteral("voices'"))
+                     .arg(target, 0, 'f', 0));
+        // Three samples in a row at full scale: the wave was cut off there.
+        int run = 0;
+        for (short v : s) {
+            run = (v >= 32767 || v <= -32767) ? run + 1 : 0;
+            if (run == 3) {
+                warn(topic, rel, QStringLiteral("clipped: samples at full scale"));
+                break;
+            }
+        }
     }
 
     // The decoder plays what is there of a cut-off WAV; its data chunk still

@@ -3,6 +3,7 @@
 #include "drawing.h"
 #include "emoji.h"
 #include "pack.h"
+#include "puzzleview.h"
 #include "sources.h"
 
 #include <QDir>
@@ -18,6 +19,19 @@ struct Tile {
 };
 
 constexpr int Margin = 16, Gap = 12, CaptionLine = 15;
+
+// What the Puzzle never uncovers, greyed out.
+QImage throughMask(const QImage &box, const QImage &mask) {
+    QImage out = box.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const uchar *m = mask.constScanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            if (!m[x])
+                line[x] = qRgb(96, 96, 104);
+    }
+    return out;
+}
 
 QFont labelFont(int px, bool bold = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -103,13 +117,18 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
     };
 
     for (const Topic &t : sources.topics) {
-        QList<Tile> words, memory, sentences;
+        QList<Tile> words, puzzle, memory, sentences;
         const QSize size = wordPictureSize(t);
-        for (int i = 0; i < t.words.size(); ++i) {
+        const QList<QColor> grounds = wordBackgrounds(t.pictures(), font);
+        const int n = int(t.words.size());
+        const QImage mask = puzzleMask(n);
+        for (int i = 0; i < n; ++i) {
             const Word &w = t.words[i];
-            words << Tile{drawRecipe(w.picture, size, font),
-                          {QStringLiteral("%1  %2").arg(i).arg(w.indefinite), w.picture.text}};
-            memory << Tile{drawRecipe(w.picture, PictureSize::Memory, font), {QStringLiteral("%1a").arg(i)}};
+            const QImage picture = drawWordPicture(w.picture, size, font, grounds[i]);
+            words << Tile{picture, {QStringLiteral("%1  %2").arg(i).arg(w.indefinite), w.picture.text}};
+            puzzle << Tile{throughMask(inPuzzleBox(picture, n), mask), {QStringLiteral("%1").arg(i)}};
+            memory << Tile{drawWordPicture(w.picture, PictureSize::Memory, font, grounds[i]),
+                           {QStringLiteral("%1a").arg(i)}};
         }
         for (int s = 0; s < t.sentences.size(); ++s) {
             const Sentence &st = t.sentences[s];
@@ -123,6 +142,7 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
                                      .arg(t.sentences.size()),
                                  drawRecipe(t.menu, PictureSize::Menu, font),
                                  {{QStringLiteral("Words"), {words, wordColumns}},
+                                  {QStringLiteral("Puzzle: all that its pieces ever uncover"), {puzzle, wordColumns}},
                                   {QStringLiteral("Memory"), {memory, 5}},
                                   {QStringLiteral("Sentences"), {sentences, 3}}});
         if (!save(img, t.code + QStringLiteral(".png")))

@@ -1,6 +1,7 @@
 #include "drawing.h"
 
 #include "bmp.h"
+#include "drawkit.h"
 #include "emoji.h"
 #include "recipe.h"
 #include "sources.h"
@@ -18,15 +19,9 @@
 
 namespace lirabel::content {
 
-namespace {
+namespace draw {
 
 const QColor Card(255, 248, 231);
-const QColor Ink(45, 49, 66);
-// Numerals take these; orange is kept for the dots so that the two never merge.
-const std::array<QColor, 6> Bright = {QColor(232, 80, 91),  QColor(74, 144, 226), QColor(63, 163, 77),
-                                      QColor(155, 89, 182), QColor(20, 160, 150), QColor(224, 86, 155)};
-const QColor DotColour(245, 150, 35);
-const QColor RodColour(74, 144, 226);
 
 QFont numeralFont() {
     QFont f(QStringLiteral("Comic Neue"));
@@ -38,7 +33,7 @@ QFont numeralFont() {
     return f;
 }
 
-QImage blank(QSize size, QColor fill = Qt::white) {
+QImage blank(QSize size, QColor fill) {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
@@ -195,54 +190,10 @@ void drawNumber(QPainter &p, int n, const QRectF &area) {
     drawQuantity(p, n, bottom);
 }
 
-void drawHand(QPainter &p, QPointF c, double angleDeg, double length, double width, QColor colour) {
-    const double a = (angleDeg - 90) * std::numbers::pi / 180;
-    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c - QPointF(std::cos(a), std::sin(a)) * length * 0.15, c + QPointF(std::cos(a), std::sin(a)) * length);
-}
-
-void drawClock(QPainter &p, int hour, int minute, const QRectF &area) {
-    const QPointF c = area.center();
-    const double r = std::min(area.width(), area.height()) / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 35));
-    p.drawEllipse(c + QPointF(r * 0.04, r * 0.05), r, r);
-    p.setBrush(QColor(74, 144, 226));
-    p.drawEllipse(c, r, r);
-    p.setBrush(Qt::white);
-    p.drawEllipse(c, r * 0.88, r * 0.88);
-
-    for (int m = 0; m < 60; ++m) {
-        const double a = m * 6 * std::numbers::pi / 180;
-        const QPointF dir(std::sin(a), -std::cos(a));
-        const bool hourMark = m % 5 == 0;
-        p.setPen(
-            QPen(hourMark ? Ink : QColor(170, 170, 180), hourMark ? r * 0.03 : r * 0.015, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + dir * r * (hourMark ? 0.76 : 0.8), c + dir * r * 0.84);
-    }
-    // The long hand goes under the numerals, so that none is ever hidden from
-    // a child reading the time; the short hand stops before them.
-    drawHand(p, c, minute * 6, r * 0.76, r * 0.06, QColor(232, 80, 91));
-    for (int h = 1; h <= 12; ++h) {
-        const double a = h * 30 * std::numbers::pi / 180;
-        const QPointF at = c + QPointF(std::sin(a), -std::cos(a)) * r * 0.6;
-        const double hgt = r * 0.2;
-        const QString t = QString::number(h);
-        const QPainterPath path =
-            numeralPath(t, QRectF(at.x() - hgt * t.size(), at.y() - hgt / 2, hgt * 2 * t.size(), hgt));
-        p.strokePath(path, QPen(Qt::white, r * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.fillPath(path, Ink);
-    }
-    drawHand(p, c, (hour % 12 + minute / 60.0) * 30, r * 0.45, r * 0.1, Ink);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Ink);
-    p.drawEllipse(c, r * 0.07, r * 0.07);
-}
-
 // Seven segments a to g, clockwise from the top, then the middle one.
 void drawDigit(QPainter &p, int digit, const QRectF &cell, QColor on) {
     static const std::array<int, 10> Segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const double w = cell.width(), h = cell.height(), t = w * 0.2;
+    const double w = cell.width(), h = cell.height(), t = w * 0.26;
     const double x = cell.left(), y = cell.top();
     const std::array<QRectF, 7> rects = {QRectF(x + t * 0.6, y, w - t * 1.2, t),                     // a
                                          QRectF(x + w - t, y + t * 0.6, t, h / 2 - t * 0.9),         // b
@@ -257,48 +208,6 @@ void drawDigit(QPainter &p, int digit, const QRectF &cell, QColor on) {
     for (int s = 0; s < 7; ++s)
         if ((Segments[std::size_t(digit)] >> s) & 1)
             p.drawRoundedRect(rects[std::size_t(s)], t / 2, t / 2);
-}
-
-void drawClock24(QPainter &p, EmojiFont &font, int hour, int minute, const QRectF &area) {
-    const bool day = hour >= 7 && hour < 20;
-    const double sunSide = area.height() * 0.34;
-    drawGlyph(p, font, day ? QStringLiteral("☀️") : QStringLiteral("🌙"),
-              QPointF(area.center().x(), area.top() + sunSide / 2), sunSide);
-
-    const QRectF below(area.left(), area.top() + sunSide + area.height() * 0.05, area.width(),
-                       area.height() - sunSide - area.height() * 0.05);
-    // four digits of width 1, gaps of 0.25, a colon of 0.5, digits twice as high as wide
-    const double units = 4 + 3 * 0.3 + 0.5 + 2 * 0.5;
-    const double dw = std::min(below.width() / units, below.height() / (2 + 0.9));
-    const double dh = dw * 1.9;
-    const QRectF box(below.center().x() - units * dw / 2, below.center().y() - (dh + dw * 0.9) / 2, units * dw,
-                     dh + dw * 0.9);
-    p.setPen(QPen(QColor(27, 30, 43), std::max(1.5, dw * 0.1)));
-    p.setBrush(QColor(45, 49, 66));
-    p.drawRoundedRect(box, dw * 0.35, dw * 0.35);
-
-    const QColor on(110, 240, 160);
-    const std::array<int, 4> digits = {hour / 10, hour % 10, minute / 10, minute % 10};
-    // A 1 is one stroke: given a full cell it reads as a gap beside it.
-    auto widthOf = [&](int d) { return d == 1 ? dw * 0.45 : dw; };
-    double content = 3 * dw * 0.3 + dw * 0.4;
-    for (int d : digits)
-        content += widthOf(d);
-    double x = box.center().x() - content / 2;
-    const double y = box.top() + dw * 0.45;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const double w = widthOf(digits[i]);
-        // the stroke of a 1 is the right-hand side of a full cell, centred here
-        const double left = digits[i] == 1 ? x + w / 2 - dw + dw * 0.1 : x;
-        drawDigit(p, digits[i], QRectF(left, y, dw, dh), on);
-        x += w + dw * 0.3;
-        if (i == 1) {
-            p.setBrush(on);
-            p.drawEllipse(QPointF(x + dw * 0.05, y + dh * 0.3), dw * 0.12, dw * 0.12);
-            p.drawEllipse(QPointF(x + dw * 0.05, y + dh * 0.7), dw * 0.12, dw * 0.12);
-            x += dw * 0.4;
-        }
-    }
 }
 
 void drawSplash(QPainter &p, QColor colour, const QRectF &area) {
@@ -392,7 +301,9 @@ void drawDay(QPainter &p, int day, const QRectF &area) {
     }
 }
 
-} // namespace
+} // namespace draw
+
+using namespace draw;
 
 QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font) {
     QImage img = blank(size);

@@ -3,7 +3,9 @@
 // rounded light card, one clear subject in the middle, no letters (numerals only).
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QSize>
 
 namespace lirabel::content {
@@ -23,7 +25,14 @@ constexpr QSize Button{40, 40};
 constexpr QSize Tile{185, 139}; // blue.jpg and the stucco back of a Memory box
 } // namespace PictureSize
 
+// A sentence or menu picture: the subject on a light card.
 QImage drawRecipe(const Recipe &recipe, QSize size, EmojiFont &font);
+// A word picture (the Words page, Quiz, Puzzle and Memory): the subject fills
+// the box edge to edge on `background`, unless the recipe names its own.
+QImage drawWordPicture(const Recipe &recipe, QSize size, EmojiFont &font, QColor background);
+// The background of each word picture of a topic: all different, each far from
+// its subject's colour.
+QList<QColor> wordBackgrounds(const QList<Recipe> &pictures, EmojiFont &font);
 QImage drawScene(const Scene &scene, EmojiFont &font);
 // The scene as the file the program loads: a 256-colour run-length coded BMP.
 QByteArray sceneBitmap(const Scene &scene, EmojiFont &font);

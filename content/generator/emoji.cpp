@@ -1,5 +1,6 @@
 #include "emoji.h"
 
+#include <QCryptographicHash>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QPainter>
@@ -35,6 +36,21 @@ EmojiFont::EmojiFont() : font_(Family) {
     font_.setPixelSize(NativePixels);
     font_.setStyleStrategy(QFont::NoFontMerging);
     available_ = QFontInfo(font_).family() == Family;
+}
+
+QString EmojiFont::version() {
+    static const QString version = [] {
+        const EmojiFont font;
+        if (!font.available_)
+            return QStringLiteral("none");
+        // The 'head' table holds the font's revision, its modification date
+        // and the checksum of the whole file: any other build of the font
+        // changes it.
+        const QByteArray head = QRawFont::fromFont(font.font_).fontTable("head");
+        const QByteArray hash = QCryptographicHash::hash(head, QCryptographicHash::Sha256).toHex().left(16);
+        return QStringLiteral("%1 %2").arg(Family, QString::fromLatin1(hash));
+    }();
+    return version;
 }
 
 bool EmojiFont::knows(const QString &text) const {

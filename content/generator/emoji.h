@@ -15,6 +15,8 @@ public:
     EmojiFont();
 
     bool available() const { return available_; }
+    // Names the installed font file's revision: a new font draws other emoji.
+    static QString version();
     // True when text is exactly one emoji (one glyph after shaping) of the font.
     bool knows(const QString &text) const;
     // The emoji drawn at the font's native bitmap size, cropped to what it

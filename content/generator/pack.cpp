@@ -23,12 +23,27 @@ namespace {
 
 constexpr int JpegQuality = 85;
 const QString Hidden = QStringLiteral(".lirabel-content");
+// The list of what a unit's sounds say, in its work folder.
+const QString SaidFile = QStringLiteral("said.txt");
 
-QByteArray hashOf(const QString &id, const QStringList &lines, const QString &extra = {}) {
+// What a unit is made with besides its source lines: a new emoji font redraws
+// what it drew, another espeak-ng or French voice says again what it said.
+enum Tools { NoTools = 0, DrawsEmoji = 1, Speaks = 2 };
+
+QString toolVersions(int tools) {
+    QString v;
+    if (tools & DrawsEmoji)
+        v += EmojiFont::version() + QLatin1Char('\n');
+    if (tools & Speaks)
+        v += Voice::engineVersion() + QLatin1Char('\n');
+    return v;
+}
+
+QByteArray hashOf(const QString &id, int tools, const QStringList &lines, const QString &extra = {}) {
     QCryptographicHash h(QCryptographicHash::Sha256);
-    // Any change to the generator's code, or another espeak-ng, remakes everything.
-    h.addData(QStringLiteral("lirabel-content %1\n%2\n%3\n%4\n")
-                  .arg(QStringLiteral(LIRABEL_CONTENT_FINGERPRINT), Voice::engineVersion(), id, extra)
+    // Any change to the generator's code remakes everything.
+    h.addData(QStringLiteral("lirabel-content %1\n%2%3\n%4\n")
+                  .arg(QStringLiteral(LIRABEL_CONTENT_FINGERPRINT), toolVersions(tools), id, extra)
                   .toUtf8());
     for (const QString &l : lines) {
         h.addData(l.toUtf8());
@@ -86,27 +101,41 @@ bool saveSound(const Samples &samples, const QString &path, QString *error) {
 // always, the two questions of a number or a time often). One recording serves
 // them all, hard-linked, which keeps the pack a good deal smaller; copying is
 // the fallback where a file system has no links.
+//
+// It also keeps the list of what each sound says (SaidFile), so that a test
+// can hold every caption the program shows against the sound played with it.
 class Speaker {
 public:
-    Speaker(Voice &voice) : voice_(voice) {}
+    Speaker(Voice &voice, const QString &root) : voice_(voice), root_(QFileInfo(root).absoluteFilePath()) {}
 
-    bool say(const QString &text, const QString &path, QString *error) {
+    // text: what the sound says, as written; spoken: the spelling espeak-ng
+    // reads, when a 'say:' line changed it.
+    bool say(const QString &text, const QString &spoken, const QString &path, QString *error) {
         ensureParent(path);
-        if (const auto it = made_.constFind(text); it != made_.constEnd()) {
+        said_ += QFileInfo(path).absoluteFilePath().mid(root_.size() + 1) + QLatin1Char('\t') + text;
+        said_ += (spoken != text ? QLatin1Char('\t') + spoken : QString()) + QLatin1Char('\n');
+        if (const auto it = made_.constFind(spoken); it != made_.constEnd()) {
             std::error_code ec;
             std::filesystem::create_hard_link(QFile::encodeName(*it).toStdString(),
                                               QFile::encodeName(path).toStdString(), ec);
             if (!ec || QFile::copy(*it, path))
                 return true;
         }
-        if (!writeWav(path, voice_.speak(text), error))
+        if (!writeWav(path, voice_.speak(spoken), error))
             return false;
-        made_.insert(text, path);
+        made_.insert(spoken, path);
         return true;
+    }
+    bool say(const QString &text, const QString &path, QString *error) { return say(text, text, path, error); }
+
+    bool saveList(QString *error) const {
+        return saveBytes(said_.toUtf8(), root_ + QLatin1Char('/') + SaidFile, error);
     }
 
 private:
     Voice &voice_;
+    QString root_;
+    QString said_;
     QHash<QString, QString> made_;
 };
 
@@ -169,14 +198,14 @@ Pack::Pack(const ContentSources &sources, QString outDir) : sources_(sources), o
         u.label = t.code;
         u.topic = i;
         u.cost = int(t.words.size() * 6 + t.sentences.size() * 3);
-        u.hash = hashOf(u.id, t.lines, QString::number(t.index));
+        u.hash = hashOf(u.id, DrawsEmoji | Speaks, t.lines, QString::number(t.index));
         u.outputs = topicOutputs(t);
         units_ << u;
     }
     // The units that are not topics: one source file each (none for the fixed
     // pictures), and the files they write.
-    auto single = [](const QString &name, int cost, const QStringList &lines, QStringList outputs) {
-        return Unit{name, name, cost, hashOf(name, lines), std::move(outputs), -1};
+    auto single = [](const QString &name, int cost, int tools, const QStringList &lines, QStringList outputs) {
+        return Unit{name, name, cost, hashOf(name, tools, lines), std::move(outputs), -1};
     };
     QStringList phraseFiles, tuneFiles, sceneFiles;
     for (const Phrase &p : sources.phrases)
@@ -185,10 +214,10 @@ Pack::Pack(const ContentSources &sources, QString outDir) : sources_(sources), o
         tuneFiles << QStringLiteral("Sounds/%1.wav").arg(t.name);
     for (const Scene &sc : sources.scenes)
         sceneFiles << QStringLiteral("Pictures/Scene%1.bmp").arg(sc.number);
-    units_ << single(QStringLiteral("phrases"), 16, sources.phrasesFile.lines, phraseFiles)
-           << single(QStringLiteral("tunes"), 20, sources.tunesFile.lines, tuneFiles)
-           << single(QStringLiteral("scenes"), 200, sources.scenesFile.lines, sceneFiles)
-           << single(QStringLiteral("pictures"), 2, {},
+    units_ << single(QStringLiteral("phrases"), 16, Speaks, sources.phrasesFile.lines, phraseFiles)
+           << single(QStringLiteral("tunes"), 20, NoTools, sources.tunesFile.lines, tuneFiles)
+           << single(QStringLiteral("scenes"), 200, DrawsEmoji, sources.scenesFile.lines, sceneFiles)
+           << single(QStringLiteral("pictures"), 2, NoTools, {},
                      {QStringLiteral("Pictures/start.jpg"), QStringLiteral("Pictures/pause.jpg"),
                       QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")});
 }
@@ -202,6 +231,29 @@ const Unit *Pack::unit(const QString &id) const {
 
 QString Pack::stampPath(const QString &id) const {
     return QStringLiteral("%1/%2/stamps/%3.stamp").arg(out_, Hidden, id);
+}
+
+QString Pack::saidPath(const QString &id) const {
+    return saidListPath(out_, id);
+}
+
+QString saidListPath(const QString &packDir, const QString &unitId) {
+    return QStringLiteral("%1/%2/said/%3.txt").arg(packDir, Hidden, unitId);
+}
+
+QHash<QString, SaidText> readSaidLists(const QString &packDir) {
+    QHash<QString, SaidText> said;
+    const QDir dir(QStringLiteral("%1/%2/said").arg(packDir, Hidden));
+    for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            said.insert(parts[0], {parts.value(1), parts.value(2, parts.value(1))});
+        }
+    }
+    return said;
 }
 
 bool Pack::upToDate(const Unit &unit) const {
@@ -230,6 +282,7 @@ QStringList Pack::removeOrphans() const {
             QDir().rmdir(QFileInfo(path).absolutePath()); // only when emptied
         }
         QFile::remove(stamps.filePath(name));
+        QFile::remove(saidPath(id));
         removed << id;
     }
     return removed;
@@ -244,31 +297,33 @@ bool Pack::buildTopic(const Topic &t, const QString &work, EmojiFont &font, Voic
     if (!saveBytes(topicFileBytes(t), work + QStringLiteral("/Data/") + c + QStringLiteral(".txt"), error))
         return false;
 
-    Speaker say(voice);
+    Speaker say(voice, work);
     if (!saveImage(drawRecipe(t.menu, PictureSize::Menu, font), pic(menuPicture(c)), error) ||
-        !say.say(t.spokenTitle(), snd(titleSound(t.index)), error))
+        !say.say(t.title, t.spokenTitle(), snd(titleSound(t.index)), error))
         return false;
 
     const QSize wordSize = wordPictureSize(t);
+    const QList<QColor> grounds = wordBackgrounds(t.pictures(), font);
     for (int i = 0; i < t.words.size(); ++i) {
         const Word &w = t.words[i];
-        if (!saveImage(drawRecipe(w.picture, wordSize, font), pic(wordPicture(c, i)), error) ||
-            !saveImage(drawRecipe(w.picture, PictureSize::Memory, font), pic(memoryPicture(c, i)), error) ||
-            !say.say(w.spokenIndefinite(), snd(wordSound(c, i)), error) ||
-            !say.say(w.spokenIndefinite(), snd(formSound(c, 1, i)), error) ||
-            !say.say(w.spokenDefinite(), snd(formSound(c, 2, i)), error) ||
-            !say.say(w.questionIndefinite(), snd(formSound(c, 3, i)), error) ||
-            !say.say(w.questionDefinite(), snd(formSound(c, 4, i)), error))
+        if (!saveImage(drawWordPicture(w.picture, wordSize, font, grounds[i]), pic(wordPicture(c, i)), error) ||
+            !saveImage(drawWordPicture(w.picture, PictureSize::Memory, font, grounds[i]), pic(memoryPicture(c, i)),
+                       error) ||
+            !say.say(w.indefinite, w.spokenIndefinite(), snd(wordSound(c, i)), error) ||
+            !say.say(w.indefinite, w.spokenIndefinite(), snd(formSound(c, 1, i)), error) ||
+            !say.say(w.definite, w.spokenDefinite(), snd(formSound(c, 2, i)), error) ||
+            !say.say(w.questionIndefinite(), w.spokenQuestionIndefinite(), snd(formSound(c, 3, i)), error) ||
+            !say.say(w.questionDefinite(), w.spokenQuestionDefinite(), snd(formSound(c, 4, i)), error))
             return false;
     }
     for (int s = 0; s < t.sentences.size(); ++s) {
         const Sentence &st = t.sentences[s];
         if (!saveImage(drawRecipe(st.picture, PictureSize::Sentence, font), pic(sentencePicture(c, s)), error) ||
-            !say.say(st.spokenStatement(), snd(statementSound(c, s)), error) ||
-            !say.say(st.spokenQuestion(), snd(questionSound(c, s)), error))
+            !say.say(st.statement, st.spokenStatement(), snd(statementSound(c, s)), error) ||
+            !say.say(st.question, st.spokenQuestion(), snd(questionSound(c, s)), error))
             return false;
     }
-    return true;
+    return say.saveList(error);
 }
 
 bool Pack::build(const Unit &unit, EmojiFont &font, Voice &voice, QString *error) const {
@@ -281,9 +336,10 @@ bool Pack::build(const Unit &unit, EmojiFont &font, Voice &voice, QString *error
     if (unit.topic >= 0) {
         ok = buildTopic(sources_.topics[unit.topic], work, font, voice, error);
     } else if (unit.id == QLatin1String("phrases")) {
-        Speaker say(voice);
+        Speaker say(voice, work);
         for (const Phrase &p : sources_.phrases)
             ok = ok && say.say(p.text, QStringLiteral("%1/Sounds/%2.wav").arg(work, p.name), error);
+        ok = ok && say.saveList(error);
     } else if (unit.id == QLatin1String("tunes")) {
         for (const Tune &t : sources_.tunes)
             ok = ok && saveSound(playTune(t), QStringLiteral("%1/Sounds/%2.wav").arg(work, t.name), error);
@@ -332,6 +388,10 @@ bool Pack::commit(const Unit &unit, const QString &work, QString *error) const {
     for (const QString &old : before)
         if (!unit.outputs.contains(old))
             QFile::remove(out_ + QLatin1Char('/') + old);
+    QFile::remove(saidPath(unit.id));
+    if (QFileInfo::exists(work + QLatin1Char('/') + SaidFile) &&
+        !moveOver(work + QLatin1Char('/') + SaidFile, saidPath(unit.id), error))
+        return false;
 
     QDir().mkpath(QFileInfo(stampPath(unit.id)).absolutePath());
     QSaveFile stamp(stampPath(unit.id));

@@ -8,6 +8,7 @@
 #include "sources.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -41,6 +42,7 @@ public:
     QStringList removeOrphans() const;
 
     QString stampPath(const QString &id) const;
+    QString saidPath(const QString &id) const;
 
 private:
     bool buildTopic(const Topic &topic, const QString &work, EmojiFont &font, Voice &voice, QString *error) const;
@@ -50,6 +52,17 @@ private:
     QString out_;
     QList<Unit> units_;
 };
+
+// What each sound of a unit says, one line per sound file: its path in the
+// pack, a tab, the text it says as written (what a caption shows), and, when a
+// 'say:' line respelt it for espeak-ng, a tab and that spelling. Kept in the
+// pack's hidden folder, one file per unit: .lirabel-content/said/<unit>.txt.
+struct SaidText {
+    QString text, spoken;
+};
+QString saidListPath(const QString &packDir, const QString &unitId);
+// Every sound of the pack that says something, by its path in the pack.
+QHash<QString, SaidText> readSaidLists(const QString &packDir);
 
 QByteArray topicFileBytes(const Topic &topic);
 QSize wordPictureSize(const Topic &topic);

@@ -1,4 +1,5 @@
 #include "audio.h"
+#include "loudness.h"
 #include "sources.h"
 
 #include <algorithm>
@@ -73,11 +74,11 @@ Samples playTune(const Tune &tune) {
     double peak = 0;
     for (double v : mix)
         peak = std::max(peak, std::abs(v));
-    // Music a little below the voices, which peak near two thirds of full scale.
+    // Half of full scale before the loudness is set: room for the gain either way.
     const double gain = peak > 0 ? 16000 / peak : 0;
     Samples out(mix.size());
     std::transform(mix.begin(), mix.end(), out.begin(), [&](double v) { return std::int16_t(std::lround(v * gain)); });
-    return trimSilence(out);
+    return trimSilence(normaliseLoudness(trimSilence(out), SampleRate, MusicLoudness));
 }
 
 } // namespace lirabel::content

@@ -3,6 +3,7 @@
 #include "audio.h"
 #include "drawing.h"
 #include "emoji.h"
+#include "puzzleview.h"
 #include "recipe.h"
 #include "sources.h"
 
@@ -144,7 +145,52 @@ private slots:
         QVERIFY(isHourHand(at(hourDeg, 0.3)));
         QVERIFY(!isMinuteHand(at(hourDeg, 0.3)));
         QVERIFY(isMinuteHand(at(minuteDeg, 0.4)));
-        QVERIFY(isMinuteHand(at(minuteDeg, 0.74))); // past the numerals, to the minute marks
+        QVERIFY(isMinuteHand(at(minuteDeg, 0.88))); // past the numerals, to the rim
+    }
+
+    // The Puzzle shows a word picture only through its outer pieces: each of
+    // those it may uncover must show something of the subject.
+    void wordPictureShowsItsSubjectInEveryPieceThePuzzleUncovers_data() {
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<int>("words");
+        const char *recipes[] = {"emoji 🐱",   "emoji 🥛", "emoji ☕ 🍫",     "emoji 🧒 👧 👦", "number 1",
+                                 "number 17", "number 100", "clock 3:45",    "clock 12:00",          "clock24 15:45",
+                                 "month 2",   "day 4",      "colour #E53935"};
+        for (const char *r : recipes)
+            for (int words : {9, 12})
+                QTest::addRow("%s, %d words", r, words) << QString::fromUtf8(r) << words;
+    }
+
+    void wordPictureShowsItsSubjectInEveryPieceThePuzzleUncovers() {
+        QFETCH(QString, recipe);
+        QFETCH(int, words);
+        const Recipe r = ::recipe(recipe, font);
+        const QSize size = words > 9 ? PictureSize::NarrowWord : PictureSize::Word;
+        const QImage img = drawWordPicture(r, size, font, wordBackgrounds({r}, font).first());
+        QCOMPARE(img.size(), size);
+        const QImage box = inPuzzleBox(img, words);
+        for (int piece = 0; piece < PuzzlePieces; ++piece) {
+            if (!puzzleMayUncover(piece, words))
+                continue;
+            const double share = contentShare(box, puzzleMask(words, piece), size);
+            QVERIFY2(share >= MinPieceContent, qPrintable(QStringLiteral("piece %1: %2").arg(piece).arg(share)));
+        }
+    }
+
+    // Clocks of neighbouring hours differ in colour as well as in their hands,
+    // which the Puzzle's hidden middle may cover.
+    void clocksOfOtherHoursDifferAtAGlance() {
+        auto draw = [&](const char *r) {
+            return drawWordPicture(::recipe(QString::fromUtf8(r), font), PictureSize::NarrowWord, font, Qt::white);
+        };
+        const QImage mask = puzzleMask(12);
+        for (const auto &[a, b] : {std::pair{"clock 3:00", "clock 4:00"}, std::pair{"clock 2:45", "clock 3:45"},
+                                   std::pair{"clock24 18:30", "clock24 19:00"}}) {
+            const double d = pictureDifference(inPuzzleBox(draw(a), 12), inPuzzleBox(draw(b), 12), mask);
+            QVERIFY2(d >= MinPuzzleDifference, qPrintable(QStringLiteral("%1 / %2: %3").arg(a, b).arg(d)));
+        }
+        // the same hour named twice wears the same colour: "trois heures" and "trois heures moins le quart"
+        QCOMPARE(draw("clock 3:00").pixel(2, 2), draw("clock 2:45").pixel(2, 2));
     }
 
     void sceneBitmapDecodesToTheScene() {

@@ -1,12 +1,16 @@
 // The generator as the build runs it: a whole pack from sources, kept up to date
 // incrementally, and never left looking complete after a fault.
 
+#include "pack.h"
+
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace lirabel::content;
 
 namespace {
 
@@ -142,6 +146,14 @@ private slots:
         QVERIFY(data.open(QIODevice::ReadOnly));
         const QByteArray bytes = data.readAll();
         QVERIFY(bytes.startsWith("9\r\n\"le chat\",\"un chat\"\r\n\"le chien\",\"un chien\"\r\n"));
+        // What each sound says, as the program captions it.
+        const auto said = readSaidLists(out);
+        QCOMPARE(said.value(QStringLiteral("Sounds/Pets/Pets301.wav")).text, QStringLiteral("Trouve un chien."));
+        QCOMPARE(said.value(QStringLiteral("Sounds/Pets/Pets401.wav")).text, QStringLiteral("Trouve le chien."));
+        QCOMPARE(said.value(QStringLiteral("Sounds/Pets/Pets23.wav")).text, QStringLiteral("Le poisson nage."));
+        QCOMPARE(said.value(QStringLiteral("Sounds/Menu/Title0.wav")).text, QStringLiteral("Les animaux familiers"));
+        QCOMPARE(said.value(QStringLiteral("Sounds/gen110.wav")).text, QStringLiteral("Bravo ! Tu as tout trouvé !"));
+        QVERIFY(!said.contains(QStringLiteral("Sounds/Music1.wav")));
         QVERIFY(bytes.endsWith("4\r\n\"Le chat dort.\",\"O\xF9 est le chat qui dort ?\"\r\n\"Le chien mange.\",\"O\xF9 "
                                "est le chien qui mange ?\"\r\n"
                                "\"Le lapin saute.\",\"O\xF9 est le lapin qui saute ?\"\r\n\"Le poisson nage.\",\"O\xF9 "
@@ -164,8 +176,8 @@ private slots:
     void anEditRemakesOnlyItsTopic() {
         QCOMPARE(generate().code, 0);
         const QDateTime pets = modified(QStringLiteral("Sounds/Pets/Pets305.wav"));
-        edit(QStringLiteral("topics/Days.topic"), QStringLiteral("le lundi | lundi"),
-             QStringLiteral("le lundi | un lundi"));
+        edit(QStringLiteral("topics/Days.topic"), QStringLiteral("lundi | lundi"),
+             QStringLiteral("lundi matin | lundi matin"));
         const Run r = generate();
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.count(QLatin1String("] ")), 1);
@@ -173,7 +185,9 @@ private slots:
         QCOMPARE(modified(QStringLiteral("Sounds/Pets/Pets305.wav")), pets);
         QFile data(out + QStringLiteral("/Data/Days.txt"));
         QVERIFY(data.open(QIODevice::ReadOnly));
-        QVERIFY(data.readAll().startsWith("7\r\n\"le lundi\",\"un lundi\"\r\n"));
+        QVERIFY(data.readAll().startsWith("7\r\n\"lundi matin\",\"lundi matin\"\r\n"));
+        QCOMPARE(readSaidLists(out).value(QStringLiteral("Sounds/Days/Days300.wav")).text,
+                 QStringLiteral("Trouve lundi matin."));
     }
 
     void aShorterTopicLeavesNoFilesOfItsOldWords() {
@@ -203,17 +217,17 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("fault");
-        const QString tuesday = QStringLiteral("word: le mardi | mardi | day 2");
-        QTest::newRow("missing field") << tuesday << "word: le mardi | day 2"
+        const QString tuesday = QStringLiteral("word: mardi | mardi | day 2");
+        QTest::newRow("missing field") << tuesday << "word: mardi | day 2"
                                        << "Days.topic:4: a word needs";
-        QTest::newRow("unknown emoji") << tuesday << "word: le mardi | mardi | emoji mardi"
+        QTest::newRow("unknown emoji") << tuesday << "word: mardi | mardi | emoji mardi"
                                        << "Days.topic:4: unknown emoji 'mardi'";
-        QTest::newRow("unknown drawing") << tuesday << "word: le mardi | mardi | week 2"
+        QTest::newRow("unknown drawing") << tuesday << "word: mardi | mardi | week 2"
                                          << "Days.topic:4: unknown picture recipe 'week'";
         QTest::newRow("count the program cannot lay out")
             << tuesday
-            << tuesday + "\nword: a | b | day 1\nword: c | d | day 2\nword: e | f | day 3\nword: g | h | day 4\nword: "
-                         "i | j | day 5\nword: k | l | day 6"
+            << tuesday + "\nword: a | a | day 1\nword: c | c | day 2\nword: e | e | day 3\nword: g | g | day 4\nword: "
+                         "i | i | day 5\nword: k | k | day 6"
             << "Days.topic:15: 13 words";
     }
 

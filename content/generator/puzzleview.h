@@ -1,0 +1,49 @@
+#pragma once
+// Word pictures as a child sees them: whole on the Words page, and in the
+// Puzzle only through the pieces it may uncover. Used by the checker to find
+// pictures a child cannot tell apart, and by the contact sheets to show what
+// the Puzzle shows.
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+namespace lirabel::content {
+
+constexpr int PuzzlePieces = 12;
+
+// The Puzzle's box for a topic of `words` words (wide up to nine words).
+QSize puzzleBoxSize(int words);
+// The rectangle, in pixels of the box, each piece (tabs included) stays inside.
+QRect puzzlePieceRect(int piece);
+// The pieces the Puzzle may uncover: never the two middle ones, and above nine
+// words not the right column either.
+bool puzzleMayUncover(int piece, int words);
+
+// The picture as the Puzzle's box shows it: drawn at the top left, unscaled, on
+// the box's white.
+QImage inPuzzleBox(const QImage &picture, int words);
+
+// Which pixels of the box can ever be seen: inside a piece the Puzzle may
+// uncover and outside every piece it never does (a piece's rectangle is larger
+// than the piece, so only that much is sure). With `piece` >= 0, only that
+// piece's part of it.
+QImage puzzleMask(int words, int piece = -1);
+
+// How different two pictures look, 0 to 255: the mean absolute difference of
+// their colours, after blurring away what is finer than a child takes in at a
+// glance, over the pixels of `mask` (all of them when the mask is null).
+double pictureDifference(const QImage &a, const QImage &b, const QImage &mask = {});
+
+// The share of a mask's pixels where a picture shows something other than its
+// background (its commonest colour along its edges).
+double contentShare(const QImage &boxPicture, const QImage &mask, QSize pictureSize);
+
+// Thresholds, calibrated on pairs a person tells apart at a glance (see
+// content/FORMAT.md).
+constexpr double MinWholeDifference = 10;
+constexpr double MinPuzzleDifference = 12;
+constexpr double MinPieceContent = 0.05;
+
+} // namespace lirabel::content
