@@ -2,6 +2,7 @@
 // One uniform generator of numbers in [0, 1), seeded from the clock by the
 // program; tests seed it or script the draws they need.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -13,8 +14,9 @@ public:
     virtual ~RandomSource() = default;
     virtual double next() = 0; // uniform in [0, 1)
     virtual void seedFromClock() = 0;
-    // floor(r x n): a choice among n.
-    int below(int n) { return static_cast<int>(next() * n); }
+    // floor(r x n): a choice among n, from 0 to n - 1. Kept in range for r = 1.0,
+    // which a scripted or rounded source can give, as the result indexes arrays.
+    int below(int n) { return n > 0 ? std::clamp(static_cast<int>(next() * n), 0, n - 1) : 0; }
 };
 
 class StdRandom final : public RandomSource {
