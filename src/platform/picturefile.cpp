@@ -1,61 +1,80 @@
 #include "platform/picturefile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
+
 #include <jpeglib.h>
 
 namespace lirabel {
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
+// Everything libjpeg changes while it decodes. It lives on the heap and is reached
+// through a pointer that is set before setjmp and never changed, because locals
+// changed between setjmp and longjmp are indeterminate after the jump.
+struct JpegState {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf jump{};
+    bool created = false;
+
+    ~JpegState() {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
 };
 
 [[noreturn]] void onJpegError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+    std::longjmp(static_cast<JpegState *>(info->client_data)->jump, 1);
 }
 void quietJpeg(j_common_ptr, int) {
 }
 
-// libjpeg reports errors by longjmp: nothing with a destructor may be created
-// between setjmp and the end of decoding, so the image is made by the caller.
-bool decodeJpeg(const QByteArray &data, QImage &image) {
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = onJpegError;
-    error.pub.emit_message = quietJpeg;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
+// Decodes straight into the screen's format, or returns false for Qt's reader to
+// try: for a damaged file, and for colour spaces libjpeg cannot turn into it (CMYK
+// and YCCK, which Qt's reader converts). libjpeg reports errors by longjmp, so no
+// object with a destructor is created between setjmp and the end of decoding;
+// image is made by the caller and only assigned here.
+bool decodeJpeg(JpegState *const s, const QByteArray &data, QImage &image) {
+    s->info.err = jpeg_std_error(&s->errors);
+    s->errors.error_exit = onJpegError;
+    s->errors.emit_message = quietJpeg;
+    s->info.client_data = s;
+    if (setjmp(s->jump))
         return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+    jpeg_create_decompress(&s->info);
+    s->created = true;
+    jpeg_mem_src(&s->info, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX; // the memory order of QImage::Format_RGB32 here
-    jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 8192 || info.output_height > 8192) {
-        jpeg_destroy_decompress(&info);
+    jpeg_read_header(&s->info, TRUE);
+    if (s->info.jpeg_color_space == JCS_CMYK || s->info.jpeg_color_space == JCS_YCCK)
         return false;
-    }
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        jpeg_destroy_decompress(&info);
+    s->info.out_color_space = JCS_EXT_BGRX; // the memory order of QImage::Format_RGB32 here
+    jpeg_calc_output_dimensions(&s->info);
+    if (s->info.output_width == 0 || s->info.output_height == 0 || s->info.output_width > 8192 ||
+        s->info.output_height > 8192)
         return false;
+    image =
+        QImage(static_cast<int>(s->info.output_width), static_cast<int>(s->info.output_height), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    jpeg_start_decompress(&s->info);
+    while (s->info.output_scanline < s->info.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(s->info.output_scanline));
+        jpeg_read_scanlines(&s->info, &row, 1);
     }
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    jpeg_finish_decompress(&s->info);
     return true;
+}
+
+QImage readWithQt(QIODevice *device) {
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 } // namespace
@@ -69,15 +88,16 @@ QImage readPictureFile(const QString &path) {
     const QByteArray head = file.peek(3);
     if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
         static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF) {
-        const QByteArray data = file.readAll();
+        QByteArray data = file.readAll();
         QImage image;
-        if (decodeJpeg(data, image))
+        const auto state = std::make_unique<JpegState>();
+        if (decodeJpeg(state.get(), data, image))
             return image;
-        return {};
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        return readWithQt(&buffer);
     }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return readWithQt(&file);
 }
 
 } // namespace lirabel

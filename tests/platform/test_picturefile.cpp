@@ -1,0 +1,101 @@
+#include <QtTest>
+
+#include "platform/picturefile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace lirabel;
+
+// JPEG files of the kinds a teacher's own pictures come in, written with libjpeg
+// here: each must come back as the picture it holds, whatever its colour space.
+class TestPictureFile : public QObject {
+    Q_OBJECT
+private slots:
+    void colourSpaces_data();
+    void colourSpaces();
+
+private:
+    QTemporaryDir dir;
+};
+
+namespace {
+
+// A 32 x 16 picture whose left half is one colour and right half another, given as
+// samples of the file's own colour space.
+QByteArray jpeg(J_COLOR_SPACE space, int components, const std::vector<JSAMPLE> &left,
+                const std::vector<JSAMPLE> &right) {
+    const int width = 32;
+    const int height = 16;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width * components));
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < components; ++c)
+            row[size_t(x * components + c)] = (x < width / 2 ? left : right)[size_t(c)];
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+bool near(const QColor &a, const QColor &b) {
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+} // namespace
+
+void TestPictureFile::colourSpaces_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    QTest::newRow("rgb") << jpeg(JCS_RGB, 3, {200, 40, 10}, {20, 60, 220}) << QColor(200, 40, 10)
+                         << QColor(20, 60, 220);
+    QTest::newRow("grey") << jpeg(JCS_GRAYSCALE, 1, {40}, {210}) << QColor(40, 40, 40) << QColor(210, 210, 210);
+    // Written as image editors write CMYK JPEGs (Adobe's inverted samples: 255 is
+    // no ink), which is how Qt's reader and other viewers read them.
+    QTest::newRow("cmyk") << jpeg(JCS_CMYK, 4, {255, 0, 0, 255}, {0, 0, 255, 255}) << QColor(255, 0, 0)
+                          << QColor(0, 0, 255);
+}
+
+void TestPictureFile::colourSpaces() {
+    QFETCH(QByteArray, file);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".jpg");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+    f.close();
+
+    const QImage image = readPictureFile(path);
+    QCOMPARE(image.size(), QSize(32, 16));
+    for (const auto &[x, expected] : {std::pair{4, left}, std::pair{27, right}}) {
+        const QColor seen = image.pixelColor(x, 8);
+        QVERIFY2(near(seen, expected),
+                 qPrintable(QStringLiteral("at x=%1: %2, expected %3").arg(x).arg(seen.name(), expected.name())));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPictureFile)
+#include "test_picturefile.moc"
