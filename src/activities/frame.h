@@ -71,6 +71,12 @@ public:
     // Closing sound, then the continue prompt after waitMs.
     virtual void endActivity(const QString &sound, int waitMs) = 0;
     virtual bool isCurrent(const ActivityUnit &unit) const = 0;
+
+    // A menu halts the activity while it is open; when it closes without a
+    // command that stops the timers itself, they go on where they were. A dialog
+    // opened from a menu holds them halted until it closes and gives them back.
+    virtual void holdHaltedTimers() = 0;
+    virtual void resumeHaltedTimers() = 0;
 };
 
 } // namespace lirabel

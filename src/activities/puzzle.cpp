@@ -147,7 +147,9 @@ void Puzzle::mnuJigsaw_Click() {
     if (box.isVisible())
         return;
     saveTimerStates(f.timers(), m);
-    f.StopAllTimers();
+    // Not the frame's stop: what the Options menu halted stays held for Cancel.
+    f.timers().StopAllTimers();
+    f.holdHaltedTimers();
     f.caption().useDefaultBack();
     m.DialogAccepted = false;
     box.showBox([this] { afterJigsawBox(); });
@@ -156,6 +158,8 @@ void Puzzle::mnuJigsaw_Click() {
 void Puzzle::afterJigsawBox() {
     if (f.isCurrent(*this) && m.DialogAccepted)
         mnuPuzzle_Click();
+    else
+        f.resumeHaltedTimers();
     f.showRecorderButtons(false);
 }
 

@@ -26,7 +26,8 @@ constexpr int ClientWidth = 13920;
 constexpr int ClientHeight = 9795;
 } // namespace
 
-MainForm::MainForm(Module1 &module) : m(module), timers_(m.services.clock) {
+MainForm::MainForm(Module1 &module)
+    : m(module), timers_(m.services.clock), timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
     buildPages();
@@ -138,6 +139,7 @@ void MainForm::buildMenus() {
         });
     }
     connect(mnuActivity, &QMenu::aboutToShow, this, [this] { onActivityMenuOpened(); });
+    connect(mnuActivity, &QMenu::aboutToHide, this, [this] { onMenuClosed(); });
 
     mnuPlayers = bar->addAction(QStringLiteral("Players"));
     mnuPlayers->setEnabled(false);
@@ -149,6 +151,7 @@ void MainForm::buildMenus() {
     mnuJigsaw = item(mnuSettings, "Puzzle", false);
     mnuSnapOptions = item(mnuSettings, "Snap", false);
     connect(mnuSettings, &QMenu::aboutToShow, this, [this] { onOptionsMenuOpened(); });
+    connect(mnuSettings, &QMenu::aboutToHide, this, [this] { onMenuClosed(); });
     connect(mnuShuffle, &QAction::triggered, this, [this] { mnuShuffle_Click(); });
     connect(mnuCaptions, &QAction::triggered, this, [this] { mnuCaptions_Click(); });
 
@@ -162,7 +165,40 @@ void MainForm::buildMenus() {
 // ---- the frame the activities see
 
 void MainForm::StopAllTimers() {
+    // Whatever stops every timer starts something new: nothing halted comes back.
+    haltedHeld_ = false;
+    timerResume_.setEnabled(false);
     timers_.StopAllTimers();
+}
+
+void MainForm::haltForMenu() {
+    const auto all = timers_.activityTimers();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        halted_[i] = all[i]->enabled();
+    haltedHeld_ = true;
+    timerResume_.setEnabled(false);
+    timers_.StopAllTimers();
+}
+
+void MainForm::onMenuClosed() {
+    // After the command the menu chose, if any, has run.
+    if (haltedHeld_)
+        timerResume_.setEnabled(true);
+}
+
+void MainForm::holdHaltedTimers() {
+    timerResume_.setEnabled(false);
+}
+
+void MainForm::resumeHaltedTimers() {
+    timerResume_.setEnabled(false);
+    if (!haltedHeld_)
+        return;
+    haltedHeld_ = false;
+    const auto all = timers_.activityTimers();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (halted_[i])
+            all[i]->setEnabled(true);
 }
 
 void MainForm::UncheckActivities() {
@@ -312,13 +348,13 @@ void MainForm::topicFlowAfterChooser() {
 
 void MainForm::onActivityMenuOpened() {
     caption_->HideCaption();
-    StopAllTimers();
+    haltForMenu();
     if (ActivityUnit *u = current())
         u->pause();
 }
 
 void MainForm::onOptionsMenuOpened() {
-    StopAllTimers();
+    haltForMenu();
     if (ActivityUnit *u = current())
         u->pause();
 }

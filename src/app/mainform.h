@@ -75,6 +75,8 @@ public:
     void showRecorderButtons(bool on) override;
     void endActivity(const QString &sound, int waitMs) override;
     bool isCurrent(const ActivityUnit &unit) const override;
+    void holdHaltedTimers() override;
+    void resumeHaltedTimers() override;
 
     // ---- procedures
     void UncheckActivities();
@@ -120,6 +122,8 @@ private:
     void buildMenus();
     void onActivityMenuOpened();
     void onOptionsMenuOpened();
+    void haltForMenu();
+    void onMenuClosed();
     void onTimerMusic();
     void onTimerMenu();
     void onTimerControl(int k);
@@ -128,6 +132,10 @@ private:
 
     FrameTimers timers_;
     std::array<std::unique_ptr<Timer>, 8> timerControl_;
+    // The timers a menu halted, given back 20 ms after it closed.
+    std::array<bool, 19> halted_{};
+    bool haltedHeld_ = false;
+    Timer timerResume_;
     std::unique_ptr<CaptionStrip> caption_;
     std::unique_ptr<QuestionCycle> cycle_;
     std::unique_ptr<WordsPage> words_;

@@ -99,7 +99,8 @@ void SharedState::SaveSettings() {
     if (!file.open(QIODevice::WriteOnly))
         return;
     QByteArray data;
-    data += record(ShuffleOn ? -1 : 0);
+    // A topic that forces its order does not overwrite the teacher's choice.
+    data += record((OrderForced ? SavedShuffle : ShuffleOn) ? -1 : 0);
     data += record(CaptionsOn ? -1 : 0);
     data += record(PuzzlePieces);
     data += record(SnapPictures);

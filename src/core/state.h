@@ -56,6 +56,9 @@ public:
     QString TopicTitle;
     bool TopicCancelled = false;
     bool SavedShuffle = true;
+    // The chosen topic forces its order: ShuffleOn is off for it, and the
+    // teacher's own choice waits in SavedShuffle.
+    bool OrderForced = false;
     qint16 SavedSnapPictures = 7;
     qint16 FeedbackVariant = 0;
     qint16 WordCount = 0;

@@ -11,6 +11,7 @@ void SelectTopic(SharedState &s) {
     s.ShuffleOn = s.SavedShuffle;
     s.SnapPictures = s.SavedSnapPictures;
     s.FeedbackVariant = 1;
+    s.OrderForced = false;
     if (s.TopicIndex < 0 || s.TopicIndex >= TopicCount)
         return;
     const TopicEntry &t = Topics[s.TopicIndex];
@@ -18,16 +19,12 @@ void SelectTopic(SharedState &s) {
     if (t.ordered) {
         s.SavedShuffle = s.ShuffleOn;
         s.ShuffleOn = false;
+        s.OrderForced = true;
     }
     if (t.feedbackVariant == 2)
         s.FeedbackVariant = 2;
     if (t.snapCap > 0 && s.SnapPictures > t.snapCap)
         s.SnapPictures = static_cast<qint16>(t.snapCap);
-}
-
-bool topicForcesOrder(const SharedState &s) {
-    return s.TopicIndex >= 0 && s.TopicIndex < TopicCount && Topics[s.TopicIndex].ordered &&
-           s.TopicCode == QLatin1String(Topics[s.TopicIndex].code);
 }
 
 bool LoadTopic(SharedState &s) {

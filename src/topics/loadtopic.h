@@ -11,7 +11,5 @@ void SelectTopic(SharedState &s);
 // Returns false when the topic file failed to load: TopicCode is then empty and
 // no topic is in force, and what was loaded before is left whole.
 bool LoadTopic(SharedState &s);
-// Whether the chosen topic forces its words into their order (Shuffle off).
-bool topicForcesOrder(const SharedState &s);
 
 } // namespace lirabel

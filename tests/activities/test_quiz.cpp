@@ -52,6 +52,8 @@ private slots:
     void stormOfClicksNeverStalls();
     void stopAllTimersHaltsAnywhere();
     void captionReplayShuffleAndMenus();
+    void aMenuClosedWithoutACommandResumes_data();
+    void aMenuClosedWithoutACommandResumes();
 };
 
 void TestQuiz::firstQuestionThenAWrongClick() {
@@ -318,7 +320,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     QVERIFY(!m.InputReady);
     QCOMPARE(h.clock.nextDueIn(), 750);
 
-    // The Options menu opened during a praise leaves the Quiz waiting for good.
+    // The Options menu, while it is open, halts the Quiz during a praise.
     h.clock.advance(750 + 800);
     answerRight(h, f);
     QVERIFY(f.timers().TimerPause.enabled());
@@ -332,6 +334,63 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     m.TopicCode = QStringLiteral("Farm");
     f.StartActivity(Activity::Quiz);
     QCOMPARE(f.BackGround_1->backColor(), QColor(0, 255, 115));
+}
+
+void TestQuiz::aMenuClosedWithoutACommandResumes_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("resumes");
+    QTest::newRow("Options, nothing chosen") << "options" << true;
+    QTest::newRow("Activity, nothing chosen") << "activity" << true;
+    QTest::newRow("Captions off") << "captions" << true;
+    QTest::newRow("Puzzle pieces, Cancel") << "pieces cancel" << true;
+    QTest::newRow("Puzzle pieces, OK") << "pieces ok" << true;
+    QTest::newRow("Quiz chosen again") << "quiz" << false;
+}
+
+// A teacher looks into a menu in the middle of a praise: once the menu closes,
+// the next question comes as it would have, unless the menu started something.
+void TestQuiz::aMenuClosedWithoutACommandResumes() {
+    QFETCH(QString, what);
+    QFETCH(bool, resumes);
+    Harness h;
+    Module1 &m = petsQuiz(h, 9);
+    MainForm &f = m.mainForm();
+    f.StartActivity(Activity::Quiz);
+    answerRight(h, f);
+    QVERIFY(f.timers().TimerPause.enabled());
+    QCOMPARE(f.cycle().CurrentQuestion, 1);
+    const QString next = QStringLiteral("Pets/Pets3%1.wav").arg(nn(f.cycle().QuestionOrder[1]));
+
+    QMenu *menu = what == QLatin1String("activity") || what == QLatin1String("quiz") ? f.mnuActivity : f.mnuSettings;
+    emit menu->aboutToShow();
+    QCOMPARE(h.clock.armedCount(), 0);
+    h.clock.advance(5000);
+    emit menu->aboutToHide();
+    if (what == QLatin1String("captions")) {
+        f.mnuCaptions->trigger();
+        QVERIFY(!m.CaptionsOn);
+    } else if (what == QLatin1String("quiz")) {
+        f.mnuQuiz->trigger();
+    } else if (what.startsWith(QLatin1String("pieces"))) {
+        f.mnuJigsaw->trigger();
+        JigsawBox &box = f.puzzle().jigsawBox();
+        h.clock.advance(5000);
+        QVERIFY(box.isVisible() && !f.timers().TimerPause.enabled());
+        if (what.endsWith(QLatin1String("ok")))
+            box.ComOK->click();
+        else
+            box.ComCancel->click();
+        QVERIFY(!box.isVisible());
+    }
+    if (resumes) {
+        QVERIFY(h.msUntilHeard(next) > 0);
+        QCOMPARE(f.cycle().CurrentQuestion, 1);
+        h.untilReady();
+        QVERIFY(m.InputReady);
+    } else {
+        QCOMPARE(f.cycle().CurrentQuestion, 0);
+        QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets3%1.wav").arg(nn(f.cycle().askedItem()))), 750);
+    }
 }
 
 QTEST_MAIN(TestQuiz)

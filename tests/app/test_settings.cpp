@@ -31,6 +31,7 @@ private slots:
     void folderInPlaceOfTheFile();
     void unwritableFolderIsSilent();
     void captionsToggledTwiceRestoresTheFile();
+    void anOrderedTopicKeepsTheTeachersShuffle();
 };
 
 void TestSettings::loadSettings_data() {
@@ -143,6 +144,37 @@ void TestSettings::captionsToggledTwiceRestoresTheFile() {
     QCOMPARE(h.readSettings(), QByteArray(" 0 \r\n 0 \r\n 3 \r\n 9 \r\n 2500 \r\n 3 \r\n 0 \r\n"));
     m.mainForm().mnuCaptions->trigger();
     QCOMPARE(h.readSettings(), before);
+}
+
+// Numbers 1 - 10 forces its order; the teacher's Shuffle must survive any save
+// made while it is loaded, and come back with the next topic.
+void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
+    Harness h;
+    constexpr int Numbers1 = 2, Pets = 0;
+    Module1 &m = h.startWithTopic(Numbers1, 10, 0, "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    QCOMPARE(m.TopicCode, QStringLiteral("Numbers1"));
+    QVERIFY(!m.ShuffleOn && !m.mainForm().mnuShuffle->isChecked());
+    const QByteArray before = h.readSettings();
+    QVERIFY(before.startsWith("-1 \r\n"));
+    m.mainForm().mnuCaptions->trigger();
+    QVERIFY(h.readSettings().startsWith("-1 \r\n 0 \r\n"));
+    m.mainForm().mnuCaptions->trigger();
+    QCOMPARE(h.readSettings(), before);
+
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    m.mainForm().mnuTopic_Click();
+    m.getWords().FileTitle_Click(Pets);
+    m.getWords().FileTitle_DblClick(Pets);
+    QVERIFY(m.ShuffleOn && m.mainForm().mnuShuffle->isChecked());
+
+    // Shuffle switched off by the teacher in an ordered topic is the teacher's.
+    h.writeTopic(QStringLiteral("Numbers1"), 10);
+    m.mainForm().mnuTopic_Click();
+    m.getWords().FileTitle_DblClick(Numbers1);
+    m.mainForm().mnuShuffle->trigger();
+    m.mainForm().mnuShuffle->trigger();
+    QVERIFY(!m.ShuffleOn);
+    QVERIFY(h.readSettings().startsWith(" 0 \r\n"));
 }
 
 QTEST_MAIN(TestSettings)
