@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <array>
 #include <optional>
 
 namespace lirabel::content {
@@ -164,6 +165,9 @@ private:
     // such piece shows something of its picture.
     void checkLikeness(const QString &topic, int words, const QList<std::pair<QString, QImage>> &pictures) {
         const QImage mask = puzzleMask(words);
+        std::array<QImage, PuzzlePieces> pieceMasks;
+        for (int piece = 0; piece < PuzzlePieces; ++piece)
+            pieceMasks[std::size_t(piece)] = puzzleMask(words, piece);
         QList<QImage> boxes;
         for (const auto &[name, img] : pictures)
             boxes << inPuzzleBox(img, words);
@@ -189,7 +193,7 @@ private:
             QStringList empty;
             for (int piece = 0; piece < PuzzlePieces; ++piece)
                 if (puzzleMayUncover(piece, words) &&
-                    contentShare(boxes[i], puzzleMask(words, piece), pictures[i].second.size()) < MinPieceContent)
+                    contentShare(boxes[i], pieceMasks[std::size_t(piece)], pictures[i].second.size()) < MinPieceContent)
                     empty << QString::number(piece);
             if (!empty.isEmpty())
                 warn(topic, where + pictures[i].first,

@@ -1,6 +1,7 @@
 // Checking a content folder: one line per fault, naming the topic, the file and
 // the fault, and an exit code that says whether the folder is fit to use.
 
+#include "loudness.h"
 #include "topics/catalogue.h"
 
 #include <sndfile.h>
@@ -12,22 +13,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace lirabel;
+using namespace lirabel::content;
 
 namespace {
 
-QByteArray jpeg() {
-    // Noisy enough that most of the file is picture data, so a cut falls there.
-    QImage img(96, 96, QImage::Format_RGB32);
-    QRandomGenerator rng(7);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, rng.generate());
+// A picture of a word's box size, different for every seed: blocks of random
+// colours, so that any two differ and every part of it has something on it,
+// and noisy enough that most of the file is picture data, so a cut falls there.
+QByteArray jpeg(quint32 seed = 7, QSize size = {250, 177}) {
+    QImage img(size, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < img.height(); y += 6)
+        for (int x = 0; x < img.width(); x += 6) {
+            const QRgb c = rng.generate() | 0xFF000000;
+            for (int dy = 0; dy < 6 && y + dy < img.height(); ++dy)
+                for (int dx = 0; dx < 6 && x + dx < img.width(); ++dx)
+                    img.setPixel(x + dx, y + dy, (rng.bounded(8) == 0) ? rng.generate() | 0xFF000000 : c);
+        }
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG", 85);
     return bytes;
+}
+
+QByteArray fixture(const QString &name) {
+    QFile f(QStringLiteral(CONTENT_FIXTURES "/check/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
 }
 
 QByteArray bmp() {
@@ -40,7 +57,8 @@ QByteArray bmp() {
     return bytes;
 }
 
-QByteArray wav(int rate, int channels) {
+// Half a second of a tone at `lufs`, the voices' loudness unless told.
+QByteArray wav(int rate, int channels, double lufs = VoiceLoudness) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.wav"));
     SF_INFO info{};
@@ -48,10 +66,16 @@ QByteArray wav(int rate, int channels) {
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    std::vector<short> samples(std::size_t(rate / 10 * channels));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = short((i % 50) * 300);
-    sf_writef_short(f, samples.data(), rate / 10);
+    const int frames = rate / 2;
+    auto tone = [&](double amplitude) {
+        std::vector<short> s(std::size_t(frames * channels));
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = short(amplitude * std::sin(double(i / std::size_t(channels)) * 2 * 3.14159265 * 440 / rate));
+        return s;
+    };
+    const double at = *integratedLoudness(tone(8000).data(), std::size_t(frames), rate, channels);
+    const std::vector<short> samples = tone(8000 * std::pow(10.0, (lufs - at) / 20));
+    sf_writef_short(f, samples.data(), frames);
     sf_close(f);
     QFile in(path);
     in.open(QIODevice::ReadOnly);
@@ -78,7 +102,8 @@ QByteArray topicFile(int words, int sentences) {
 // A complete folder: Pets with 9 words and 4 sentences, every other topic with 7
 // words and none; every sound and picture tiny but sound.
 void makeFitFolder(const QString &root) {
-    const QByteArray pic = jpeg(), snd = wav(22050, 1);
+    const QByteArray pic = jpeg(), snd = wav(22050, 1), music = wav(22050, 1, MusicLoudness);
+    quint32 seed = 100;
     auto two = [](int i) { return QString::number(i).rightJustified(2, QLatin1Char('0')); };
     for (int t = 0; t < TopicCount; ++t) {
         const QString c = QString::fromUtf8(Topics[t].code);
@@ -89,7 +114,7 @@ void makeFitFolder(const QString &root) {
         const QString p = root + QStringLiteral("/Pictures/") + c + QLatin1Char('/') + c;
         const QString s = root + QStringLiteral("/Sounds/") + c + QLatin1Char('/') + c;
         for (int i = 0; i < words; ++i) {
-            put(p + QString::number(i) + QStringLiteral(".jpg"), pic);
+            put(p + QString::number(i) + QStringLiteral(".jpg"), jpeg(++seed));
             if (words > 8)
                 put(p + QString::number(i) + QStringLiteral("a.jpg"), pic);
             put(s + QString::number(i) + QStringLiteral(".wav"), snd);
@@ -107,10 +132,11 @@ void makeFitFolder(const QString &root) {
     for (const char *f : {"start.jpg", "pause.jpg", "blue.jpg"})
         put(root + QStringLiteral("/Pictures/") + QLatin1String(f), pic);
     put(root + QStringLiteral("/Pictures/santa fe stucco.bmp"), bmp());
-    for (const char *n : {"Music1",  "Music2",  "Music3", "Music4", "gen101",  "gen102",   "gen103", "gen104",
-                          "gen105",  "gen106",  "gen107", "gen108", "gen109",  "gen110",   "gen001", "gen002",
-                          "gen001a", "gen002a", "FG001",  "FG003",  "success", "dingdong", "uhu",    "complete"})
+    for (const char *n : {"gen101", "gen102", "gen103", "gen104", "gen105", "gen106", "gen107", "gen108", "gen109",
+                          "gen110", "gen001", "gen002", "gen001a", "gen002a", "FG001", "FG003"})
         put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), snd);
+    for (const char *n : {"Music1", "Music2", "Music3", "Music4", "success", "dingdong", "uhu", "complete"})
+        put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), music);
 }
 
 struct Check {
@@ -194,6 +220,20 @@ private slots:
             << "Pets: Pictures/Pets/Pets3.bmp: warning: cannot be decoded" << 0 << 1;
         QTest::newRow("scene as JPEG only") << "scene jpg"
                                             << "general: Pictures/Scene1.bmp: missing" << 1 << 1;
+        // The papa and the frère of the first classroom run: a child could not
+        // tell them apart through the Puzzle's pieces.
+        QTest::newRow("near-identical pictures")
+            << "alike Pictures/Family/Family3.jpg"
+            << "Family: Pictures/Family/Family3.jpg: warning: through the Puzzle's pieces looks almost the same as "
+               "Family0.jpg"
+            << 0 << 1;
+        QTest::newRow("voice made 8 dB louder")
+            << "loud Sounds/Pets/Pets301.wav"
+            << "Pets: Sounds/Pets/Pets301.wav: warning: loudness -10.3 LUFS, 7.7 LU above the voices' -18 LUFS" << 0
+            << 1;
+        QTest::newRow("tune as loud as the voices")
+            << "voice-level Sounds/Music2.wav"
+            << "general: Sounds/Music2.wav: warning: loudness -18.0 LUFS, 3.0 LU above the tunes' -21 LUFS" << 0 << 1;
     }
 
     void eachFaultIsOneLineNamingTopicFileAndFault() {
@@ -211,7 +251,14 @@ private slots:
             put(path, QByteArray(3000, 'x'));
         else if (damage.startsWith(QLatin1String("stereo ")))
             put(path, wav(44100, 2));
-        else if (damage == QLatin1String("13 words"))
+        else if (damage.startsWith(QLatin1String("loud ")))
+            put(path, fixture(QStringLiteral("loud-voice.wav")));
+        else if (damage.startsWith(QLatin1String("voice-level ")))
+            put(path, wav(22050, 1));
+        else if (damage.startsWith(QLatin1String("alike "))) {
+            put(root + QStringLiteral("/Pictures/Family/Family0.jpg"), fixture(QStringLiteral("papa.jpg")));
+            put(path, fixture(QStringLiteral("frere.jpg")));
+        } else if (damage == QLatin1String("13 words"))
             put(root + QStringLiteral("/Data/Pets.txt"), topicFile(13, 0));
         else if (damage == QLatin1String("scene jpg"))
             QVERIFY(QFile::rename(root + QStringLiteral("/Pictures/Scene1.bmp"),
@@ -224,9 +271,15 @@ private slots:
         }
 
         const Check c = check(root, false);
-        QCOMPARE(c.lines.size(), line.isEmpty() ? 1 : 2);
-        if (!line.isEmpty())
-            QVERIFY2(c.lines[0].startsWith(line), qPrintable(c.lines[0]));
+        if (damage.startsWith(QLatin1String("alike "))) {
+            // Their card corners are empty too: more lines, one of them the likeness.
+            QVERIFY2(std::any_of(c.lines.begin(), c.lines.end(), [&](const QString &l) { return l.startsWith(line); }),
+                     qPrintable(c.lines.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(c.lines.size(), line.isEmpty() ? 1 : 2);
+            if (!line.isEmpty())
+                QVERIFY2(c.lines[0].startsWith(line), qPrintable(c.lines.join(QLatin1Char('\n'))));
+        }
         QCOMPARE(c.code, code);
         QCOMPARE(check(root, true).code, strictCode);
     }

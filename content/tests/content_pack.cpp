@@ -1,5 +1,8 @@
 // The pack the build generated beside the program, as the program will use it.
 
+#include "checker.h"
+#include "names.h"
+#include "pack.h"
 #include "topics/catalogue.h"
 
 #include <sndfile.h>
@@ -8,14 +11,17 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace lirabel;
+using namespace lirabel::content;
 
 namespace {
-const QString Pack = QStringLiteral(CONTENT_PACK);
+const QString PackDir = QStringLiteral(CONTENT_PACK);
 constexpr int Heard = 160; // below about -46 dBFS a sample is silence
 
 QSize pictureSize(const QString &rel) {
-    QImageReader r(Pack + QStringLiteral("/Pictures/") + rel);
+    QImageReader r(PackDir + QStringLiteral("/Pictures/") + rel);
     return r.size();
 }
 } // namespace
@@ -27,13 +33,13 @@ private slots:
     // The program waits for a sound for (file size / 45) ms, which is its
     // length only for PCM 22050 Hz 16-bit mono with little silence around it.
     void everySoundLastsAsLongAsTheProgramWaits() {
-        QDirIterator it(Pack + QStringLiteral("/Sounds"), {QStringLiteral("*.wav")}, QDir::Files,
+        QDirIterator it(PackDir + QStringLiteral("/Sounds"), {QStringLiteral("*.wav")}, QDir::Files,
                         QDirIterator::Subdirectories);
         int count = 0;
         QStringList faults;
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString rel = path.mid(Pack.size() + 1);
+            const QString rel = path.mid(PackDir.size() + 1);
             ++count;
             SF_INFO info{};
             SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
@@ -66,6 +72,71 @@ private slots:
         qInfo("%d sounds", count);
     }
 
+    // The caption is the text of what is heard: for every question the Quiz
+    // and the Puzzle ask, the caption the program builds is the very text the
+    // generator gave the voice, and so for every other sound a topic plays.
+    void everySoundSaysWhatItsCaptionShows() {
+        const QHash<QString, SaidText> said = readSaidLists(PackDir);
+        QVERIFY2(said.size() > 1000, "no list of what the sounds say: was the pack generated?");
+        QStringList faults;
+        int checked = 0;
+        auto expect = [&](const QString &sound, const QString &caption, const char *what) {
+            const QString key = QStringLiteral("Sounds/") + sound;
+            ++checked;
+            if (!said.contains(key))
+                faults << QStringLiteral("%1: not in the list of what was said").arg(key);
+            else if (said[key].text != caption)
+                faults << QStringLiteral("%1 (%2): says '%3', caption '%4'")
+                              .arg(key, QLatin1String(what), said[key].text, caption);
+        };
+        for (int t = 0; t < TopicCount; ++t) {
+            const QString c = QString::fromUtf8(Topics[t].code);
+            QFile data(PackDir + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
+            QVERIFY2(data.open(QIODevice::ReadOnly), qPrintable(c));
+            TopicFile tf;
+            QCOMPARE(readTopicFile(data.readAll(), tf), QString());
+            expect(names::titleSound(t), QString::fromUtf8(Topics[t].caption), "title");
+            const int askDigit = puzzleQuestionDigit(c), answerDigit = puzzleWordDigit(c);
+            for (int i = 0; i < tf.words; ++i) {
+                expect(names::formSound(c, 3, i), wordQuestionCaption(tf.indefinite[i]), "Quiz question");
+                expect(names::formSound(c, askDigit, i), wordQuestionCaption(tf.definite[i]), "Puzzle question");
+                expect(names::wordSound(c, i), tf.indefinite[i], "word");
+                expect(names::formSound(c, 1, i), tf.indefinite[i], "Quiz wrong answer");
+                expect(names::formSound(c, answerDigit, i), answerDigit == 1 ? tf.indefinite[i] : tf.definite[i],
+                       "Puzzle wrong answer");
+            }
+            for (int s = 0; s < tf.sentences; ++s) {
+                expect(names::statementSound(c, s), tf.statements[s], "statement");
+                expect(names::questionSound(c, s), tf.questions[s], "sentence question");
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+        qInfo("%d sounds hold their captions", checked);
+    }
+
+    // The pack ships with the program: Data, Pictures and Sounds together at
+    // most 80 MB, a file linked under several names counted once.
+    void thePackStaysWithinItsSize() {
+        QSet<QPair<quint64, quint64>> seen;
+        qint64 total = 0;
+        for (const char *dir : {"Data", "Pictures", "Sounds"}) {
+            QDirIterator it(PackDir + QLatin1Char('/') + QLatin1String(dir), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                struct stat st {};
+                if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+                    continue;
+                if (!seen.contains({quint64(st.st_dev), quint64(st.st_ino)})) {
+                    seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
+                    total += qint64(st.st_size);
+                }
+            }
+        }
+        qInfo("pack: %.1f MB", double(total) / 1e6);
+        QVERIFY2(total > 10 * 1000 * 1000, "the pack is nearly empty: was it generated?");
+        QVERIFY2(total <= 80 * 1000 * 1000, qPrintable(QStringLiteral("%1 bytes").arg(total)));
+    }
+
     void everyPictureFitsItsBox() {
         QStringList faults;
         auto expect = [&](const QString &rel, QSize size) {
@@ -80,7 +151,7 @@ private slots:
         };
         for (int t = 0; t < TopicCount; ++t) {
             const QString c = QString::fromUtf8(Topics[t].code);
-            QFile data(Pack + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
+            QFile data(PackDir + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
             QVERIFY2(data.open(QIODevice::ReadOnly), qPrintable(c));
             const QList<QByteArray> lines = data.readAll().split('\n');
             const int words = lines[0].trimmed().toInt();
