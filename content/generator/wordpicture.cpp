@@ -316,11 +316,23 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
     case Recipe::Kind::Count:
         drawCount(p, font, r.n, r.emoji.first(), box.adjusted(-2, -2, 2, 2));
         break;
-    case Recipe::Kind::Clock:
+    case Recipe::Kind::Clock: {
         if (!r.background)
             p.fillRect(box, hourTint(r.hour, r.minute, 185));
         drawClock(p, r.hour, r.minute, box.adjusted(1, 1, -1, -1));
+        // The hour the time names, once more in the corner outside the face:
+        // the Puzzle never uncovers the middle, where the hour hand lies.
+        const int named = r.minute > 30 ? r.hour % 12 + 1 : r.hour;
+        const double side = std::min(size.width(), size.height()) * 0.2;
+        const QRectF badge(2, 2, side, side);
+        p.setPen(QPen(hourTint(r.hour, r.minute, 110), side * 0.08));
+        p.setBrush(Qt::white);
+        p.drawEllipse(badge.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+        const QString t = QString::number(named);
+        const double w = side * 0.3 * double(t.size());
+        p.fillPath(numeralPath(t, QRectF(badge.center().x() - w / 2, badge.top() + side * 0.25, w, side * 0.5)), Ink);
         break;
+    }
     case Recipe::Kind::Clock24:
         drawClock24(p, font, r.hour, r.minute, box);
         break;
