@@ -1,35 +1,61 @@
 # The two commands of the README: `make run` and `make test`. Both install what is
 # missing, build what changed, then start the program or run the suite.
-BUILD  ?= build
-ASAN   ?= build-asan
-JOBS   ?= 2
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRABEL_WERROR=ON
+BUILD      ?= build
+ASAN       ?= build-asan
+JOBS       ?= 2
+BUILD_TYPE ?= RelWithDebInfo
+# Extra CMake settings, e.g. CMAKE_FLAGS=-DLIRABEL_CONTENT=OFF.
+CMAKE_FLAGS ?=
+# Warnings stop the build only where the compiler is known (CI sets WERROR=ON): a
+# newer compiler on a teacher's machine may warn about new things.
+WERROR     ?= OFF
 
-.PHONY: all deps build run test test-asan bench clean
+BUILD_ARGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DLIRABEL_WERROR=$(WERROR) $(CMAKE_FLAGS)
+ASAN_ARGS  = -DCMAKE_BUILD_TYPE=Debug -DLIRABEL_WERROR=$(WERROR) -DLIRABEL_SANITIZE=ON -DLIRABEL_CONTENT=OFF
+
+# Configures a build folder when it has never been, or when its settings changed
+# since: the settings of the last configure are kept beside the cache, and a change
+# starts from a new cache, so that a setting taken away is gone too. The compiled
+# objects stay; only what the new settings affect is built again.
+# $(1) the folder, $(2) the settings.
+define configure
+	@stamp='$(1)/lirabel-configure-args'; args='$(strip $(2))'; \
+	if [ ! -f '$(1)/CMakeCache.txt' ] || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$args" ]; then \
+	  if [ -f '$(1)/CMakeCache.txt' ]; then \
+	    echo "Build settings of $(1) changed: configuring again"; rm -f '$(1)/CMakeCache.txt'; \
+	  fi; \
+	  cmake -S . -B '$(1)' $(2) && printf '%s\n' "$$args" > "$$stamp"; \
+	fi
+endef
+
+.PHONY: all deps test-deps build run test test-asan bench clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps --test
+
 build: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(call configure,$(BUILD),$(BUILD_ARGS))
 	@cmake --build $(BUILD) -j$(JOBS)
 
 run: build
 	@scripts/run-app $(BUILD)/lirabel
 
-test: build
+test: build test-deps
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The whole suite again under AddressSanitizer and UBSan (content is not generated
 # in this tree; the tests that need the generated pack live in the main build).
-test-asan: deps
-	@[ -f $(ASAN)/CMakeCache.txt ] || cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DLIRABEL_WERROR=ON -DLIRABEL_SANITIZE=ON -DLIRABEL_CONTENT=OFF
+test-asan: deps test-deps
+	$(call configure,$(ASAN),$(ASAN_ARGS))
 	@cmake --build $(ASAN) -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
-bench: build
+bench: build test-deps
 	@scripts/run-bench $(BUILD)
 
 clean:

@@ -5,8 +5,6 @@
 #include "platform/soundplayer.h"
 #include "wavfixtures.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,8 +49,10 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(),
-                 "no audio output: run this test through tests/audio/with-pulseaudio.sh");
+        // Never the desktop's server: the test would be heard, and judge whatever
+        // else plays there.
+        QVERIFY2(qEnvironmentVariableIsSet("LIRABEL_PRIVATE_PULSEAUDIO"),
+                 "run this test through tests/audio/with-pulseaudio.sh");
     }
 
     void playsWholeSoundThenReleasesSink() {

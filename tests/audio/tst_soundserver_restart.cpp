@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 using lirabel::PcmSoundPlayer;
@@ -153,12 +154,6 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        for (const char *tool : {"pulseaudio", "pactl", "parec"})
-            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
-                     qPrintable(QStringLiteral("%1 is needed (scripts/install-deps --test)").arg(tool)));
-    }
-
     void soundComesBackWithTheServer() {
         PrivateServer server(dir.filePath("server"));
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(server.socket()));
@@ -202,6 +197,14 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    // Skipped (status 77, as with-pulseaudio.sh) where no PulseAudio server can be
+    // started, unless CI requires one.
+    for (const char *tool : {"pulseaudio", "pactl", "parec"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s is needed (scripts/install-deps --test); skipped\n", tool);
+            return qgetenv("LIRABEL_REQUIRE_PULSEAUDIO") == "1" ? 1 : 77;
+        }
+    }
     // Never the desktop's server: every address the client may try is in here.
     QTemporaryDir runtime;
     if (!runtime.isValid())

@@ -4,9 +4,13 @@
 # Usage: with-pulseaudio.sh COMMAND [ARGS...]
 set -u
 
+# Exit status 77 tells CTest the test was skipped: a desktop whose sound server is
+# PipeWire's has no PulseAudio server to start. CI sets LIRABEL_REQUIRE_PULSEAUDIO=1
+# so that there it is a failure.
 if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1; then
-  echo "with-pulseaudio.sh: pulseaudio and pactl are needed (pulseaudio, pulseaudio-utils)" >&2
-  exit 1
+  echo "with-pulseaudio.sh: pulseaudio and pactl are needed (scripts/install-deps --test); skipped" >&2
+  [ "${LIRABEL_REQUIRE_PULSEAUDIO:-}" = 1 ] && exit 1
+  exit 77
 fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/lirabel-pulse.XXXXXX")
