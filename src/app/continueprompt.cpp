@@ -17,7 +17,7 @@ ContinueBox::ContinueBox(MainForm &form)
     : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), TimerDelayYes(form.m.services.clock, 1000),
       TimerDelayNo(form.m.services.clock, 1000), f(form), m(form.m) {
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
+    setBlankTitle(this);
     setUpBoxWindow(this, 3405, 1830);
 
     Label1 = new ClickLabel(this);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "activities/captionstrip.h"
 #include "activities/pending.h"
@@ -253,6 +254,20 @@ void MainForm::ShowScene() {
     Background_0->setPicture(m.LoadPictureExact(m.PicturesPath + QStringLiteral("Scene%1.bmp").arg(m.SceneNumber)));
 }
 
+void MainForm::placeOnScreen() {
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    // The menu's frame is taken to be as wide as this window's.
+    const int menuOuter = PictureMenu::widthPx() + outer.width() - width();
+    const int pair = outer.width() + PictureMenu::gapPx() + menuOuter;
+    const int left =
+        pair <= avail.width() ? avail.left() + (avail.width() - pair) / 2 : avail.center().x() - outer.width() / 2;
+    move(left, avail.center().y() - outer.height() / 2);
+}
+
 void MainForm::ShowPage(int n) {
     for (int p = 1; p < PageCount; ++p)
         page(p)->setVisible(p == n);
@@ -429,6 +444,14 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
         }
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void MainForm::resizeEvent(QResizeEvent *e) {
+    QMainWindow::resizeEvent(e);
+    // A fixed border: dragged to another size, the window takes its own back;
+    // only maximising enlarges it.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && size() != sizeHint())
+        resize(sizeHint());
 }
 
 void MainForm::closeEvent(QCloseEvent *e) {

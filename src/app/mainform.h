@@ -82,6 +82,10 @@ public:
     void UncheckActivities();
     // Shows the scene SceneNumber on the title page (white when it cannot be loaded).
     void ShowScene();
+    // Centres the window on its screen; where the screen is wide enough, the
+    // window and the picture menu beside it are centred as a pair, so the menu
+    // covers no part of the page.
+    void placeOnScreen();
     // The topic flow; then() runs once the chooser has closed and the flow ended.
     void mnuTopic_Click(std::function<void()> then = {});
     void mnuStars_Click();
@@ -115,6 +119,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "app/startform.h"
+#include "core/widgets.h"
 #include "topics/loadtopic.h"
 
 namespace lirabel {
@@ -134,6 +135,7 @@ void Module1::ShowMessage(const QString &text, std::function<void()> then) {
         parent = mainForm_.get();
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
+    setBlankTitle(box);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)](int) {

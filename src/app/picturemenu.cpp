@@ -25,8 +25,8 @@ constexpr ButtonPlace Places[8] = {
 PictureMenu::PictureMenu(MainForm &form)
     : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), f(form) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
-    setFixedSize(twipsToPx(2970), twipsToPx(4890));
+    setBlankTitle(this);
+    setFixedSize(widthPx(), twipsToPx(4890));
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
     for (int k = 0; k < 8; ++k) {
@@ -43,13 +43,21 @@ PictureMenu::PictureMenu(MainForm &form)
     }
 }
 
+int PictureMenu::widthPx() {
+    return twipsToPx(2970);
+}
+
+int PictureMenu::gapPx() {
+    return twipsToPx(240);
+}
+
 void PictureMenu::openBeside() {
     f.StopAllTimers();
     SetTopmost(this, true);
     // Shown first, so that the frame it gets is known when it is placed.
     show();
     int left, top;
-    const int gap = twipsToPx(240);
+    const int gap = gapPx();
     if (f.isMaximized()) {
         const QPoint page = f.Background_0->mapToGlobal(QPoint(0, 0));
         top = page.y() + twipsToPx(705);

@@ -21,6 +21,10 @@ public:
     void openBeside();
     void Button_Click(int index);
 
+    // The window's width and the gap beside the main window, in pixels.
+    static int widthPx();
+    static int gapPx();
+
     std::array<PictureBox *, 8> Button{};
 
 private:

@@ -13,8 +13,7 @@
 namespace lirabel {
 
 StartForm::StartForm(Module1 &module)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool),
-      Timer1(module.services.clock, 2000), m(module) {
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), Timer1(module.services.clock, 2000), m(module) {
     setWindowTitle(QStringLiteral("Lirabel"));
     const int side = twipsToPx(6525);
     setFixedSize(side, side);
@@ -58,11 +57,9 @@ void StartForm::handOver() {
     MainForm &f = m.mainForm();
     f.timers().TimerMusic.setEnabled(true);
     f.timers().TimerMenu.setEnabled(true);
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        const QSize size = f.sizeHint();
-        f.move(s->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
-    }
     f.show();
+    // Placed once shown, when its frame is known.
+    f.placeOnScreen();
     m.unloadStart();
 }
 

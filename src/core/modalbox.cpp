@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
@@ -15,20 +16,27 @@ void setUpBoxWindow(QDialog *box, int widthTwips, int heightTwips) {
     box->setPalette(pal);
 }
 
-QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top) {
+QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top, const QColor &face) {
     QFont comic(QStringLiteral("Comic Sans MS"));
     comic.setPointSize(12);
     auto *b = new QPushButton(caption, box);
     b->setFont(comic);
     b->setGeometry(twipsRect(left, top, 1215, 495));
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
+    const QColor back = face.isValid() ? face : QColor(240, 240, 240);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid #606060; border-radius: 4px; }"
+                       "QPushButton:focus { border: 3px solid #1040c0; }"
+                       "QPushButton:pressed { background-color: #c0c0c0; }"
+                       "QPushButton:disabled { color: #909090; }")
+            .arg(back.name()));
     return b;
 }
 
 ModalBox::ModalBox(Clock &clock, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(clock, 20) {
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(QString());
+    setBlankTitle(this);
     Timer1.setHandler([this] {
         Timer1.setEnabled(false);
         fill();

@@ -6,6 +6,7 @@
 // 20 ms after it is shown, centres itself on its parent, and takes Escape and its
 // close box as Cancel.
 
+#include <QColor>
 #include <QDialog>
 
 class QPushButton;
@@ -16,9 +17,10 @@ class QPushButton;
 namespace lirabel {
 
 // The look every box of the program shares: a fixed size in twips on light grey,
-// and push buttons in the round hand at 12 points that Enter alone does not press.
+// and push buttons in the round hand at 12 points. The button with the focus
+// shows it with a thick frame, and Enter presses it as Space does.
 void setUpBoxWindow(QDialog *box, int widthTwips, int heightTwips);
-QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top);
+QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int top, const QColor &face = {});
 
 class ModalBox : public QDialog {
     Q_OBJECT

@@ -7,6 +7,10 @@
 
 namespace lirabel {
 
+void setBlankTitle(QWidget *window) {
+    window->setWindowTitle(QStringLiteral(" "));
+}
+
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
 }
 

@@ -9,6 +9,10 @@
 
 namespace lirabel {
 
+// Windows with no caption of their own (the picture menu, the boxes): a blank
+// title, or the window manager would show the program's name in their title bar.
+void setBlankTitle(QWidget *window);
+
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

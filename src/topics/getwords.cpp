@@ -33,9 +33,7 @@ GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
     DemoPicture->setBackColor(palette().color(QPalette::Base));
 
     auto button = [&](const char *caption, int left) {
-        QPushButton *b = addBoxButton(this, QString::fromLatin1(caption), left, 5280);
-        b->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0,192,192); }"));
-        return b;
+        return addBoxButton(this, QString::fromLatin1(caption), left, 5280, QColor(0, 192, 192));
     };
     Command1 = button("OK", 6360);
     Command1->setEnabled(false);

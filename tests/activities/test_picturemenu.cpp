@@ -12,8 +12,10 @@ using namespace lirabel;
 using namespace lirabel::test;
 
 namespace {
-constexpr int ScreenWidth = 1600;
-constexpr int ScreenHeight = 1000;
+// A classroom's usual screen: too narrow for the window and the menu side by
+// side when the window is centred alone.
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
 
 } // namespace
 
@@ -21,6 +23,7 @@ class TestPictureMenu : public QObject {
     Q_OBJECT
 private slots:
     void placedBesideTheMainWindow();
+    void windowAndMenuSideBySideAtStart();
     void pulledBackAtTheRightEdge();
     void placedBesideThePageWhenMaximised();
     void nothingButTopicBeforeATopic();
@@ -46,6 +49,23 @@ void TestPictureMenu::placedBesideTheMainWindow() {
     QCOMPARE(menu->size(), QSize(198, 326));
     QCOMPARE(menu->frameGeometry().left(), f.frameGeometry().left() + f.frameGeometry().width() + 16);
     QCOMPARE(menu->frameGeometry().top(), f.frameGeometry().top());
+}
+
+void TestPictureMenu::windowAndMenuSideBySideAtStart() {
+    Harness h;
+    Module1 &m = h.startToChooser();
+    m.getWords().Command2_Click();
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+    const QRect main = f.frameGeometry(), side = menu->frameGeometry();
+    // The menu stands wholly beside the window, on the screen, and the pair is
+    // centred.
+    QCOMPARE(side.left(), main.right() + 1 + 16);
+    QVERIFY(side.right() < ScreenWidth);
+    QVERIFY(main.left() >= 0);
+    QVERIFY(std::abs(main.left() - (ScreenWidth - 1 - side.right())) <= 1);
+    QVERIFY(std::abs(main.center().y() - ScreenHeight / 2) <= 2);
 }
 
 void TestPictureMenu::pulledBackAtTheRightEdge() {

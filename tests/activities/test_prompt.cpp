@@ -53,6 +53,7 @@ private slots:
     void theQuestionCanBeHeardAgain();
     void cancelledWhileWaiting_data();
     void cancelledWhileWaiting();
+    void enterPressesTheFocusedButton();
 };
 
 void TestPrompt::theLastAnswerWithinASecondCounts_data() {
@@ -195,6 +196,38 @@ void TestPrompt::cancelledWhileWaiting() {
     h.clock.advance(60000);
     QCOMPARE(h.sound.played.filter(QStringLiteral("FG001.wav")).size(), 0);
     QVERIFY(!f.continueBox().isVisible());
+}
+
+// A teacher at the keyboard answers with Enter as with Space, on the button that
+// shows the focus.
+void TestPrompt::enterPressesTheFocusedButton() {
+    Harness h;
+    Module1 &m = petsWithSounds(h);
+    MainForm &f = m.mainForm();
+    ContinueBox &box = f.continueBox();
+    endActivity(h, f, 1);
+    h.clock.advance(3000);
+    QVERIFY(box.isVisible());
+    QApplication::setActiveWindow(&box);
+    QCOMPARE(box.focusWidget(), box.CommandYes);
+    QVERIFY(box.CommandYes->hasFocus());
+    // The focused button looks different from the same button without the focus.
+    const QImage focused = box.CommandYes->grab().toImage();
+    box.CommandNo->setFocus();
+    QVERIFY(box.CommandNo->hasFocus());
+    QVERIFY(box.CommandYes->grab().toImage() != focused);
+    box.CommandYes->setFocus();
+    QCOMPARE(box.CommandYes->grab().toImage(), focused);
+
+    QTest::keyClick(box.CommandYes, Qt::Key_Return);
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen002.wav")));
+    QTest::keyClick(&box, Qt::Key_Tab);
+    QCOMPARE(box.focusWidget(), box.CommandNo);
+    QTest::keyClick(box.CommandNo, Qt::Key_Enter);
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen001.wav")));
+    h.clock.advance(1020);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(m.CurrentActivity, Activity::Words);
 }
 
 QTEST_MAIN(TestPrompt)

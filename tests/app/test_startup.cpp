@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QtTest>
 
 #include "app/mainform.h"
@@ -19,6 +20,7 @@ private slots:
     void ctrlPPagesScenesOnTheTitlePageOnly();
     void missingScenePictureLeavesTheTitlePageWhite();
     void endingClosesEveryWindow();
+    void windowBorders();
 };
 
 void TestStartup::timeLine() {
@@ -164,6 +166,40 @@ void TestStartup::endingClosesEveryWindow() {
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
     QCOMPARE(h.readSettings(), settingsBefore);
+}
+
+// The splash has no title bar; the windows without a caption of their own do not
+// show the program's name; the main window keeps its size unless maximised.
+void TestStartup::windowBorders() {
+    Harness h;
+    Module1 &m = h.make();
+    m.Main();
+    const Qt::WindowFlags splash = m.start()->windowFlags();
+    QVERIFY(splash.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!splash.testFlag(Qt::WindowTitleHint) && !splash.testFlag(Qt::WindowCloseButtonHint));
+    h.clock.advance(2000 + 3000 + 20);
+    MainForm &f = m.mainForm();
+    QVERIFY(m.getWords().isVisible());
+    QStringList titles{m.getWords().windowTitle()};
+    m.getWords().Command2_Click();
+    QVERIFY(f.pictureMenu());
+    titles << f.pictureMenu()->windowTitle();
+    m.ShowMessage(QStringLiteral("There was an error loading the file!"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            titles << box->windowTitle();
+    QCOMPARE(titles.size(), 3);
+    for (const QString &t : titles)
+        QVERIFY2(!t.isEmpty() && t.trimmed().isEmpty(), qPrintable(t));
+    acceptMessages();
+
+    const QSize natural = f.size();
+    f.resize(natural + QSize(200, 150));
+    QCOMPARE(f.size(), natural);
+    f.showMaximized();
+    QTRY_VERIFY(f.isMaximized());
+    f.showNormal();
+    QTRY_COMPARE(f.size(), natural);
 }
 
 QTEST_MAIN(TestStartup)

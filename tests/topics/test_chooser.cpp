@@ -146,6 +146,15 @@ void TestChooser::clickSelectsAndSpeaksOnly() {
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title3.wav")});
     QVERIFY(c.Command1->isEnabled());
     QVERIFY(c.isVisible());
+
+    // OK has the focus, and Enter presses it as a click would.
+    h.writeTopic(QStringLiteral("Fruit"), 9);
+    QApplication::setActiveWindow(&c);
+    QVERIFY(c.Command1->hasFocus());
+    QTest::keyClick(c.Command1, Qt::Key_Return);
+    QVERIFY(!c.isVisible());
+    QCOMPARE(m.TopicCode, QStringLiteral("Fruit"));
+    QCOMPARE(m.WordCount, qint16(9));
 }
 
 void TestChooser::cancelRestoresTheTopicInForce() {
