@@ -3,6 +3,7 @@
 
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "platform/audiodevice.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     lirabel::PcmSoundPlayer sound;
     lirabel::StdRandom random;
     lirabel::Module1 m({clock, sound, random}, QCoreApplication::applicationDirPath(), lirabel::settingsFolder());
+    m.audioDevices = [] { return std::make_unique<lirabel::QtAudioDevice>(); };
     m.Main();
     QObject::connect(&m.mainForm(), &lirabel::MainForm::ended, &app, &QApplication::quit);
     return app.exec();

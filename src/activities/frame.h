@@ -67,7 +67,11 @@ public:
     // Moves the Activity menu's mark to a.
     virtual void markActivity(Activity a) = 0;
     virtual void setPlayersEnabled(bool on) = 0;
+    // Off also hides the recorder window: only Words and Sentences offer it.
     virtual void showRecorderButtons(bool on) = 0;
+    // The Words and Sentences starts: the recorder goes beside the window and is
+    // shown when the teacher keeps it on, or else its buttons are offered.
+    virtual void placeRecorder() {}
     // Closing sound, then the continue prompt after waitMs.
     virtual void endActivity(const QString &sound, int waitMs) = 0;
     virtual bool isCurrent(const ActivityUnit &unit) const = 0;

@@ -144,7 +144,7 @@ void Sentences::mnuSentences_Click() {
     f.caption().useWindowTextColour();
     SentenceShown = -1;
     f.timers().SoundTimer2.setInterval(400);
-    f.showRecorderButtons(m.RecorderAvailable);
+    f.placeRecorder();
     // The first statement, as if next had been pressed.
     nextSentence();
 }

@@ -54,7 +54,7 @@ void WordsPage::Start() {
     enter(1);
     f.caption().HideCaption();
     preparePage();
-    f.showRecorderButtons(m.RecorderAvailable);
+    f.placeRecorder();
     m.InputReady = true;
 }
 

@@ -56,6 +56,7 @@ MainForm::MainForm(Module1 &module)
               pending_[1].get(), pending_[2].get(), sentences_.get()};
 
     continueBox_ = new ContinueBox(*this);
+    connectRecorder();
     connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle_->mnuJigsaw_Click(); });
     qApp->installEventFilter(this);
 }
@@ -218,8 +219,9 @@ void MainForm::setPlayersEnabled(bool on) {
 }
 
 void MainForm::showRecorderButtons(bool on) {
-    RecorderButton1->setVisible(on);
-    RecorderButton2->setVisible(on);
+    setRecorderButtonsVisible(on);
+    if (!on)
+        hideRecorder();
 }
 
 void MainForm::endActivity(const QString &sound, int waitMs) {
@@ -331,6 +333,7 @@ void MainForm::mnuTopic_Click(std::function<void()> then) {
     if (m.CurrentActivity != Activity::None)
         keyPreview_ = false;
     m.TopicCancelled = false;
+    hideRecorder();
     topicFlowRunning_ = true;
     afterTopicFlow_ = std::move(then);
     m.getWords().showChooser([this] { topicFlowAfterChooser(); });

@@ -73,6 +73,7 @@ public:
     void markActivity(Activity a) override;
     void setPlayersEnabled(bool on) override;
     void showRecorderButtons(bool on) override;
+    void placeRecorder() override;
     void endActivity(const QString &sound, int waitMs) override;
     bool isCurrent(const ActivityUnit &unit) const override;
     void holdHaltedTimers() override;
@@ -99,6 +100,11 @@ public:
     void Label_Click();
     void mnuShuffle_Click();
     void mnuCaptions_Click();
+    // The voice recorder's buttons on the pages, its menu item, and its window
+    // closed by the pupil.
+    void RecorderButton_Click();
+    void mnuRecorder_Click();
+    void recorderClosed();
 
     // ---- the units
     ActivityUnit &unit(Activity a) { return *units_[activityIndex(a)]; }
@@ -125,6 +131,9 @@ protected:
 private:
     void buildPages();
     void buildMenus();
+    void connectRecorder();
+    void hideRecorder();
+    void setRecorderButtonsVisible(bool on);
     void onActivityMenuOpened();
     void onOptionsMenuOpened();
     void haltForMenu();

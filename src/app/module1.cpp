@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/startform.h"
 #include "core/widgets.h"
+#include "recorder/voicerecorder.h"
 #include "topics/loadtopic.h"
 
 namespace lirabel {
@@ -45,6 +46,19 @@ GetWords &Module1::getWords() {
     if (!getWords_)
         getWords_ = new GetWords(*this, *this, &mainForm());
     return *getWords_;
+}
+
+VoiceRecorder *Module1::loadedRecorder() const {
+    return recorder_.data();
+}
+
+VoiceRecorder &Module1::voiceRecorder() {
+    if (!recorder_) {
+        MainForm &f = mainForm();
+        recorder_ = new VoiceRecorder(*this, audioDevices ? audioDevices() : nullptr, &f);
+        QObject::connect(recorder_.data(), &VoiceRecorder::closedByUser, &f, [&f] { f.recorderClosed(); });
+    }
+    return *recorder_;
 }
 
 SnapOptions &Module1::snapOptions() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/state.h"
+#include "platform/audiodevice.h"
 #include "topics/getwords.h"
 
 namespace lirabel {
@@ -15,6 +16,7 @@ namespace lirabel {
 class MainForm;
 class StartForm;
 class SnapOptions;
+class VoiceRecorder;
 
 class Module1 : public SharedState, public ChooserHost {
 public:
@@ -39,6 +41,13 @@ public:
     GetWords &getWords();
     SnapOptions &snapOptions();
     bool hasMainForm() const { return static_cast<bool>(mainForm_); }
+    // The voice recorder, loaded on first use (hidden) and again after the pupil
+    // closed it; loading finds the sound inputs and sets RecorderAvailable.
+    VoiceRecorder &voiceRecorder();
+    VoiceRecorder *loadedRecorder() const;
+
+    // Makes the recorder's sound device; none: no sound input.
+    AudioDeviceFactory audioDevices;
 
 private:
     // The main window owns itself; the dialogs are its children.
@@ -47,6 +56,7 @@ private:
     QPointer<StartForm> unloadedStart_;
     QPointer<GetWords> getWords_;
     QPointer<SnapOptions> snapOptions_;
+    QPointer<VoiceRecorder> recorder_;
 };
 
 } // namespace lirabel

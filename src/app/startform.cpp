@@ -50,6 +50,8 @@ StartForm::StartForm(Module1 &module)
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - QPoint(side / 2, side / 2));
     Timer1.setHandler([this] { handOver(); });
+    // Loaded hidden now, so the pages know whether to offer it.
+    m.voiceRecorder();
 }
 
 void StartForm::handOver() {

@@ -83,6 +83,7 @@ void Harness::writeSound(const QString &relative, qint64 bytes) {
 
 Module1 &Harness::make() {
     m = std::make_unique<Module1>(Services{clock, sound, random}, app.path(), settings.path());
+    m->audioDevices = [this] { return std::make_unique<ScriptedAudioDevice>(clock, audio); };
     return *m;
 }
 

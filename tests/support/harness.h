@@ -19,6 +19,7 @@
 #include "activities/words.h"
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "platform/audiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
@@ -73,6 +74,8 @@ public:
     ManualClock clock;
     RecordingSoundPlayer sound;
     ScriptedRandom random;
+    // The recorder's sound device: no inputs unless a test lists some before make().
+    ScriptedAudio audio;
 
 private:
     QTemporaryDir app;
