@@ -17,7 +17,9 @@
 #include "app/continueprompt.h"
 #include "app/module1.h"
 #include "core/artwork.h"
+#include "help/help.h"
 #include "platform/desktop.h"
+#include "players/getnames.h"
 #include "topics/getwords.h"
 
 namespace lirabel {
@@ -73,7 +75,8 @@ SharedState &MainForm::state() {
 
 void MainForm::buildPages() {
     client = new QWidget(this);
-    client->setFixedSize(twipsToPx(ClientWidth), twipsToPx(ClientHeight));
+    // At least the pages' size; larger only when maximised, the pages centred.
+    client->setMinimumSize(twipsToPx(ClientWidth), twipsToPx(ClientHeight));
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -160,6 +163,7 @@ void MainForm::buildMenus() {
     mnuStars = bar->addAction(QStringLiteral("*****"));
     connect(mnuStars, &QAction::triggered, this, [this] { mnuStars_Click(); });
     mnuHelp = bar->addAction(QStringLiteral("Help"));
+    connect(mnuHelp, &QAction::triggered, this, [this] { mnuHelp_Click(); });
     mnuEnd = bar->addAction(QStringLiteral("End"));
     connect(mnuEnd, &QAction::triggered, this, [this] { endProgram(); });
 }
@@ -321,6 +325,45 @@ void MainForm::mnuCaptions_Click() {
     m.SaveSettings();
 }
 
+Help &MainForm::help() {
+    if (!help_)
+        help_ = new Help(m.services.clock, this, m.AppPath + QStringLiteral("README.md"));
+    return *help_;
+}
+
+void MainForm::mnuHelp_Click() {
+    Help &h = help();
+    if (h.isVisible())
+        return;
+    saveTimerStates(timers_, m);
+    const std::array<Timer *, 6> others{&timers_.Timer5, &timers_.Timer6, &timers_.Timer4,
+                                        &timers_.Timer2, &timers_.Timer1, &timers_.TimerDelay3};
+    std::array<bool, 6> running{};
+    for (std::size_t i = 0; i < others.size(); ++i)
+        running[i] = others[i]->enabled();
+    if (ActivityUnit *u = current())
+        u->pause();
+    StopAllTimers();
+    h.showBox([this, others, running] {
+        restoreTimerStates(timers_, m);
+        for (std::size_t i = 0; i < others.size(); ++i)
+            others[i]->setEnabled(running[i]);
+    });
+}
+
+void MainForm::mnuPlayers_Click() {
+    StopAllTimers();
+    m.InputReady = false;
+    caption_->HideCaption();
+    keyPreview_ = false;
+    memoryGame_->coverAll();
+    snap_->clearPlayers();
+    players_->open([this] {
+        if (m.CurrentActivity == Activity::Memory2 || m.CurrentActivity == Activity::Snap)
+            StartActivity(m.CurrentActivity);
+    });
+}
+
 // ---- topic flow
 
 void MainForm::mnuTopic_Click(std::function<void()> then) {
@@ -449,12 +492,41 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
+QSize MainForm::sizeHint() const {
+    return {twipsToPx(ClientWidth), twipsToPx(ClientHeight) + menuBar()->sizeHint().height()};
+}
+
 void MainForm::resizeEvent(QResizeEvent *e) {
     QMainWindow::resizeEvent(e);
     // A fixed border: dragged to another size, the window takes its own back;
     // only maximising enlarges it.
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && size() != sizeHint())
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && size() != sizeHint()) {
         resize(sizeHint());
+        return;
+    }
+    placePages();
+}
+
+void MainForm::placePages() {
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    int left = 0, top = 0;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        const QRect outer = frameGeometry();
+        left = (pxToTwips(outer.width()) - PageWidth) / 2;
+        top = (pxToTwips(outer.height()) - 11430) / 2;
+    }
+    for (int p = 0; p < PageCount; ++p)
+        page(p)->setTwips(left, top, PageWidth, PageHeight);
+    // The caption strip goes back over the page, where its activity keeps it.
+    if (!caption_->LabelFrame->isVisible())
+        return;
+    QPoint at;
+    if (const ActivityUnit *u = current())
+        at = u->captionPlace();
+    else
+        at = {caption_->centredLeft(widthTwips(), 45), BackGround_1->topTwips() + BackGround_1->heightTwips() - 1020};
+    caption_->PlaceCaption(at.x(), at.y());
 }
 
 void MainForm::closeEvent(QCloseEvent *e) {
