@@ -22,6 +22,7 @@ namespace lirabel {
 class ActivityUnit;
 class CaptionStrip;
 class ContinueBox;
+class Help;
 class Module1;
 class PendingActivity;
 class Puzzle;
@@ -100,6 +101,10 @@ public:
     void Label_Click();
     void mnuShuffle_Click();
     void mnuCaptions_Click();
+    // Freezes the page while the help window is up; the timers that were running
+    // go on when it closes.
+    void mnuHelp_Click();
+    Help &help();
     // The voice recorder's buttons on the pages, its menu item, and its window
     // closed by the pupil.
     void RecorderButton_Click();
@@ -126,6 +131,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+
+public:
+    QSize sizeHint() const override;
+    // Moves the six pages together: centred when maximised, at the top left
+    // otherwise; then the caption strip back to its place over the page.
+    void placePages();
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -160,6 +171,7 @@ private:
     // The table the frame dispatches through, indexed by Activity.
     std::array<ActivityUnit *, ActivityCount> units_{};
     ContinueBox *continueBox_ = nullptr; // a child of this window
+    Help *help_ = nullptr;               // likewise, made on first use
     QPointer<PictureMenu> pictureMenu_;
     bool keyPreview_ = true;
     bool topicFlowRunning_ = false;

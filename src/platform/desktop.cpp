@@ -39,9 +39,17 @@ void SetTopmost(QWidget *window, bool on) {
 }
 
 bool openWebAddress(const QString &url) {
-    const QUrl u(url, QUrl::StrictMode);
-    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+    // A local guide is opened only when it is a file that is there; nothing but
+    // files and web pages is handed to the system.
+    const QUrl u = QFileInfo(url).isAbsolute() ? QUrl::fromLocalFile(url) : QUrl(url, QUrl::StrictMode);
+    if (!u.isValid())
         return false;
+    if (u.isLocalFile()) {
+        if (!QFileInfo(u.toLocalFile()).isFile())
+            return false;
+    } else if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) {
+        return false;
+    }
     return QDesktopServices::openUrl(u);
 }
 

@@ -27,7 +27,9 @@ QString settingsFolder();
 // and size.
 void SetTopmost(QWidget *window, bool on);
 
-// Hands a web address to the desktop's browser; only http and https are passed on.
+// Hands a web address to the desktop's browser, or a local file (an absolute path
+// or a file: address of a file that exists) to its viewer; nothing else is
+// passed on.
 bool openWebAddress(const QString &url);
 
 // The design's fonts by the names it gives them, mapped to the free fonts that

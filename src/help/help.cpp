@@ -1,0 +1,138 @@
+#include "help/help.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "core/artwork.h"
+#include "core/widgets.h"
+#include "platform/desktop.h"
+
+namespace lirabel {
+
+namespace {
+constexpr int MenuHeightTwips = 300;
+const QColor LinkBlue(0, 0, 255);
+const QColor LinkOlive(128, 128, 0);
+
+void setTextColour(QWidget *w, const QColor &c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+} // namespace
+
+Help::Help(Clock &clock, QWidget *parent, QString guide)
+    : ModalBox(clock, parent), Timer2(clock, 20), guide_(std::move(guide)) {
+    setFixedSize(twipsToPx(7650), twipsToPx(5280 + MenuHeightTwips));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    menuBar = new QMenuBar(this);
+    menuBar->setGeometry(0, 0, width(), twipsToPx(MenuHeightTwips));
+    mnuTopics = menuBar->addMenu(QStringLiteral("Help Topics"));
+    const char *captions[HelpPageCount] = {"General",     "Options",   "Words/Quiz/Puzzle",
+                                           "Memory/Snap", "Sentences", "About Lirabel"};
+    for (int p = 0; p < HelpPageCount; ++p) {
+        if (p == HelpPageCount - 1)
+            mnuTopics->addSeparator();
+        pageItems[p] = mnuTopics->addAction(QString::fromLatin1(captions[p]));
+        connect(pageItems[p], &QAction::triggered, this, [this, p] { choosePage(p); });
+    }
+
+    Picture1 = new PictureBox(this);
+    Picture1->setTwips(120, 120 + MenuHeightTwips, 7485, 5175);
+    Picture1->setBackColor(palette().color(QPalette::Window));
+    PageText = new QLabel(Picture1);
+    PageText->setTextFormat(Qt::PlainText);
+    PageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    PageText->setFont(arial);
+    PageText->setGeometry(0, 0, Picture1->width(), twipsToPx(4080));
+
+    const QColor face(0x00, 0xC0, 0xC0);
+    auto button = [&](const char *caption, int left) {
+        QPushButton *b = addBoxButton(Picture1, QString::fromLatin1(caption), left, 4080, face);
+        b->setGeometry(twipsRect(left, 4080, 1455, 615));
+        return b;
+    };
+    ComBack = button("Back", 840);
+    ComNext = button("Next", 3000);
+    ComClose = button("Close", 5160);
+    connect(ComBack, &QPushButton::clicked, this, [this] { ComBack_Click(); });
+    connect(ComNext, &QPushButton::clicked, this, [this] { ComNext_Click(); });
+    connect(ComClose, &QPushButton::clicked, this, [this] { ComClose_Click(); });
+
+    HyperLabel = new ClickLabel(Picture1);
+    HyperLabel->setText(QStringLiteral("Lirabel's guide for teachers"));
+    HyperLabel->setToolTip(guide_);
+    QFont link = arial;
+    link.setUnderline(true);
+    HyperLabel->setFont(link);
+    HyperLabel->setAutoFillBackground(true);
+    setTextColour(HyperLabel, LinkBlue);
+    HyperLabel->setGeometry(twipsRect(30, 2760, 3735, 255));
+    HyperLabel->setCursor(Artwork::handPointer());
+    HyperLabel->hide();
+    connect(HyperLabel, &ClickLabel::clicked, this, [this] { HyperLabel_Click(); });
+
+    // The pointer shows the hourglass before the system is asked to open the
+    // guide, which may take a moment.
+    Timer2.setHandler([this] {
+        Timer2.setEnabled(false);
+        openedLast = guide_;
+        openedOk = openWebAddress(guide_);
+        unsetCursor();
+        HyperLabel->setCursor(Artwork::handPointer());
+    });
+}
+
+void Help::fill() {
+    HelpPage = 0;
+    ComBack->setEnabled(false);
+    ComNext->setEnabled(true);
+    ComNext->setFocus();
+    DrawHelpPage();
+}
+
+void Help::DrawHelpPage() {
+    HelpPage = static_cast<qint16>(std::clamp<int>(HelpPage, 0, HelpPageCount - 1));
+    HyperLabel->hide();
+    ComBack->setEnabled(HelpPage > 0);
+    ComNext->setEnabled(HelpPage < HelpPageCount - 1);
+    PageText->setText(helpPageText(HelpPage));
+    if (HelpPage == HelpPageCount - 1)
+        HyperLabel->show();
+}
+
+void Help::choosePage(int page) {
+    HelpPage = static_cast<qint16>(page);
+    DrawHelpPage();
+}
+
+void Help::ComBack_Click() {
+    if (HelpPage > 0)
+        choosePage(HelpPage - 1);
+}
+
+void Help::ComNext_Click() {
+    if (HelpPage < HelpPageCount - 1)
+        choosePage(HelpPage + 1);
+}
+
+void Help::ComClose_Click() {
+    hideBox();
+}
+
+void Help::HyperLabel_Click() {
+    setTextColour(HyperLabel, LinkOlive);
+    setCursor(Qt::WaitCursor);
+    HyperLabel->setCursor(Qt::WaitCursor);
+    Timer2.setEnabled(true);
+}
+
+} // namespace lirabel

@@ -1,0 +1,161 @@
+// The help pages: plain English for the teacher, with the French examples the
+// pupils hear.
+
+#include <QStringList>
+
+#include "help/help.h"
+
+#ifndef LIRABEL_VERSION
+#define LIRABEL_VERSION "0.1"
+#endif
+
+namespace lirabel {
+
+namespace {
+
+// Where a teacher finds every word and sentence of the topics.
+const char *const VocabularyPlace = "the topic files in content/topics (see content/FORMAT.md)";
+
+QStringList general() {
+    return {
+        QString(),
+        QStringLiteral("Lirabel is made for very young learners: no reading ability is needed."),
+        QString(),
+        QStringLiteral("The program starts by showing one of several French scenes. A topic must be chosen"),
+        QStringLiteral("before any activity can start, so the list of topics opens by itself after a few"),
+        QStringLiteral("seconds."),
+        QString(),
+        QStringLiteral("To talk about the picture with your pupils first, click \"Cancel\"; clicking \"Topic\""),
+        QStringLiteral("on the menu bar brings the list back. Press Ctrl and \"P\" to see the other scenes"),
+        QStringLiteral("while no activity has started."),
+        QString(),
+        QStringLiteral("The topics follow no progression and may be taken in any order, except the numbers"),
+        QStringLiteral("and the time. The language of each topic, word by word and sentence by sentence,"),
+        QStringLiteral("is in %1.").arg(QLatin1String(VocabularyPlace)),
+        QString(),
+        QStringLiteral("Click ***** on the menu bar to show a picture menu of the activities."),
+    };
+}
+
+QStringList options() {
+    return {
+        QString(),
+        QStringLiteral("\"Options\""),
+        QString(),
+        QStringLiteral("Once a topic has been chosen, \"Options\" lets you show the pictures of the Words"),
+        QStringLiteral("and Quiz pages always in the same order (\"Shuffle\" off) or in a new order each"),
+        QStringLiteral("time (\"Shuffle\" on). Some topics, such as the numbers, are in order by default, but"),
+        QStringLiteral("they may be shuffled too."),
+        QString(),
+        QStringLiteral("On the Puzzle page the pictures are always shuffled."),
+        QString(),
+        QStringLiteral("\"Captions\" chooses whether the text of what is heard is shown, in every"),
+        QStringLiteral("activity."),
+        QString(),
+        QStringLiteral("When the text is shown, clicking it says it again."),
+    };
+}
+
+QStringList wordsQuizPuzzle() {
+    return {
+        QString(),
+        QStringLiteral("Words: the page shown when a new topic has been chosen. Clicking a picture says"),
+        QStringLiteral("the French word."),
+        QString(),
+        QStringLiteral("Quiz: the same page, but the pupil is asked to find an item and click it, for"),
+        QStringLiteral("example \"Trouve un chat.\""),
+        QString(),
+        QStringLiteral("Words and Quiz use the indefinite article (un / une / des)."),
+        QString(),
+        QStringLiteral("Puzzle: again an item is to be found, but the pictures are jigsaw puzzles with"),
+        QStringLiteral("only some of their pieces in place. Here the definite article (le / la / les) is"),
+        QStringLiteral("used, for example \"Trouve le chat.\""),
+        QString(),
+        QStringLiteral("The number of pieces shown at the start, under \"Options\" and \"Puzzle\", makes the"),
+        QStringLiteral("Puzzle easier or harder."),
+    };
+}
+
+QStringList memorySnap() {
+    return {
+        QString(),
+        QStringLiteral("Memory: find the matching pairs among the 18 boxes. Nine items are drawn at random"),
+        QStringLiteral("from the topic each time. Memory is not available with \"Les gens\" and \"Les"),
+        QStringLiteral("jours\", which have fewer than nine words."),
+        QStringLiteral("Click a box to see its picture and hear its word, then look for its pair."),
+        QString(),
+        QStringLiteral("In the two-player game the pupils take turns. A player who finds a pair plays"),
+        QStringLiteral("again; the player with the most boxes wins."),
+        QString(),
+        QStringLiteral("Snap: each player chooses a key. Two pictures are shown and change in turn; when"),
+        QStringLiteral("they match, the first player to press his or her key wins the points. Each player"),
+        QStringLiteral("starts with 25 points, and the winner is the one who takes all 50."),
+        QStringLiteral("A key pressed when the pictures do not match pays points into the stake."),
+        QString(),
+        QStringLiteral("How fast the pictures change and how many pictures are used are set under"),
+        QStringLiteral("\"Options\" and \"Snap\"."),
+    };
+}
+
+QStringList sentences() {
+    return {
+        QString(),
+        QStringLiteral("\"Sentences\" "),
+        QString(),
+        QStringLiteral("This activity uses the topic's words in meaningful sentences, and brings in new"),
+        QStringLiteral("parts of the language along the way."),
+        QString(),
+        QStringLiteral("First a statement is made about each of a series of pictures of the topic; the"),
+        QStringLiteral("pupil steps through them with the arrow buttons. Then the pupil answers spoken"),
+        QStringLiteral("questions by clicking the right pictures."),
+        QString(),
+        QStringLiteral("Every statement and question is in the topic files (see content/FORMAT.md)."),
+        QString(),
+        QStringLiteral("It is available in every topic except \"L'heure (3)\" and some of the number topics."),
+    };
+}
+
+QStringList about() {
+    return {
+        QString(),
+        QStringLiteral("Lirabel, version %1: French words for children who cannot read yet.")
+            .arg(QLatin1String(LIRABEL_VERSION)),
+        QString(),
+        QStringLiteral("Voices: espeak-ng, French voice (GNU General Public License, version 3)."),
+        QStringLiteral("Pictures: drawn with the Noto Color Emoji font, (c) Google (SIL Open Font"),
+        QStringLiteral("License 1.1). Fonts: Comic Neue, Liberation Sans and DejaVu Sans (free font"),
+        QStringLiteral("licences). Tunes: traditional French children's songs in the public domain."),
+        QString(),
+        QStringLiteral("The guide below tells how to change the words, pictures and voices, and lists"),
+        QStringLiteral("the credits and licences in full."),
+    };
+}
+
+} // namespace
+
+QString helpPageText(int page) {
+    QStringList lines;
+    switch (page) {
+    case 0:
+        lines = general();
+        break;
+    case 1:
+        lines = options();
+        break;
+    case 2:
+        lines = wordsQuizPuzzle();
+        break;
+    case 3:
+        lines = memorySnap();
+        break;
+    case 4:
+        lines = sentences();
+        break;
+    default:
+        lines = about();
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace lirabel
