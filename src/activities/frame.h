@@ -75,6 +75,11 @@ public:
     // Closing sound, then the continue prompt after waitMs.
     virtual void endActivity(const QString &sound, int waitMs) = 0;
     virtual bool isCurrent(const ActivityUnit &unit) const = 0;
+    // Whether the window's key handler sees key presses (Snap's players' keys).
+    virtual void setKeyPreview(bool on) = 0;
+    // Starts another activity: a two-player game whose players stay unknown
+    // hands over to Words.
+    virtual void startActivity(Activity a) = 0;
 
     // A menu halts the activity while it is open; when it closes without a
     // command that stops the timers itself, they go on where they were. A dialog

@@ -8,11 +8,13 @@
 #include <QScreen>
 
 #include "activities/captionstrip.h"
-#include "activities/pending.h"
+#include "activities/memory.h"
 #include "activities/puzzle.h"
 #include "activities/questioncycle.h"
 #include "activities/quiz.h"
 #include "activities/sentences.h"
+#include "activities/snap.h"
+#include "activities/snapoptions.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
 #include "app/module1.h"
@@ -45,21 +47,24 @@ MainForm::MainForm(Module1 &module)
     for (int k = 0; k < 8; ++k)
         timerControl_[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { onTimerControl(k); });
 
-    // One row per activity; Memory and Snap are still to come.
+    // One row per activity; the two Memory rows share one board.
     cycle_ = std::make_unique<QuestionCycle>(*this);
     words_ = std::make_unique<WordsPage>(*this);
     quiz_ = std::make_unique<Quiz>(*this, *words_, *cycle_);
     puzzle_ = std::make_unique<Puzzle>(*this, *words_, *cycle_);
     sentences_ = std::make_unique<Sentences>(*this, *cycle_);
-    pending_ = {std::make_unique<PendingActivity>(*this, Activity::Memory1, 9),
-                std::make_unique<PendingActivity>(*this, Activity::Memory2, 9),
-                std::make_unique<PendingActivity>(*this, Activity::Snap, 0)};
-    units_ = {words_.get(),      quiz_.get(),       puzzle_.get(),   pending_[0].get(),
-              pending_[1].get(), pending_[2].get(), sentences_.get()};
+    players_ = std::make_unique<Players>(m, this);
+    memoryGame_ = std::make_unique<MemoryGame>(*this);
+    memory1_ = std::make_unique<Memory>(*this, *memoryGame_, *players_, 1);
+    memory2_ = std::make_unique<Memory>(*this, *memoryGame_, *players_, 2);
+    snap_ = std::make_unique<Snap>(*this, *words_, *players_);
+    units_ = {words_.get(), quiz_.get(), puzzle_.get(), memory1_.get(), memory2_.get(), snap_.get(), sentences_.get()};
 
     continueBox_ = new ContinueBox(*this);
     connectRecorder();
     connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle_->mnuJigsaw_Click(); });
+    connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap_->mnuSnapOptions_Click(m.snapOptions()); });
+    connect(mnuPlayers, &QAction::triggered, this, [this] { mnuPlayers_Click(); });
     qApp->installEventFilter(this);
 }
 
@@ -480,6 +485,9 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
         QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
         if (w == first && w->window() == this) {
             auto *k = static_cast<QKeyEvent *>(e);
+            // A key held down counts once: Snap's players press, they do not hold.
+            if (k->isAutoRepeat())
+                return QMainWindow::eventFilter(watched, e);
             int ascii = 0;
             if ((k->modifiers() & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
                 ascii = k->key() - Qt::Key_A + 1;

@@ -23,12 +23,15 @@ class ActivityUnit;
 class CaptionStrip;
 class ContinueBox;
 class Help;
+class Memory;
+class MemoryGame;
 class Module1;
-class PendingActivity;
+class Players;
 class Puzzle;
 class QuestionCycle;
 class Quiz;
 class Sentences;
+class Snap;
 class WordsPage;
 
 class MainForm : public QMainWindow, public Frame {
@@ -95,21 +98,24 @@ public:
     // A topic has been loaded: the activities take their pictures, the menu its
     // enabled items.
     void topicLoaded();
-    void setKeyPreview(bool on) { keyPreview_ = on; }
+    void setKeyPreview(bool on) override { keyPreview_ = on; }
+    void startActivity(Activity a) override { StartActivity(a); }
     bool keyPreview() const { return keyPreview_; }
     void Form_KeyPress(int keyAscii);
     void Label_Click();
     void mnuShuffle_Click();
     void mnuCaptions_Click();
-    // Freezes the page while the help window is up; the timers that were running
-    // go on when it closes.
-    void mnuHelp_Click();
-    Help &help();
     // The voice recorder's buttons on the pages, its menu item, and its window
     // closed by the pupil.
     void RecorderButton_Click();
     void mnuRecorder_Click();
     void recorderClosed();
+    // The players dialog; the two-player game in progress starts again after it.
+    void mnuPlayers_Click();
+    // Freezes the page while the help window is up; the timers that were running
+    // go on when it closes.
+    void mnuHelp_Click();
+    Help &help();
 
     // ---- the units
     ActivityUnit &unit(Activity a) { return *units_[activityIndex(a)]; }
@@ -120,6 +126,9 @@ public:
     Quiz &quiz() { return *quiz_; }
     Puzzle &puzzle() { return *puzzle_; }
     Sentences &sentences() { return *sentences_; }
+    MemoryGame &memory() { return *memoryGame_; }
+    Snap &snap() { return *snap_; }
+    Players &players() { return *players_; }
     ContinueBox &continueBox() { return *continueBox_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
@@ -167,7 +176,10 @@ private:
     std::unique_ptr<Quiz> quiz_;
     std::unique_ptr<Puzzle> puzzle_;
     std::unique_ptr<Sentences> sentences_;
-    std::array<std::unique_ptr<PendingActivity>, 3> pending_;
+    std::unique_ptr<Players> players_;
+    std::unique_ptr<MemoryGame> memoryGame_;
+    std::unique_ptr<Memory> memory1_, memory2_;
+    std::unique_ptr<Snap> snap_;
     // The table the frame dispatches through, indexed by Activity.
     std::array<ActivityUnit *, ActivityCount> units_{};
     ContinueBox *continueBox_ = nullptr; // a child of this window

@@ -63,7 +63,7 @@ VoiceRecorder &Module1::voiceRecorder() {
 
 SnapOptions &Module1::snapOptions() {
     if (!snapOptions_)
-        snapOptions_ = new SnapOptions(&mainForm());
+        snapOptions_ = new SnapOptions(*this, &mainForm());
     return *snapOptions_;
 }
 

@@ -75,6 +75,8 @@ public:
     QString Player1Name, Player2Name;
     qint16 Player1Key = 0, Player2Key = 0;
     qint16 Player1Colour = 0, Player2Colour = 1;
+    // The colour LookUpColour found last, 0x00BBGGRR.
+    quint32 ColourValue = 0;
     bool RecorderAvailable = false;
     bool DialogAccepted = false;
     std::array<bool, 6> SavedTimerStates{};

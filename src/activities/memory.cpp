@@ -1,0 +1,310 @@
+#include "activities/memory.h"
+
+#include <QWidget>
+
+#include "activities/captionstrip.h"
+#include "activities/frame.h"
+#include "core/widgets.h"
+#include "players/colours.h"
+#include "players/getnames.h"
+
+namespace lirabel {
+
+namespace {
+constexpr int BoxCount = 18;
+constexpr int Page = 3;
+constexpr int Columns[5] = {60, 2820, 5580, 8340, 11100};
+constexpr int Rows[4] = {60, 2130, 4200, 6240};
+// Column and row of each box: rows 1 and 2 leave the middle column to the
+// blank centre block.
+constexpr int BoxPlace[BoxCount][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {1, 1}, {3, 1}, {4, 1},
+                                       {0, 2}, {1, 2}, {3, 2}, {4, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}};
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+} // namespace
+
+MemoryGame::MemoryGame(Frame &frame) : f(frame), m(frame.state()) {
+    PictureBox *page = f.page(Page);
+    const QColor window = f.mainWindow()->palette().color(QPalette::Window);
+    for (int b = 0; b < BoxCount; ++b) {
+        auto *box = new PictureBox(page);
+        box->setTwips(Columns[BoxPlace[b][0]], Rows[BoxPlace[b][1]], 2775, 2085);
+        box->setBackColor(window);
+        QObject::connect(box, &PictureBox::clicked, page, [this, b] { PictureFrame_Click(b); });
+        PictureFrame[at(b)] = box;
+    }
+    auto *centre = new PictureBox(page);
+    centre->setTwips(5580, 2130, 2775, 4155);
+    centre->setBackColor(Qt::white);
+    centre->setEnabled(false);
+    PictureFrame[18] = centre;
+
+    FrameTimers &t = f.timers();
+    t.Timer1.setHandler([this] { Timer1_Timer(); });
+    t.Timer2.setHandler([this] { Timer2_Timer(); });
+    t.Timer4.setHandler([this] { Timer4_Timer(); });
+    t.Timer5.setHandler([this] { Timer5_Timer(); });
+    t.Timer6.setHandler([this] { Timer6_Timer(); });
+}
+
+void MemoryGame::topicLoaded() {
+    // The pictures are read as a game deals them.
+    pictures_.fill(QPixmap());
+}
+
+void MemoryGame::coverAll() {
+    if (cover_.isNull())
+        cover_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("santa fe stucco.bmp"));
+    // A pair found by a player took that player's colour as its background.
+    const QColor window = f.mainWindow()->palette().color(QPalette::Window);
+    for (int b = 0; b < BoxCount; ++b) {
+        PictureFrame[at(b)]->setBackColor(window);
+        PictureFrame[at(b)]->setPicture(cover_);
+    }
+}
+
+void MemoryGame::begin(int playerCount) {
+    players_ = playerCount == 2 ? 2 : 1;
+    coverAll();
+}
+
+void MemoryGame::SetUpMemoryBoard() {
+    // Seeded once a game: a clock read twice in one tick gives the same seed, and
+    // drawing again from it would repeat the same number.
+    RandomSource &r = m.services.random;
+    r.seedFromClock();
+    const int words = std::clamp<int>(m.WordCount, 0, 12);
+    for (int i = 0; i < 9; ++i) {
+        int w;
+        do {
+            w = r.below(words);
+        } while (std::find(SlotWord.begin(), SlotWord.begin() + i, w) != SlotWord.begin() + i);
+        SlotWord[at(i)] = static_cast<qint16>(w);
+        SlotWord[at(i + 9)] = static_cast<qint16>(w);
+    }
+    for (int b = 0; b < BoxCount; ++b) {
+        BoxFound[at(b)] = false;
+        int s;
+        do {
+            s = r.below(BoxCount);
+        } while (std::find(BoxSlot.begin(), BoxSlot.begin() + b, s) != BoxSlot.begin() + b);
+        BoxSlot[at(b)] = static_cast<qint16>(s);
+    }
+    for (int i = 0; i < 9; ++i) {
+        QPixmap &p = pictures_[at(SlotWord[at(i)])];
+        if (p.isNull())
+            p = m.LoadPicture(m.topicPicturePath(QString::number(SlotWord[at(i)]) + QLatin1Char('a')));
+    }
+}
+
+void MemoryGame::deal() {
+    SetUpMemoryBoard();
+    FirstBox = -1;
+    SecondBox = -1;
+    if (players_ == 1) {
+        m.PairsFound = 0;
+    } else {
+        m.Score1 = 0;
+        m.Score2 = 0;
+        CurrentPlayer = LastWinner + 1 > 2 ? 1 : LastWinner + 1;
+        ShowTurn();
+    }
+    f.showRecorderButtons(false);
+    f.page(Page)->setFocus();
+    m.InputReady = true;
+}
+
+bool MemoryGame::isPair(int a, int b) const {
+    return BoxSlot[at(a)] == BoxSlot[at(b)] + 9 || BoxSlot[at(b)] == BoxSlot[at(a)] + 9;
+}
+
+void MemoryGame::showWord(int box) {
+    PictureFrame[at(box)]->setPicture(pictures_[at(wordOf(box))]);
+}
+
+void MemoryGame::cover(int box) {
+    PictureFrame[at(box)]->setPicture(cover_);
+}
+
+void MemoryGame::PictureFrame_Click(int b) {
+    if (b < 0 || b >= BoxCount || !m.InputReady || BoxFound[at(b)] || b == FirstBox)
+        return;
+    m.InputReady = false;
+    showWord(b);
+    const QString sound = m.topicSound(QString::number(wordOf(b)));
+    m.PlaySoundFile(sound);
+    FrameTimers &t = f.timers();
+    if (FirstBox == -1) {
+        FirstBox = b;
+        t.TimerDelay1.setInterval(m.SoundDelay(sound, 50));
+        t.TimerDelay1.setEnabled(true);
+    } else {
+        SecondBox = b;
+        t.Timer1.setInterval(m.SoundDelay(sound, 60));
+        t.Timer1.setEnabled(true);
+    }
+}
+
+void MemoryGame::Timer1_Timer() {
+    FrameTimers &t = f.timers();
+    t.Timer1.setEnabled(false);
+    if (FirstBox < 0 || SecondBox < 0)
+        return;
+    if (isPair(FirstBox, SecondBox)) {
+        (players_ == 1 ? t.Timer2 : t.Timer4).setEnabled(true);
+    } else if (players_ == 1) {
+        // The box opened second stays open and is judged against the next one.
+        cover(FirstBox);
+        FirstBox = SecondBox;
+        SecondBox = -1;
+        m.InputReady = true;
+    } else {
+        t.Timer5.setEnabled(true);
+    }
+}
+
+void MemoryGame::Timer2_Timer() {
+    f.timers().Timer2.setEnabled(false);
+    if (found_.isNull())
+        found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"));
+    for (int b : {FirstBox, SecondBox}) {
+        BoxFound[at(b)] = true;
+        PictureFrame[at(b)]->setPicture(found_);
+    }
+    ++m.PairsFound;
+    if (m.PairsFound > 8) {
+        f.endActivity(QStringLiteral("success.wav"), 4000);
+        return;
+    }
+    FirstBox = -1;
+    SecondBox = -1;
+    m.InputReady = true;
+}
+
+void MemoryGame::Timer4_Timer() {
+    f.timers().Timer4.setEnabled(false);
+    LookUpColour(m, colourOf(CurrentPlayer));
+    for (int b : {FirstBox, SecondBox}) {
+        BoxFound[at(b)] = true;
+        PictureFrame[at(b)]->clearPicture();
+        PictureFrame[at(b)]->setBackColor(colourFromValue(m.ColourValue));
+    }
+    ++(CurrentPlayer == 1 ? m.Score1 : m.Score2);
+    if (m.Score1 + m.Score2 <= 8) {
+        m.PlaySoundFile(QStringLiteral("dingdong.wav"));
+        FirstBox = -1;
+        SecondBox = -1;
+        m.InputReady = true;
+        return;
+    }
+    // Nine pairs cannot be shared equally.
+    const int winner = m.Score1 > m.Score2 ? 1 : 2;
+    LastWinner = winner;
+    ShowWinner(winner);
+    f.endActivity(QStringLiteral("success.wav"), 4000);
+}
+
+void MemoryGame::Timer5_Timer() {
+    FrameTimers &t = f.timers();
+    t.Timer5.setEnabled(false);
+    m.PlaySoundFile(QStringLiteral("uhu.wav"));
+    t.Timer6.setEnabled(true);
+}
+
+void MemoryGame::Timer6_Timer() {
+    f.timers().Timer6.setEnabled(false);
+    for (int b : {FirstBox, SecondBox})
+        if (b >= 0)
+            cover(b);
+    FirstBox = -1;
+    SecondBox = -1;
+    CurrentPlayer = CurrentPlayer == 1 ? 2 : 1;
+    ShowTurn();
+    m.InputReady = true;
+}
+
+int MemoryGame::colourOf(int player) const {
+    return player == 1 ? m.Player1Colour : m.Player2Colour;
+}
+
+const QString &MemoryGame::nameOf(int player) const {
+    return player == 1 ? m.Player1Name : m.Player2Name;
+}
+
+void MemoryGame::showStrip(const QString &text, int colourIndex, int fromBottom) {
+    CaptionStrip &c = f.caption();
+    LookUpColour(m, colourIndex);
+    c.SetCaptionTextColour(colourFromValue(m.ColourValue));
+    c.SetCaptionBackColour(nameBackground(colourIndex));
+    c.SetCaption(text);
+    stripFromBottom_ = fromBottom;
+    const QPoint p = stripPlace();
+    c.PlaceCaption(p.x(), p.y());
+}
+
+QPoint MemoryGame::stripPlace() const {
+    const PictureBox *page = f.page(Page);
+    return {f.caption().centredLeft(f.widthTwips()), page->topTwips() + page->heightTwips() - stripFromBottom_};
+}
+
+void MemoryGame::ShowTurn() {
+    showStrip(nameOf(CurrentPlayer), colourOf(CurrentPlayer), 1140);
+    f.caption().ShowCaption();
+}
+
+void MemoryGame::ShowWinner(int winner) {
+    // SetCaption frames the text in one space each side: " name wins. ".
+    showStrip(nameOf(winner) + QStringLiteral(" wins."), colourOf(winner), 2340);
+    f.caption().HideCaption();
+    f.caption().startFlashing();
+}
+
+Memory::Memory(Frame &frame, MemoryGame &game, Players &p, int playerCount)
+    : ActivityUnit(frame), game_(game), players(p), players_(playerCount) {
+}
+
+void Memory::topicLoaded() {
+    game_.topicLoaded();
+}
+
+void Memory::start() {
+    // Nine different words cannot be drawn from fewer: the deal would never end,
+    // whichever way the game was reached.
+    if (!available())
+        return;
+    enter(Page);
+    f.caption().HideCaption();
+    game_.begin(players_);
+    if (players_ == 1) {
+        game_.deal();
+        return;
+    }
+    f.setPlayersEnabled(true);
+    if (!m.Player1Name.isEmpty()) {
+        game_.deal();
+        return;
+    }
+    f.showRecorderButtons(false);
+    players.open([this] {
+        if (!f.isCurrent(*this))
+            return;
+        if (m.Player1Name.isEmpty())
+            f.startActivity(Activity::Words);
+        else
+            game_.deal();
+    });
+}
+
+void Memory::captionsOff() {
+    // The two-player strip shows turns and winners, not captions.
+    if (players_ == 1)
+        ActivityUnit::captionsOff();
+}
+
+QPoint Memory::captionPlace() const {
+    return players_ == 2 ? game_.stripPlace() : ActivityUnit::captionPlace();
+}
+
+} // namespace lirabel

@@ -1,0 +1,87 @@
+#pragma once
+// Memory: nine words of the topic, each dealt into two of 18 covered boxes. One
+// player opens pairs until all are found; two players take turns, a found pair
+// scores and plays again, a miss hands the turn over. One game, two menu rows:
+// the unit Memory carries the player count, the board (MemoryGame) the rest.
+
+#include <QPixmap>
+#include <array>
+
+#include "activities/activity.h"
+
+namespace lirabel {
+
+class PictureBox;
+class Players;
+
+class MemoryGame {
+public:
+    explicit MemoryGame(Frame &frame);
+
+    // The first steps of a game, before the players are asked for.
+    void begin(int playerCount);
+    // Deals and opens the board; for two players, once the names are known.
+    void deal();
+    void SetUpMemoryBoard();
+    // Every box closed, with its own background again.
+    void coverAll();
+    void PictureFrame_Click(int b);
+    void topicLoaded();
+    // Where the two-player strip stands, in twips of the window.
+    QPoint stripPlace() const;
+    int playerCount() const { return players_; }
+
+    // 0..17 the boxes, 18 the blank centre block.
+    std::array<PictureBox *, 19> PictureFrame{};
+    std::array<qint16, 18> SlotWord{};
+    std::array<qint16, 18> BoxSlot{};
+    std::array<bool, 18> BoxFound{};
+    int FirstBox = -1;
+    int SecondBox = -1;
+    int CurrentPlayer = 1;
+    int LastWinner = 0;
+
+private:
+    int wordOf(int box) const { return SlotWord[static_cast<std::size_t>(BoxSlot[static_cast<std::size_t>(box)])]; }
+    bool isPair(int a, int b) const;
+    void showWord(int box);
+    void cover(int box);
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer4_Timer();
+    void Timer5_Timer();
+    void Timer6_Timer();
+    // The turn: the current player's name in his or her colour.
+    void ShowTurn();
+    void ShowWinner(int winner);
+    void showStrip(const QString &text, int colourIndex, int fromBottom);
+    int colourOf(int player) const;
+    const QString &nameOf(int player) const;
+
+    Frame &f;
+    SharedState &m;
+    int players_ = 1;
+    int stripFromBottom_ = 1140;
+    QPixmap cover_, found_;
+    std::array<QPixmap, 12> pictures_;
+};
+
+class Memory : public ActivityUnit {
+public:
+    Memory(Frame &frame, MemoryGame &game, Players &players, int playerCount);
+
+    Activity id() const override { return players_ == 2 ? Activity::Memory2 : Activity::Memory1; }
+    void start() override;
+    void topicLoaded() override;
+    // Nine different words are dealt; a smaller topic cannot be played.
+    bool available() const override { return m.WordCount >= 9; }
+    void captionsOff() override;
+    QPoint captionPlace() const override;
+
+private:
+    MemoryGame &game_;
+    Players &players;
+    int players_;
+};
+
+} // namespace lirabel

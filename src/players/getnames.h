@@ -1,0 +1,94 @@
+#pragma once
+// The players dialog: the two players' names and colours, and for Snap their
+// keys. It edits a working copy; OK hands it to the shared state, Cancel drops
+// it. The two colours always differ, and so do two keys that are both set.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+#include "core/modalbox.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace lirabel {
+
+class ClickLabel;
+class SharedState;
+
+class GetNames : public ModalBox {
+    Q_OBJECT
+public:
+    GetNames(SharedState &s, QWidget *parent);
+
+    void Command1_Click();
+    void Command2_Click();
+    // A player's (1 or 2) colour button of row i selected, or its colour bar clicked.
+    void Option_Click(int player, int i);
+    void ColourBar_Click(int player, int i);
+
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    // 0 and 1 the names, 2 and 3 the keys.
+    std::array<QLineEdit *, 4> TextBox{};
+    QLabel *Label1 = nullptr;
+    QLabel *Label4 = nullptr;
+    std::array<QRadioButton *, 7> Option1{};
+    std::array<QRadioButton *, 7> Option2{};
+    std::array<ClickLabel *, 7> Label2{};
+    std::array<ClickLabel *, 7> Label3{};
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+    // The working copy.
+    QString EditName1, EditName2;
+    qint16 EditKey1 = 0, EditKey2 = 0;
+    qint16 EditColour1 = 0, EditColour2 = 1;
+
+    // How often the dialog has beeped; the beep itself cannot be heard by a test.
+    int beeps = 0;
+    // The "... chose that key." box while it is up.
+    QMessageBox *keyMessage() const { return keyMessage_.data(); }
+
+protected:
+    void fill() override;
+    void cancel() override { Command2_Click(); }
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool asksKeys() const;
+    // Whether a key typed into box i is swallowed.
+    bool nameBoxKey(int i, const QString &typed, int key);
+    bool keyBoxKey(int i, const QString &typed, int key);
+    void TextBox_Change(int i);
+    void updateOk();
+    void beep();
+
+    SharedState &m;
+    QPointer<QMessageBox> keyMessage_;
+    bool refusing_ = false;
+};
+
+// The one players dialog of the program, made at its first opening as a child of
+// the main window; both two-player games and the Players menu open it here.
+class Players {
+public:
+    Players(SharedState &s, QWidget *mainWindow) : m(s), parent_(mainWindow) {}
+    GetNames &getNames();
+    // Opens the dialog; then() runs once it has closed, by OK or Cancel.
+    void open(std::function<void()> then);
+    // Whether the players are known: both names, and for Snap both keys.
+    bool known(bool keys) const;
+
+private:
+    SharedState &m;
+    QWidget *parent_;
+    QPointer<GetNames> box_;
+};
+
+} // namespace lirabel
