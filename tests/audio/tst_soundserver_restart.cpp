@@ -99,10 +99,6 @@ public:
             },
             kWaitMs);
     }
-    int peak() {
-        listen();
-        return peak_;
-    }
 
 private:
     void listen() {
