@@ -34,6 +34,10 @@ class Sentences;
 class Snap;
 class WordsPage;
 
+// The client area's size in twips when the window is not maximised.
+constexpr int ClientWidth = 13920;
+constexpr int ClientHeight = 9795;
+
 class MainForm : public QMainWindow, public Frame {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@
 namespace lirabel {
 
 StartForm::StartForm(Module1 &module)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), Timer1(module.services.clock, 2000), m(module) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Timer1(module.services.clock, 2000), m(module) {
     setWindowTitle(QStringLiteral("Lirabel"));
     const int side = twipsToPx(6525);
     setFixedSize(side, side);

@@ -1,5 +1,7 @@
 #include "platform/soundplayer.h"
 
+#include "platform/soundfile.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -9,7 +11,6 @@
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
-#include <sndfile.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -25,108 +26,18 @@ namespace lirabel {
 
 namespace {
 
+using detail::decode;
+using detail::kReadFrames;
+using detail::SoundFile;
+
 // What the server keeps buffered ahead of what is heard: room for the sound thread
 // to be late without a gap in the voice. A new sound or stop() discards what is
 // buffered, so the size delays neither.
 constexpr int kStreamBufferMs = 100;
-// Far above any voice or music of the program; only decodeForTest() holds a whole
-// file in memory, and a header that claims more is not believed beyond this.
-constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
-constexpr sf_count_t kReadFrames = 4096;
 // How long the player's destructor waits for the sound thread. Nothing there waits
 // on the server, but a desktop may spawn one on first connection; past this the
 // thread is abandoned rather than the program.
 constexpr int kShutdownMs = 2000;
-
-struct SndFileCloser {
-    void operator()(SNDFILE *f) const { sf_close(f); }
-};
-
-// A WAV file opened for playing, read a slice at a time as interleaved 16-bit
-// samples. open() reads the header and the first slice, so a file that would play
-// nothing is refused before it can cut off the sound that is playing.
-class SoundFile {
-public:
-    static std::unique_ptr<SoundFile> open(const QString &path) {
-        SF_INFO info{};
-        std::unique_ptr<SNDFILE, SndFileCloser> handle(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
-        if (!handle)
-            return nullptr;
-        if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
-            return nullptr;
-        std::unique_ptr<SoundFile> file(new SoundFile(std::move(handle), info));
-        file->head_.resize(qsizetype(kReadFrames * file->frameBytes()));
-        const qint64 got = file->readFromFile(file->head_.data(), kReadFrames);
-        if (got <= 0)
-            return nullptr;
-        file->head_.resize(qsizetype(got * file->frameBytes()));
-        return file;
-    }
-
-    int sampleRate() const { return info_.samplerate; }
-    int channels() const { return info_.channels; }
-    int frameBytes() const { return info_.channels * int(sizeof(qint16)); }
-
-    // Up to frames frames into out; fewer only at the end of the data.
-    qint64 read(void *out, qint64 frames) {
-        auto *bytes = static_cast<char *>(out);
-        const qint64 fromHead = std::min<qint64>(frames, (head_.size() - headRead_) / frameBytes());
-        if (fromHead > 0) {
-            std::copy_n(head_.constData() + headRead_, fromHead * frameBytes(), bytes);
-            headRead_ += qsizetype(fromHead * frameBytes());
-            if (headRead_ == head_.size()) {
-                head_ = QByteArray();
-                headRead_ = 0;
-            }
-        }
-        qint64 done = fromHead;
-        while (done < frames && !atEnd_) {
-            const qint64 got = readFromFile(bytes + done * frameBytes(), std::min<qint64>(frames - done, kReadFrames));
-            done += got;
-        }
-        return done;
-    }
-
-    // The header's count, which may be a placeholder; only a hint.
-    qint64 framesClaimed() const { return info_.frames; }
-
-private:
-    SoundFile(std::unique_ptr<SNDFILE, SndFileCloser> handle, const SF_INFO &info)
-        : handle_(std::move(handle)), info_(info),
-          // sf_readf_short truncates float samples instead of scaling them, which
-          // turns a float recording into silence; floats are read as floats.
-          floats_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
-                  (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE) {}
-
-    qint64 readFromFile(char *out, sf_count_t want) {
-        if (atEnd_)
-            return 0;
-        auto *samples = reinterpret_cast<qint16 *>(out);
-        sf_count_t got = 0;
-        if (floats_) {
-            floatChunk_.resize(size_t(want * info_.channels));
-            got = std::max<sf_count_t>(sf_readf_float(handle_.get(), floatChunk_.data(), want), 0);
-            for (sf_count_t i = 0; i < got * info_.channels; ++i) {
-                const float f = floatChunk_[size_t(i)];
-                const float v = std::isnan(f) ? 0.0f : std::clamp(f, -1.0f, 1.0f);
-                samples[i] = qint16(std::lrint(v * 32767.0f));
-            }
-        } else {
-            got = std::max<sf_count_t>(sf_readf_short(handle_.get(), samples, want), 0);
-        }
-        if (got < want)
-            atEnd_ = true;
-        return got;
-    }
-
-    std::unique_ptr<SNDFILE, SndFileCloser> handle_;
-    SF_INFO info_;
-    bool floats_;
-    bool atEnd_ = false;
-    QByteArray head_;
-    qsizetype headRead_ = 0;
-    std::vector<float> floatChunk_;
-};
 
 // What the caller's thread and the sound thread both see. Every play() and stop()
 // is a numbered request; the sound thread acts only on the newest, so a burst of
@@ -419,31 +330,6 @@ private:
     int taken_ = 0;   // the newest request picked up
     int current_ = 0; // the request being played, 0 for none
 };
-
-std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels) {
-    std::unique_ptr<SoundFile> file = SoundFile::open(path);
-    if (!file)
-        return std::nullopt;
-    *sampleRate = file->sampleRate();
-    *channels = file->channels();
-    const qint64 maxFrames = kMaxDecodedBytes / file->frameBytes();
-    QByteArray bytes;
-    // The header's count only sizes the first allocation.
-    if (file->framesClaimed() > 0)
-        bytes.reserve(qsizetype(std::min(file->framesClaimed(), maxFrames) * file->frameBytes()));
-    qint64 frames = 0;
-    while (frames < maxFrames) {
-        const qint64 want = std::min<qint64>(kReadFrames, maxFrames - frames);
-        const qsizetype at = bytes.size();
-        bytes.resize(at + qsizetype(want * file->frameBytes()));
-        const qint64 got = file->read(bytes.data() + at, want);
-        bytes.resize(at + qsizetype(got * file->frameBytes()));
-        frames += got;
-        if (got < want)
-            break;
-    }
-    return bytes;
-}
 
 } // namespace
 

@@ -1,0 +1,276 @@
+// The main window's flow: the topic flow, the deferred launches, the menus that
+// halt an activity and the dialogs opened from them, keys, window states and the
+// end of the program.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "activities/captionstrip.h"
+#include "activities/memory.h"
+#include "activities/snap.h"
+#include "activities/words.h"
+#include "app/mainform.h"
+#include "app/module1.h"
+#include "help/help.h"
+#include "platform/desktop.h"
+#include "players/getnames.h"
+#include "topics/getwords.h"
+
+namespace lirabel {
+
+void MainForm::haltForMenu() {
+    const auto all = timers_.activityTimers();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        halted_[i] = all[i]->enabled();
+    haltedHeld_ = true;
+    timerResume_.setEnabled(false);
+    timers_.StopAllTimers();
+}
+
+void MainForm::onMenuClosed() {
+    // After the command the menu chose, if any, has run.
+    if (haltedHeld_)
+        timerResume_.setEnabled(true);
+}
+
+void MainForm::holdHaltedTimers() {
+    timerResume_.setEnabled(false);
+}
+
+void MainForm::resumeHaltedTimers() {
+    timerResume_.setEnabled(false);
+    if (!haltedHeld_)
+        return;
+    haltedHeld_ = false;
+    const auto all = timers_.activityTimers();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (halted_[i])
+            all[i]->setEnabled(true);
+}
+
+Help &MainForm::help() {
+    if (!help_)
+        help_ = new Help(m.services.clock, this, m.AppPath + QStringLiteral("README.md"));
+    return *help_;
+}
+
+void MainForm::mnuHelp_Click() {
+    Help &h = help();
+    if (h.isVisible())
+        return;
+    saveTimerStates(timers_, m);
+    const std::array<Timer *, 6> others{&timers_.Timer5, &timers_.Timer6, &timers_.Timer4,
+                                        &timers_.Timer2, &timers_.Timer1, &timers_.TimerDelay3};
+    std::array<bool, 6> running{};
+    for (std::size_t i = 0; i < others.size(); ++i)
+        running[i] = others[i]->enabled();
+    if (ActivityUnit *u = current())
+        u->pause();
+    StopAllTimers();
+    h.showBox([this, others, running] {
+        restoreTimerStates(timers_, m);
+        for (std::size_t i = 0; i < others.size(); ++i)
+            others[i]->setEnabled(running[i]);
+    });
+}
+
+void MainForm::mnuPlayers_Click() {
+    StopAllTimers();
+    m.InputReady = false;
+    caption_->HideCaption();
+    keyPreview_ = false;
+    memoryGame_->coverAll();
+    snap_->clearPlayers();
+    players_->open([this] {
+        if (m.CurrentActivity == Activity::Memory2 || m.CurrentActivity == Activity::Snap)
+            StartActivity(m.CurrentActivity);
+    });
+}
+
+// ---- topic flow
+
+void MainForm::mnuTopic_Click(std::function<void()> then) {
+    if (topicFlowRunning_)
+        return;
+    timers_.TimerMenu.setEnabled(false);
+    StopAllTimers();
+    m.InputReady = false;
+    caption_->HideCaption();
+    if (m.CurrentActivity != Activity::None)
+        keyPreview_ = false;
+    m.TopicCancelled = false;
+    hideRecorder();
+    topicFlowRunning_ = true;
+    afterTopicFlow_ = std::move(then);
+    m.getWords().showChooser([this] { topicFlowAfterChooser(); });
+}
+
+void MainForm::topicFlowAfterChooser() {
+    topicFlowRunning_ = false;
+    auto then = std::move(afterTopicFlow_);
+    afterTopicFlow_ = nullptr;
+    if (!(m.TopicIndex == -1 && m.TopicCancelled)) {
+        words_->ArrangePictures();
+        if (!m.TopicCode.isEmpty()) {
+            mnuActivity->menuAction()->setEnabled(true);
+            words_->Start();
+            setWindowTitle(QStringLiteral("Lirabel - ") + m.TopicTitle);
+            if (!m.ShuffleOn)
+                mnuShuffle->setChecked(false);
+            mnuStars_Click();
+            if (then)
+                then();
+            return;
+        }
+        mnuActivity->menuAction()->setEnabled(false);
+        setWindowTitle(QStringLiteral("Lirabel"));
+    }
+    ShowPage(0);
+    if (then)
+        then();
+}
+
+void MainForm::onActivityMenuOpened() {
+    caption_->HideCaption();
+    haltForMenu();
+    if (ActivityUnit *u = current())
+        u->pause();
+}
+
+void MainForm::onOptionsMenuOpened() {
+    haltForMenu();
+    if (ActivityUnit *u = current())
+        u->pause();
+}
+
+void MainForm::onTimerMusic() {
+    timers_.TimerMusic.setEnabled(false);
+    if (m.ShowRecorder)
+        mnuRecorder->setChecked(true);
+    m.services.random.seedFromClock();
+    const int n = m.services.random.below(4) + 1;
+    m.PlaySoundFile(QStringLiteral("Music%1.wav").arg(n));
+}
+
+void MainForm::onTimerMenu() {
+    timers_.TimerMenu.setEnabled(false);
+    mnuTopic_Click([this] {
+        mnuStars_Click();
+        Background_0->setFocus();
+    });
+}
+
+void MainForm::onTimerControl(int k) {
+    timerControl_[k]->setEnabled(false);
+    if (k == 0) {
+        mnuTopic_Click();
+        return;
+    }
+    if (m.TopicCode.isEmpty())
+        return;
+    const Activity a = activityAt(k - 1);
+    if (!activityItems()[activityIndex(a)]->isEnabled())
+        return;
+    StartActivity(a);
+}
+
+void MainForm::mnuStars_Click() {
+    StopAllTimers();
+    if (!pictureMenu_)
+        pictureMenu_ = new PictureMenu(*this);
+    pictureMenu_->openBeside();
+}
+
+// ---- keys and ending
+
+void MainForm::Form_KeyPress(int keyAscii) {
+    // Ctrl+P on the title page shows the next scene.
+    if (m.CurrentActivity == Activity::None && keyAscii == 16) {
+        m.SceneNumber = static_cast<qint16>(m.SceneNumber + 1);
+        if (m.SceneNumber > 6)
+            m.SceneNumber = 1;
+        ShowScene();
+        return;
+    }
+    if (ActivityUnit *u = current())
+        u->keyPressed(keyAscii);
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && keyPreview_ && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        // Seen once, at its first receiver, for any control of this window.
+        QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
+        if (w == first && w->window() == this) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            // A key held down counts once: Snap's players press, they do not hold.
+            if (k->isAutoRepeat())
+                return QMainWindow::eventFilter(watched, e);
+            int ascii = 0;
+            if ((k->modifiers() & Qt::ControlModifier) && k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
+                ascii = k->key() - Qt::Key_A + 1;
+            else if (!k->text().isEmpty())
+                ascii = k->text().at(0).unicode();
+            if (ascii)
+                Form_KeyPress(ascii);
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+QSize MainForm::sizeHint() const {
+    return {twipsToPx(ClientWidth), twipsToPx(ClientHeight) + menuBar()->sizeHint().height()};
+}
+
+void MainForm::resizeEvent(QResizeEvent *e) {
+    QMainWindow::resizeEvent(e);
+    // A fixed border: dragged to another size, the window takes its own back;
+    // only maximising enlarges it.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && size() != sizeHint()) {
+        resize(sizeHint());
+        return;
+    }
+    placePages();
+}
+
+void MainForm::placePages() {
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    int left = 0, top = 0;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        const QRect outer = frameGeometry();
+        left = (pxToTwips(outer.width()) - PageWidth) / 2;
+        top = (pxToTwips(outer.height()) - 11430) / 2;
+    }
+    for (int p = 0; p < PageCount; ++p)
+        page(p)->setTwips(left, top, PageWidth, PageHeight);
+    // The caption strip goes back over the page, where its activity keeps it.
+    if (!caption_->LabelFrame->isVisible())
+        return;
+    QPoint at;
+    if (const ActivityUnit *u = current())
+        at = u->captionPlace();
+    else
+        at = {caption_->centredLeft(widthTwips(), 45), BackGround_1->topTwips() + BackGround_1->heightTwips() - 1020};
+    caption_->PlaceCaption(at.x(), at.y());
+}
+
+void MainForm::closeEvent(QCloseEvent *e) {
+    e->accept();
+    endProgram();
+}
+
+void MainForm::endProgram() {
+    m.services.sound.stop();
+    if (pictureMenu_)
+        pictureMenu_->close();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->hide();
+    hide();
+    emit ended();
+}
+
+} // namespace lirabel
