@@ -39,6 +39,12 @@ public:
     // Where the caption strip goes back to after the window changed state, in
     // twips of the window.
     virtual QPoint captionPlace() const;
+    // A game of two players: the Players menu changes its players and starts it
+    // again; with keys when the players answer by key.
+    virtual bool twoPlayers() const { return false; }
+    virtual bool playersHaveKeys() const { return false; }
+    // The voice recorder may stand beside the page.
+    virtual bool showsRecorder() const { return false; }
     // A key typed while the main window sees keys (an ASCII code).
     virtual void keyPressed(int) {}
     // A menu that halts the activity has opened; the frame has stopped the timers.

@@ -287,7 +287,7 @@ void Memory::start() {
         return;
     }
     f.showRecorderButtons(false);
-    players.open([this] {
+    players.open(false, [this] {
         if (!f.isCurrent(*this))
             return;
         if (m.Player1Name.isEmpty())

@@ -71,6 +71,7 @@ public:
     Memory(Frame &frame, MemoryGame &game, Players &players, int playerCount);
 
     Activity id() const override { return players_ == 2 ? Activity::Memory2 : Activity::Memory1; }
+    bool twoPlayers() const override { return players_ == 2; }
     void start() override;
     void topicLoaded() override;
     // Nine different words are dealt; a smaller topic cannot be played.

@@ -118,7 +118,7 @@ void Snap::mnuSnap_Click() {
         return;
     }
     f.showRecorderButtons(false);
-    players_.open([this] {
+    players_.open(true, [this] {
         if (!f.isCurrent(*this))
             return;
         if (!players_.known(true))

@@ -18,6 +18,7 @@ public:
     explicit WordsPage(Frame &frame);
 
     Activity id() const override { return Activity::Words; }
+    bool showsRecorder() const override { return true; }
     void start() override { Start(); }
     void topicLoaded() override;
     void replayCaption() override;

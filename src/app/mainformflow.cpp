@@ -83,9 +83,10 @@ void MainForm::mnuPlayers_Click() {
     keyPreview_ = false;
     memoryGame_->coverAll();
     snap_->clearPlayers();
-    players_->open([this] {
-        if (m.CurrentActivity == Activity::Memory2 || m.CurrentActivity == Activity::Snap)
-            StartActivity(m.CurrentActivity);
+    const ActivityUnit *game = current();
+    players_->open(game && game->playersHaveKeys(), [this] {
+        if (ActivityUnit *u = current(); u && u->twoPlayers())
+            u->start();
     });
 }
 

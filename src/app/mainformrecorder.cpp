@@ -56,7 +56,7 @@ void MainForm::mnuRecorder_Click() {
         if (!BackGround_1->isHidden() || !Background_5->isHidden()) {
             VoiceRecorder &r = m.voiceRecorder();
             r.PlaceRecorder(this, isMaximized(), Background_0, VoiceRecorder::Placing::Menu);
-            if (m.CurrentActivity == Activity::Words || m.CurrentActivity == Activity::Sentences)
+            if (const ActivityUnit *u = current(); u && u->showsRecorder())
                 r.show();
             setRecorderButtonsVisible(false);
         }

@@ -103,10 +103,6 @@ GetNames::GetNames(SharedState &s, QWidget *parent) : ModalBox(s.services.clock,
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 
-bool GetNames::asksKeys() const {
-    return m.CurrentActivity == Activity::Snap;
-}
-
 void GetNames::fill() {
     const bool keys = asksKeys();
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label4),
@@ -295,10 +291,11 @@ GetNames &Players::getNames() {
     return *box_;
 }
 
-void Players::open(std::function<void()> then) {
+void Players::open(bool askKeys, std::function<void()> then) {
     GetNames &box = getNames();
     if (box.isVisible())
         return;
+    box.setAsksKeys(askKeys);
     box.showBox(std::move(then));
 }
 

@@ -52,6 +52,10 @@ public:
 
     // How often the dialog has beeped; the beep itself cannot be heard by a test.
     int beeps = 0;
+    // Whether the dialog asks for the players' keys too.
+    void setAsksKeys(bool on) { asksKeys_ = on; }
+    bool asksKeys() const { return asksKeys_; }
+
     // The "... chose that key." box while it is up.
     QMessageBox *keyMessage() const { return keyMessage_.data(); }
 
@@ -61,7 +65,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    bool asksKeys() const;
     // Whether a key typed into box i is swallowed.
     bool nameBoxKey(int i, const QString &typed, int key);
     bool keyBoxKey(int i, const QString &typed, int key);
@@ -72,6 +75,7 @@ private:
     SharedState &m;
     QPointer<QMessageBox> keyMessage_;
     bool refusing_ = false;
+    bool asksKeys_ = false;
 };
 
 // The one players dialog of the program, made at its first opening as a child of
@@ -80,8 +84,9 @@ class Players {
 public:
     Players(SharedState &s, QWidget *mainWindow) : m(s), parent_(mainWindow) {}
     GetNames &getNames();
-    // Opens the dialog; then() runs once it has closed, by OK or Cancel.
-    void open(std::function<void()> then);
+    // Opens the dialog, with the players' keys when askKeys (Snap); then() runs
+    // once it has closed, by OK or Cancel.
+    void open(bool askKeys, std::function<void()> then);
     // Whether the players are known: both names, and for Snap both keys.
     bool known(bool keys) const;
 

@@ -20,7 +20,7 @@ constexpr int Pets = 0;
 GetNames &openDialog(Harness &h, Module1 &m, Activity activity) {
     m.CurrentActivity = activity;
     GetNames &box = m.mainForm().players().getNames();
-    m.mainForm().players().open({});
+    m.mainForm().players().open(activity == Activity::Snap, {});
     h.clock.advance(20);
     return box;
 }
