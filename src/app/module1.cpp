@@ -119,10 +119,12 @@ void Module1::Main() {
     if (SceneNumber == 0) {
         services.random.seedFromClock();
         SceneNumber = static_cast<qint16>(services.random.below(6) + 1);
+    } else if (SceneNumber < 1 || SceneNumber >= 6) {
+        // Past the last scene, or a number no scene has (a damaged file): the
+        // first scene, never a white title page.
+        SceneNumber = 1;
     } else {
         SceneNumber = static_cast<qint16>(SceneNumber + 1);
-        if (SceneNumber > 6)
-            SceneNumber = 1;
     }
     SaveSettings();
 

@@ -13,6 +13,14 @@ namespace lirabel {
 
 namespace {
 
+// No page shows a picture larger than 929 x 667 pixels. A file that declares far
+// more is refused before anything is allocated for it: a few bytes of header can
+// otherwise claim gigabytes.
+constexpr unsigned MaxPictureSide = 4096;
+constexpr int MaxDecodedMegabytes = 64;
+
+enum class JpegResult { Decoded, Refused, TryQt };
+
 // Everything libjpeg changes while it decodes. It lives on the heap and is reached
 // through a pointer that is set before setjmp and never changed, because locals
 // changed between setjmp and longjmp are indeterminate after the jump.
@@ -39,41 +47,46 @@ void quietJpeg(j_common_ptr, int) {
 // and YCCK, which Qt's reader converts). libjpeg reports errors by longjmp, so no
 // object with a destructor is created between setjmp and the end of decoding;
 // image is made by the caller and only assigned here.
-bool decodeJpeg(JpegState *const s, const QByteArray &data, QImage &image) {
+JpegResult decodeJpeg(JpegState *const s, const QByteArray &data, QImage &image) {
     s->info.err = jpeg_std_error(&s->errors);
     s->errors.error_exit = onJpegError;
     s->errors.emit_message = quietJpeg;
     s->info.client_data = s;
     if (setjmp(s->jump))
-        return false;
+        return JpegResult::TryQt;
     jpeg_create_decompress(&s->info);
     s->created = true;
     jpeg_mem_src(&s->info, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&s->info, TRUE);
+    if (s->info.image_width > MaxPictureSide || s->info.image_height > MaxPictureSide)
+        return JpegResult::Refused;
     if (s->info.jpeg_color_space == JCS_CMYK || s->info.jpeg_color_space == JCS_YCCK)
-        return false;
+        return JpegResult::TryQt;
     s->info.out_color_space = JCS_EXT_BGRX; // the memory order of QImage::Format_RGB32 here
     jpeg_calc_output_dimensions(&s->info);
-    if (s->info.output_width == 0 || s->info.output_height == 0 || s->info.output_width > 8192 ||
-        s->info.output_height > 8192)
-        return false;
+    if (s->info.output_width == 0 || s->info.output_height == 0)
+        return JpegResult::TryQt;
     image =
         QImage(static_cast<int>(s->info.output_width), static_cast<int>(s->info.output_height), QImage::Format_RGB32);
     if (image.isNull())
-        return false;
+        return JpegResult::Refused;
     jpeg_start_decompress(&s->info);
     while (s->info.output_scanline < s->info.output_height) {
         JSAMPROW row = image.scanLine(static_cast<int>(s->info.output_scanline));
         jpeg_read_scanlines(&s->info, &row, 1);
     }
     jpeg_finish_decompress(&s->info);
-    return true;
+    return JpegResult::Decoded;
 }
 
 QImage readWithQt(QIODevice *device) {
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(MaxDecodedMegabytes);
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > int(MaxPictureSide) || declared.height() > int(MaxPictureSide)))
+        return {};
     return reader.read();
 }
 
@@ -91,8 +104,14 @@ QImage readPictureFile(const QString &path) {
         QByteArray data = file.readAll();
         QImage image;
         const auto state = std::make_unique<JpegState>();
-        if (decodeJpeg(state.get(), data, image))
+        switch (decodeJpeg(state.get(), data, image)) {
+        case JpegResult::Decoded:
             return image;
+        case JpegResult::Refused:
+            return {};
+        case JpegResult::TryQt:
+            break;
+        }
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         return readWithQt(&buffer);

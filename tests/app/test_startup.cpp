@@ -81,6 +81,11 @@ void TestStartup::sceneAtStart_data() {
     QTest::newRow("1 gives 2") << QByteArray("1") << 0.0 << 2;
     QTest::newRow("6 gives 1") << QByteArray("6") << 0.0 << 1;
     QTest::newRow("9 gives 1") << QByteArray("9") << 0.0 << 1;
+    // Numbers no scene has start again from the first, never a white page.
+    QTest::newRow("7 gives 1") << QByteArray("7") << 0.0 << 1;
+    QTest::newRow("-3 gives 1") << QByteArray("-3") << 0.0 << 1;
+    QTest::newRow("32767 gives 1") << QByteArray("32767") << 0.0 << 1;
+    QTest::newRow("0 draws as at a first start") << QByteArray("0") << 0.5 << 4;
 }
 
 void TestStartup::sceneAtStart() {
@@ -94,7 +99,7 @@ void TestStartup::sceneAtStart() {
     Module1 &m = h.make();
     m.Main();
     QCOMPARE(int(m.SceneNumber), scene);
-    QCOMPARE(h.random.seeds, stored.isEmpty() ? 1 : 0);
+    QCOMPARE(h.random.seeds, stored.isEmpty() || stored == "0" ? 1 : 0);
     QCOMPARE(h.readSettings(), "-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n " + QByteArray::number(scene) + " \r\n 0 \r\n");
 }
 

@@ -18,6 +18,8 @@ class TestPictureFile : public QObject {
 private slots:
     void colourSpaces_data();
     void colourSpaces();
+    void declaredGiantsAreRefused_data();
+    void declaredGiantsAreRefused();
 
 private:
     QTemporaryDir dir;
@@ -28,7 +30,7 @@ namespace {
 // A 32 x 16 picture whose left half is one colour and right half another, given as
 // samples of the file's own colour space.
 QByteArray jpeg(J_COLOR_SPACE space, int components, const std::vector<JSAMPLE> &left,
-                const std::vector<JSAMPLE> &right) {
+                const std::vector<JSAMPLE> &right, bool progressive = false) {
     const int width = 32;
     const int height = 16;
     jpeg_compress_struct info{};
@@ -44,6 +46,8 @@ QByteArray jpeg(J_COLOR_SPACE space, int components, const std::vector<JSAMPLE> 
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(width * components));
     for (int x = 0; x < width; ++x)
@@ -58,6 +62,50 @@ QByteArray jpeg(J_COLOR_SPACE space, int components, const std::vector<JSAMPLE> 
     QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
     std::free(out);
     return bytes;
+}
+
+// The same file, its frame header claiming another size.
+QByteArray claiming(QByteArray file, int width, int height) {
+    for (qsizetype i = 0; i + 9 < file.size(); ++i) {
+        const auto at = [&](qsizetype k) { return static_cast<unsigned char>(file[k]); };
+        if (at(i) == 0xFF && (at(i + 1) == 0xC0 || at(i + 1) == 0xC2)) {
+            file[i + 5] = char(height >> 8);
+            file[i + 6] = char(height & 0xFF);
+            file[i + 7] = char(width >> 8);
+            file[i + 8] = char(width & 0xFF);
+            return file;
+        }
+    }
+    qFatal("no frame header");
+}
+
+// A BMP header for a 24-bit picture of that size, with no pixels after it.
+QByteArray bmpHeader(int width, int height) {
+    QByteArray b(54, '\0');
+    auto put = [&](int at, quint32 v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 54, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(width), 4);
+    put(22, quint32(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return b;
+}
+
+long peakKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 bool near(const QColor &a, const QColor &b) {
@@ -95,6 +143,32 @@ void TestPictureFile::colourSpaces() {
         QVERIFY2(near(seen, expected),
                  qPrintable(QStringLiteral("at x=%1: %2, expected %3").arg(x).arg(seen.name(), expected.name())));
     }
+}
+
+void TestPictureFile::declaredGiantsAreRefused_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("ending");
+    const std::vector<JSAMPLE> red{255, 0, 0}, blue{0, 0, 255};
+    const std::vector<JSAMPLE> cyan{255, 0, 0, 0}, yellow{0, 0, 255, 0};
+    QTest::newRow("JPEG 8192 x 8192") << claiming(jpeg(JCS_RGB, 3, red, blue), 8192, 8192) << "jpg";
+    QTest::newRow("progressive JPEG 8192 x 8192") << claiming(jpeg(JCS_RGB, 3, red, blue, true), 8192, 8192) << "jpg";
+    QTest::newRow("JPEG 5000 x 20") << claiming(jpeg(JCS_RGB, 3, red, blue), 5000, 20) << "jpg";
+    QTest::newRow("CMYK JPEG 8192 x 8192") << claiming(jpeg(JCS_CMYK, 4, cyan, yellow), 8192, 8192) << "jpg";
+    QTest::newRow("BMP 20000 x 20000") << bmpHeader(20000, 20000) << "bmp";
+}
+
+// A few bytes that claim a picture far larger than any page are a missing
+// picture, not gigabytes of memory and seconds of a frozen window.
+void TestPictureFile::declaredGiantsAreRefused() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, ending);
+    const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + '.' + ending);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+    f.close();
+    const long before = peakKilobytes();
+    QVERIFY(readPictureFile(path).isNull());
+    QVERIFY(peakKilobytes() - before < 16 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
