@@ -4,29 +4,12 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace lirabel::content {
 
 namespace {
 
-// As the Puzzle cuts its box (src/activities/puzzle.cpp, PieceRects): x, y,
-// width, height in twips, 15 to the pixel.
-constexpr std::array<std::array<int, 4>, PuzzlePieces> PieceTwips = {{
-    {0, 0, 1020, 885},
-    {720, 0, 1410, 885},
-    {1848, 0, 960, 1140},
-    {2490, 0, 1260, 900},
-    {0, 675, 1020, 1305},
-    {645, 645, 1200, 1155},
-    {1545, 900, 1260, 1125},
-    {2595, 675, 1155, 1125},
-    {0, 1800, 1170, 900},
-    {930, 1590, 930, 1110},
-    {1620, 1680, 1290, 1020},
-    {2505, 1515, 1245, 1185},
-}};
 constexpr int Twips = 15;
 constexpr int BoxHeightTwips = 2730;
 // Blur: the pictures are compared at a third of their size.
@@ -61,14 +44,8 @@ QSize puzzleBoxSize(int words) {
 }
 
 QRect puzzlePieceRect(int piece) {
-    const auto &r = PieceTwips[std::size_t(std::clamp(piece, 0, PuzzlePieces - 1))];
+    const auto &r = PieceRects[std::clamp(piece, 0, PuzzlePieces - 1)];
     return QRect(r[0] / Twips, r[1] / Twips, r[2] / Twips, r[3] / Twips);
-}
-
-bool puzzleMayUncover(int piece, int words) {
-    if (piece == 5 || piece == 6)
-        return false;
-    return words <= 9 || (piece != 3 && piece != 7 && piece != 11);
 }
 
 QImage inPuzzleBox(const QImage &picture, int words) {

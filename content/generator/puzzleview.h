@@ -9,17 +9,17 @@
 #include <QRect>
 #include <QSize>
 
+#include "activities/jigsawpieces.h"
+
 namespace lirabel::content {
 
-constexpr int PuzzlePieces = 12;
+constexpr int PuzzlePieces = PiecesPerBox;
 
 // The Puzzle's box for a topic of `words` words (wide up to nine words).
 QSize puzzleBoxSize(int words);
 // The rectangle, in pixels of the box, each piece (tabs included) stays inside.
 QRect puzzlePieceRect(int piece);
-// The pieces the Puzzle may uncover: never the two middle ones, and above nine
-// words not the right column either.
-bool puzzleMayUncover(int piece, int words);
+// The pieces the Puzzle may uncover: puzzleMayUncover(), shared with the program.
 
 // The picture as the Puzzle's box shows it: drawn at the top left, unscaled, on
 // the box's white.

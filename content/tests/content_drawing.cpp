@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(img.size(), size);
         const QImage box = inPuzzleBox(img, words);
         for (int piece = 0; piece < PuzzlePieces; ++piece) {
-            if (!puzzleMayUncover(piece, words))
+            if (!lirabel::puzzleMayUncover(piece, words))
                 continue;
             const double share = contentShare(box, puzzleMask(words, piece), size);
             QVERIFY2(share >= MinPieceContent, qPrintable(QStringLiteral("piece %1: %2").arg(piece).arg(share)));

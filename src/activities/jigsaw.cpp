@@ -15,13 +15,6 @@ namespace {
 
 const QColor CoverGreen(0, 192, 0);
 
-// The rectangles each piece (with its tabs) must stay inside, in twips of the box.
-constexpr int PieceRects[PiecesPerBox][4] = {
-    {0, 0, 1020, 885},    {720, 0, 1410, 885},    {1848, 0, 960, 1140},     {2490, 0, 1260, 900},
-    {0, 675, 1020, 1305}, {645, 645, 1200, 1155}, {1545, 900, 1260, 1125},  {2595, 675, 1155, 1125},
-    {0, 1800, 1170, 900}, {930, 1590, 930, 1110}, {1620, 1680, 1290, 1020}, {2505, 1515, 1245, 1185},
-};
-
 // The cut of the 250 x 180 pixel picture, as corners in pixels. The grid is not
 // regular: each corner sits where the four rectangles around it allow, and where
 // pieces 1 and 6 cannot meet (their rectangles do not touch) the corner splits in

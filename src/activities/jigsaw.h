@@ -6,9 +6,9 @@
 #include <QPolygonF>
 #include <QRect>
 
-namespace lirabel {
+#include "activities/jigsawpieces.h"
 
-constexpr int PiecesPerBox = 12;
+namespace lirabel {
 
 // Piece j's rectangle inside the box in twips, its outline as a polygon in pixels
 // of the box, and its two pictures (the green cover and the black outline,

@@ -89,12 +89,9 @@ void Puzzle::ArrangePuzzle() {
     for (int k = 0; k < n; ++k) {
         for (int c = 0; c < pieces; ++c) {
             int j;
-            // The two middle pieces would give the picture away; above nine words
-            // the boxes are too narrow to show the right column.
             do {
                 j = m.services.random.below(PiecesPerBox);
-            } while (j == 5 || j == 6 || (n > 9 && (j == 3 || j == 7 || j == 11)) ||
-                     !Piece[PiecesPerBox * k + j]->isHidden());
+            } while (!puzzleMayUncover(j, n) || !Piece[PiecesPerBox * k + j]->isHidden());
             Cover[PiecesPerBox * k + j]->hide();
             Piece[PiecesPerBox * k + j]->show();
         }

@@ -205,19 +205,19 @@ private:
     }
 
     void openStream() {
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = uint32_t(file_->sampleRate());
-        spec.channels = uint8_t(file_->channels());
+        pa_sample_spec sampleFormat{};
+        sampleFormat.format = PA_SAMPLE_S16LE;
+        sampleFormat.rate = uint32_t(file_->sampleRate());
+        sampleFormat.channels = uint8_t(file_->channels());
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        stream_ = pa_stream_new(context_, "Lirabel voice", &spec, &map);
+        pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+        stream_ = pa_stream_new(context_, "Lirabel voice", &sampleFormat, &map);
         if (!stream_)
             return endSound();
-        streamSpec_ = spec;
+        streamFormat_ = sampleFormat;
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kStreamBufferMs * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kStreamBufferMs * PA_USEC_PER_MSEC, &sampleFormat));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
@@ -228,7 +228,7 @@ private:
     }
 
     bool sameFormat(const SoundFile &file) const {
-        return streamSpec_.rate == uint32_t(file.sampleRate()) && streamSpec_.channels == file.channels();
+        return streamFormat_.rate == uint32_t(file.sampleRate()) && streamFormat_.channels == file.channels();
     }
 
     bool superseded() {
@@ -322,7 +322,7 @@ private:
     pa_io_event *wakeEvent_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
-    pa_sample_spec streamSpec_{};
+    pa_sample_spec streamFormat_{};
     pa_operation *drain_ = nullptr;
     std::unique_ptr<SoundFile> file_;
     bool fileDone_ = false;

@@ -1,0 +1,26 @@
+#pragma once
+// Where the jigsaw's pieces lie in a puzzle box, and which of them a series may
+// start with in place. Header only: the content checker judges the pictures by
+// the very pieces the Puzzle shows.
+
+namespace lirabel {
+
+constexpr int PiecesPerBox = 12;
+
+// The rectangles each piece (with its tabs) must stay inside, in twips of the box:
+// left, top, width, height.
+constexpr int PieceRects[PiecesPerBox][4] = {
+    {0, 0, 1020, 885},    {720, 0, 1410, 885},    {1848, 0, 960, 1140},     {2490, 0, 1260, 900},
+    {0, 675, 1020, 1305}, {645, 645, 1200, 1155}, {1545, 900, 1260, 1125},  {2595, 675, 1155, 1125},
+    {0, 1800, 1170, 900}, {930, 1590, 930, 1110}, {1620, 1680, 1290, 1020}, {2505, 1515, 1245, 1185},
+};
+
+// The two middle pieces would give the picture away; above nine words the boxes
+// are too narrow to show the right column.
+constexpr bool puzzleMayUncover(int piece, int words) {
+    if (piece == 5 || piece == 6)
+        return false;
+    return words <= 9 || (piece != 3 && piece != 7 && piece != 11);
+}
+
+} // namespace lirabel
