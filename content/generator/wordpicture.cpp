@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace lirabel::content {
 
@@ -274,7 +275,97 @@ void fillEmptyPieces(const QImage &layer, const std::function<void(QPointF, doub
     }
 }
 
+// The time as a small dial: the hour it names in the middle, and the minutes
+// shaded as on the face, so that a badge alone tells the whole time.
+void drawHourBadge(QPainter &p, int hour, int minute, const QRectF &badge) {
+    const double side = badge.width();
+    const QRectF disc = badge.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04);
+    p.setPen(QPen(hourTint(hour, minute, 110), side * 0.08));
+    p.setBrush(Qt::white);
+    p.drawEllipse(disc);
+    if (minute != 0) {
+        const double from = minute <= 30 ? 0 : minute * 6, span = minute <= 30 ? minute * 6 : 360 - minute * 6;
+        const QRectF inner = disc.adjusted(side * 0.05, side * 0.05, -side * 0.05, -side * 0.05);
+        QPainterPath wedge(inner.center());
+        wedge.arcTo(inner, 90 - from, -span);
+        wedge.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(214, 40, 57, 70));
+        p.drawPath(wedge);
+    }
+    const QString t = QString::number(minute > 30 ? hour % 12 + 1 : hour);
+    const double w = side * 0.3 * double(t.size());
+    p.fillPath(numeralPath(t, QRectF(badge.center().x() - w / 2, badge.top() + side * 0.25, w, side * 0.5)), Ink);
+}
+
 } // namespace
+
+// Where the time's badges go round a face in a Puzzle-sized picture: one in
+// every piece the Puzzle may uncover, unless a badge already placed lies wholly
+// in what that piece shows; all of one size, a little smaller only where the
+// ground there is narrow.
+ClockLayout puzzleClockLayout(QSize size) {
+    const double radius = std::min(size.width(), size.height()) * 0.34;
+    const QRectF face(QRectF(QPointF(), QSizeF(size)).center() - QPointF(radius, radius),
+                      QSizeF(radius * 2, radius * 2));
+    const int words = size.width() >= puzzleBoxSize(9).width() ? 9 : 12;
+    const int w = size.width(), h = size.height();
+    const QPointF c = face.center();
+    const double clear = face.width() / 2 + 2;
+    QList<QRectF> badges;
+    auto inside = [&](const QImage &mask, const QRectF &b) {
+        for (int y = int(b.top()); y < int(std::ceil(b.bottom())); ++y)
+            for (int x = int(b.left()); x < int(std::ceil(b.right())); ++x)
+                if (x < 0 || y < 0 || x >= std::min(w, mask.width()) || y >= std::min(h, mask.height()) ||
+                    mask.constScanLine(y)[x] < 128)
+                    return false;
+        return true;
+    };
+    for (int piece = 0; piece < PuzzlePieces; ++piece) {
+        if (!puzzleMayUncover(piece, words))
+            continue;
+        const QImage mask = puzzleMask(words, piece);
+        if (std::any_of(badges.cbegin(), badges.cend(), [&](const QRectF &b) { return inside(mask, b); }))
+            continue;
+        // Chessboard distance to the nearest pixel a badge may not cover: the
+        // piece's edge, the face, the picture's edge or a badge already there.
+        const int mw = std::min(w, mask.width()), mh = std::min(h, mask.height());
+        std::vector<int> dist(std::size_t(mw * mh), 0);
+        auto at = [&](int x, int y) -> int & { return dist[std::size_t(y * mw + x)]; };
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) {
+                const bool free = mask.constScanLine(y)[x] >= 128 &&
+                                  std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > clear &&
+                                  std::none_of(badges.cbegin(), badges.cend(),
+                                               [&](const QRectF &b) { return b.contains(x + 0.5, y + 0.5); });
+                at(x, y) = free ? 1 << 20 : 0;
+            }
+        for (int y = 0; y < mh; ++y)
+            for (int x = 0; x < mw; ++x) {
+                int &d = at(x, y);
+                d = std::min(d, x == 0 || y == 0 ? 1 : 1 + std::min({at(x - 1, y), at(x, y - 1), at(x - 1, y - 1)}));
+                if (x + 1 < mw && y > 0)
+                    d = std::min(d, 1 + at(x + 1, y - 1));
+            }
+        int bx = -1, by = -1, best = 0;
+        for (int y = mh - 1; y >= 0; --y)
+            for (int x = mw - 1; x >= 0; --x) {
+                int &d = at(x, y);
+                d = std::min(
+                    d, x + 1 == mw || y + 1 == mh ? 1 : 1 + std::min({at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)}));
+                if (x > 0 && y + 1 < mh)
+                    d = std::min(d, 1 + at(x - 1, y + 1));
+                if (d > best)
+                    best = d, bx = x, by = y;
+            }
+        const double full = std::min(w, h) * 0.18, side = std::min(2.0 * best - 1, full);
+        if (side >= full * 0.7)
+            badges.append(QRectF(bx + 0.5 - side / 2, by + 0.5 - side / 2, side, side));
+    }
+    return {face, badges};
+}
+
+namespace {} // namespace
 
 QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor background) {
     const QColor bg = r.background.value_or(background);
@@ -319,18 +410,19 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
     case Recipe::Kind::Clock: {
         if (!r.background)
             p.fillRect(box, hourTint(r.hour, r.minute, 185));
-        drawClock(p, r.hour, r.minute, box.adjusted(1, 1, -1, -1));
-        // The hour the time names, once more in the corner outside the face:
-        // the Puzzle never uncovers the middle, where the hour hand lies.
-        const int named = r.minute > 30 ? r.hour % 12 + 1 : r.hour;
-        const double side = std::min(size.width(), size.height()) * 0.2;
-        const QRectF badge(2, 2, side, side);
-        p.setPen(QPen(hourTint(r.hour, r.minute, 110), side * 0.08));
-        p.setBrush(Qt::white);
-        p.drawEllipse(badge.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
-        const QString t = QString::number(named);
-        const double w = side * 0.3 * double(t.size());
-        p.fillPath(numeralPath(t, QRectF(badge.center().x() - w / 2, badge.top() + side * 0.25, w, side * 0.5)), Ink);
+        if (!puzzle) {
+            drawClock(p, r.hour, r.minute, box.adjusted(1, 1, -1, -1));
+            const double side = std::min(size.width(), size.height()) * 0.2;
+            drawHourBadge(p, r.hour, r.minute, QRectF(2, 2, side, side));
+            break;
+        }
+        // In the Puzzle the hands lie under the middle pieces, which stay
+        // covered: a smaller face, and round it the time once more as a badge
+        // in every piece that may be uncovered.
+        const ClockLayout layout = puzzleClockLayout(size);
+        drawClock(p, r.hour, r.minute, layout.face);
+        for (const QRectF &badge : layout.badges)
+            drawHourBadge(p, r.hour, r.minute, badge);
         break;
     }
     case Recipe::Kind::Clock24:

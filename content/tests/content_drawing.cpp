@@ -193,6 +193,36 @@ private slots:
         QCOMPARE(draw("clock 3:00").pixel(2, 2), draw("clock 2:45").pixel(2, 2));
     }
 
+    // The hands lie under the middle pieces, which stay covered: whichever
+    // pieces a Puzzle uncovers, one of them shows the whole time as a badge.
+    void everyPieceThePuzzleUncoversHoldsAWholeClockBadge() {
+        for (int words : {9, 12}) {
+            const QSize size = words > 9 ? PictureSize::NarrowWord : PictureSize::Word;
+            const ClockLayout layout = puzzleClockLayout(size);
+            const QPointF c = layout.face.center();
+            const double r = layout.face.width() / 2;
+            for (const QRectF &b : layout.badges) {
+                QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(b));
+                QVERIFY2(std::hypot(b.center().x() - c.x(), b.center().y() - c.y()) >= r + b.width() / 2,
+                         "a badge lies over the face");
+                QVERIFY(b.width() >= std::min(size.width(), size.height()) * 0.12);
+            }
+            for (int piece = 0; piece < PuzzlePieces; ++piece) {
+                if (!lirabel::puzzleMayUncover(piece, words))
+                    continue;
+                const QImage mask = puzzleMask(words, piece);
+                const bool holds = std::any_of(layout.badges.cbegin(), layout.badges.cend(), [&](const QRectF &b) {
+                    for (int y = int(b.top()); y < int(std::ceil(b.bottom())); ++y)
+                        for (int x = int(b.left()); x < int(std::ceil(b.right())); ++x)
+                            if (mask.pixelColor(x, y).lightness() < 128)
+                                return false;
+                    return true;
+                });
+                QVERIFY2(holds, qPrintable(QStringLiteral("%1 words, piece %2").arg(words).arg(piece)));
+            }
+        }
+    }
+
     void sceneBitmapDecodesToTheScene() {
         QList<SourceError> errors;
         const QList<Scene> scenes = parseScenes(
