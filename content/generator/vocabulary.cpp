@@ -21,13 +21,13 @@ const char *const Style = R"(
 @page { size: A4; margin: 12mm; }
 * { box-sizing: border-box; }
 html { background: #fff; }
-body { margin: 0; color: #1f2933; font: 11pt/1.3 "Comic Neue", "Liberation Sans", "DejaVu Sans", sans-serif; }
+body { margin: 0; color: #1f2933; font: 12pt/1.3 "Comic Neue", "Liberation Sans", "DejaVu Sans", sans-serif; }
 section.topic { break-after: page; page-break-after: always; }
 section.topic:last-of-type { break-after: auto; page-break-after: auto; }
 .running { margin: 0 0 1mm; font-size: 8.5pt; color: #7b8794; display: flex; justify-content: space-between; }
 h2 { margin: 0 0 3mm; padding-bottom: 1.5mm; font-size: 20pt; line-height: 1.15; border-bottom: 0.6mm solid #3e7cb1; }
 h2 .english { font-size: 11pt; font-weight: normal; color: #7b8794; margin-left: 2mm; }
-h3 { margin: 4mm 0 2mm; font-size: 12.5pt; color: #3e7cb1; }
+h3 { margin: 5mm 0 2.5mm; font-size: 12.5pt; color: #3e7cb1; }
 h3 .english { font-size: 9.5pt; font-weight: normal; color: #7b8794; margin-left: 1.5mm; }
 figure { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 img { display: block; width: 100%; height: auto; border-radius: 1.5mm; border: 0.3mm solid #cbd2d9; }
@@ -35,15 +35,17 @@ img { display: block; width: 100%; height: auto; border-radius: 1.5mm; border: 0
 .word figcaption { margin-top: 1mm; text-align: center; line-height: 1.2; }
 .word span { display: block; }
 .word .definite { font-weight: bold; }
-.sentences { display: grid; grid-template-columns: 1fr 1fr; gap: 3mm 5mm; }
+.sentences { display: grid; grid-template-columns: 1fr 1fr; gap: 4mm 5mm; }
 .sentence { display: flex; align-items: center; gap: 3mm; }
-.sentence img { flex: 0 0 34mm; width: 34mm; }
+.sentence img { flex: 0 0 42mm; width: 42mm; }
+.many .sentence img { flex-basis: 34mm; width: 34mm; }
+.many .sentence { font-size: 11pt; }
 .sentence p { margin: 0; }
 .sentence .statement { font-weight: bold; }
 .sentence .question { margin-top: 1mm; font-style: italic; }
 @media screen {
   html { background: #e4e7eb; }
-  body { width: 210mm; margin: 0 auto; }
+  body { max-width: 210mm; margin: 0 auto; }
   section.topic { background: #fff; padding: 12mm; min-height: 297mm; margin-bottom: 6mm; }
 }
 )";
@@ -77,7 +79,7 @@ QString topicPage(const Topic &t, int number, int count) {
     h += QStringLiteral("<h2><span class=\"caption\">%1</span><span class=\"english\" lang=\"en\">%2</span></h2>\n")
              .arg(esc(t.title), esc(english));
 
-    h += QStringLiteral("<h3>Les mots<span class=\"english\" lang=\"en\">words</span></h3>\n");
+    h += QStringLiteral("<h3>Les mots<span class=\"english\" lang=\"en\">Words</span></h3>\n");
     h += QStringLiteral("<div class=\"words\" style=\"grid-template-columns: repeat(%1, 1fr)\">\n")
              .arg(wordColumns(t.words.size()));
     const QSize wordSize = wordPictureSize(t);
@@ -95,8 +97,10 @@ QString topicPage(const Topic &t, int number, int count) {
     h += QStringLiteral("</div>\n");
 
     if (!t.sentences.isEmpty()) {
-        h += QStringLiteral("<h3>Les phrases<span class=\"english\" lang=\"en\">sentences</span></h3>\n");
-        h += QStringLiteral("<div class=\"sentences\">\n");
+        h += QStringLiteral("<h3>Les phrases<span class=\"english\" lang=\"en\">Sentences</span></h3>\n");
+        // Eight or nine sentences take more rows: smaller pictures keep them on the page.
+        h += t.sentences.size() > 7 ? QStringLiteral("<div class=\"sentences many\">\n")
+                                    : QStringLiteral("<div class=\"sentences\">\n");
         for (int s = 0; s < t.sentences.size(); ++s) {
             const Sentence &st = t.sentences[s];
             h += QStringLiteral("<figure class=\"sentence\">%1<figcaption><p class=\"statement\">%2</p>"
