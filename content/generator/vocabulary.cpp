@@ -7,6 +7,7 @@
 #include "topics/catalogue.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -54,6 +55,13 @@ QString esc(const QString &text) {
     return text.toHtmlEscaped();
 }
 
+// Text shown on the page: escaped, and in the French way a question or
+// exclamation mark (or a colon) stays on the line of the word before it.
+QString shown(const QString &text) {
+    static const QRegularExpression beforeMark(QStringLiteral(" (?=[?!:;])"));
+    return esc(text).replace(beforeMark, QString(QChar(0x00A0)));
+}
+
 QString picture(const QString &name, QSize size, const QString &alt) {
     // The pack writes its word and sentence pictures as JPEG.
     return QStringLiteral("<img src=\"Pictures/%1.jpg\" width=\"%2\" height=\"%3\" alt=\"%4\" />")
@@ -77,7 +85,7 @@ QString topicPage(const Topic &t, int number, int count) {
              .arg(number)
              .arg(count);
     h += QStringLiteral("<h2><span class=\"caption\">%1</span><span class=\"english\" lang=\"en\">%2</span></h2>\n")
-             .arg(esc(t.title), esc(english));
+             .arg(shown(t.title), esc(english));
 
     h += QStringLiteral("<h3>Les mots<span class=\"english\" lang=\"en\">Words</span></h3>\n");
     h += QStringLiteral("<div class=\"words\" style=\"grid-template-columns: repeat(%1, 1fr)\">\n")
@@ -88,9 +96,9 @@ QString topicPage(const Topic &t, int number, int count) {
         // Where both forms are written alike (numbers, days, ...) one line says both.
         const QString forms =
             w.definite == w.indefinite
-                ? QStringLiteral("<span class=\"definite indefinite\">%1</span>").arg(esc(w.definite))
+                ? QStringLiteral("<span class=\"definite indefinite\">%1</span>").arg(shown(w.definite))
                 : QStringLiteral("<span class=\"definite\">%1</span><span class=\"indefinite\">%2</span>")
-                      .arg(esc(w.definite), esc(w.indefinite));
+                      .arg(shown(w.definite), shown(w.indefinite));
         h += QStringLiteral("<figure class=\"word\">%1<figcaption>%2</figcaption></figure>\n")
                  .arg(picture(wordPicture(t.code, i), wordSize, w.indefinite), forms);
     }
@@ -105,8 +113,8 @@ QString topicPage(const Topic &t, int number, int count) {
             const Sentence &st = t.sentences[s];
             h += QStringLiteral("<figure class=\"sentence\">%1<figcaption><p class=\"statement\">%2</p>"
                                 "<p class=\"question\">%3</p></figcaption></figure>\n")
-                     .arg(picture(sentencePicture(t.code, s), PictureSize::Sentence, st.statement), esc(st.statement),
-                          esc(st.question));
+                     .arg(picture(sentencePicture(t.code, s), PictureSize::Sentence, st.statement), shown(st.statement),
+                          shown(st.question));
         }
         h += QStringLiteral("</div>\n");
     }

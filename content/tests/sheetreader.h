@@ -99,9 +99,11 @@ inline Sheet read(const QByteArray &html) {
             --depth;
             break;
         case QXmlStreamReader::Characters:
+            // The sheet keeps "?" and "!" on their word's line with a no-break
+            // space; the words read back as the program writes them.
             for (const QString &c : collecting)
                 if (QString *t = text(c))
-                    *t += xml.text();
+                    *t += xml.text().toString().replace(QChar(0x00A0), QLatin1Char(' '));
             break;
         default:
             break;
