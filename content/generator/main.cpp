@@ -7,6 +7,7 @@
 #include "emoji.h"
 #include "pack.h"
 #include "sources.h"
+#include "vocabulary.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -173,9 +174,25 @@ int generate(const QString &sourceDir, const QString &outDir, int jobs) {
     for (const Unit &u : pack.units())
         if (!pack.upToDate(u))
             todo << &u;
+    // The vocabulary sheet is quick to make: it is made again on every run, from
+    // the sources as they are, and written only when it changed.
+    auto writeSheet = [&] {
+        QString error;
+        switch (writeVocabularySheet(sources, outDir, &error)) {
+        case SheetWrite::Unchanged:
+            return true;
+        case SheetWrite::Written:
+            out(QStringLiteral("content: wrote the vocabulary sheet %1/%2").arg(outDir, VocabularySheetName));
+            return true;
+        case SheetWrite::Failed:
+            err(QStringLiteral("content: ") + error);
+            return false;
+        }
+        return false;
+    };
     if (todo.isEmpty()) {
         out(QStringLiteral("content: up to date (%1 topics)").arg(sources.topics.size()));
-        return 0;
+        return writeSheet() ? 0 : 1;
     }
     std::stable_sort(todo.begin(), todo.end(), [](const Unit *a, const Unit *b) { return a->cost > b->cost; });
 
@@ -208,7 +225,7 @@ int generate(const QString &sourceDir, const QString &outDir, int jobs) {
             .arg(todo.size())
             .arg(pack.units().size())
             .arg(double(clock.elapsed()) / 1000, 0, 'f', 1));
-    return 0;
+    return writeSheet() ? 0 : 1;
 }
 
 int check(const QString &folder, bool strict) {

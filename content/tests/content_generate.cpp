@@ -2,6 +2,8 @@
 // incrementally, and never left looking complete after a fault.
 
 #include "pack.h"
+#include "sheetreader.h"
+#include "vocabulary.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -97,6 +99,12 @@ class TestGenerate : public QObject {
     QString stamp(const QString &unit) const {
         return out + QStringLiteral("/.lirabel-content/stamps/") + unit + QStringLiteral(".stamp");
     }
+    sheet::Sheet readSheet() const {
+        QFile f(out + QLatin1Char('/') + VocabularySheetName);
+        if (!f.open(QIODevice::ReadOnly))
+            return {{}, {}, f.fileName() + QStringLiteral(": ") + f.errorString()};
+        return sheet::read(f.readAll());
+    }
     QDateTime modified(const QString &rel) const { return QFileInfo(out + QLatin1Char('/') + rel).lastModified(); }
 
 private slots:
@@ -163,12 +171,15 @@ private slots:
     void unchangedSourcesAreLeftAlone() {
         QCOMPARE(generate().code, 0);
         const QDateTime before = modified(QStringLiteral("Sounds/Pets/Pets305.wav"));
+        const QDateTime sheetBefore = modified(VocabularySheetName);
+        QVERIFY(sheetBefore.isValid());
         edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("# A small topic"),
              QStringLiteral("# Only a comment changes in this small topic"));
         const Run r = generate();
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QLatin1String("up to date")), qPrintable(r.out));
         QCOMPARE(modified(QStringLiteral("Sounds/Pets/Pets305.wav")), before);
+        QCOMPARE(modified(VocabularySheetName), sheetBefore);
         qInfo("no-change run: %lld ms", r.ms);
         QVERIFY(r.ms < 3000);
     }
@@ -188,6 +199,36 @@ private slots:
         QVERIFY(data.readAll().startsWith("7\r\n\"lundi matin\",\"lundi matin\"\r\n"));
         QCOMPARE(readSaidLists(out).value(QStringLiteral("Sounds/Days/Days300.wav")).text,
                  QStringLiteral("Trouve lundi matin."));
+    }
+
+    // The sheet is made again from the sources on every build, its pages in the
+    // catalogue's order (Pets before Days, unlike their file names), and what a
+    // teacher writes in a word shows as written, whatever characters it holds.
+    void theVocabularySheetFollowsTheSources() {
+        QCOMPARE(generate().code, 0);
+        sheet::Sheet s = readSheet();
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QCOMPARE(s.topics.size(), 2);
+        QCOMPARE(s.topics[0].code, QStringLiteral("Pets"));
+        QCOMPARE(s.topics[1].code, QStringLiteral("Days"));
+        QCOMPARE(s.topics[0].words.size(), 9);
+        QCOMPARE(s.topics[0].sentences.size(), 4);
+        QCOMPARE(s.topics[1].words[6].definite, QStringLiteral("dimanche"));
+        QCOMPARE(s.topics[1].words[6].indefinite, QStringLiteral("dimanche"));
+        QCOMPARE(s.topics[1].sentences.size(), 0);
+
+        edit(QStringLiteral("topics/Pets.topic"), QStringLiteral("word: le chat | un chat"),
+             QStringLiteral("word: le chat & <b>le chien</b> | un chat"));
+        const Run r = generate();
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("vocabulary sheet")), qPrintable(r.out));
+        s = readSheet();
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QCOMPARE(s.topics[0].words[0].definite, QStringLiteral("le chat & <b>le chien</b>"));
+        QCOMPARE(s.topics[0].words[0].indefinite, QStringLiteral("un chat"));
+        QCOMPARE(s.topics[0].words[0].picture, QStringLiteral("Pictures/Pets/Pets0.jpg"));
+        QCOMPARE(s.topics[0].sentences[3].question, QStringLiteral("Où est le poisson qui nage ?"));
+        QCOMPARE(s.topics[0].sentences[3].picture, QStringLiteral("Pictures/Pets/Pets23.jpg"));
     }
 
     void aShorterTopicLeavesNoFilesOfItsOldWords() {

@@ -3,7 +3,9 @@
 #include "checker.h"
 #include "names.h"
 #include "pack.h"
+#include "sheetreader.h"
 #include "topics/catalogue.h"
+#include "vocabulary.h"
 
 #include <sndfile.h>
 
@@ -19,6 +21,13 @@ using namespace lirabel::content;
 namespace {
 const QString PackDir = QStringLiteral(CONTENT_PACK);
 constexpr int Heard = 160; // below about -46 dBFS a sample is silence
+
+sheet::Sheet readVocabularySheet() {
+    QFile f(PackDir + QLatin1Char('/') + VocabularySheetName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {{}, {}, f.fileName() + QStringLiteral(": ") + f.errorString()};
+    return sheet::read(f.readAll());
+}
 
 QSize pictureSize(const QString &rel) {
     QImageReader r(PackDir + QStringLiteral("/Pictures/") + rel);
@@ -173,6 +182,64 @@ private slots:
         expect(QStringLiteral("blue.jpg"), {185, 139});
         expect(QStringLiteral("santa fe stucco.bmp"), {185, 139});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // The sheet goes wherever the pack goes: it names only pictures inside the
+    // pack, by relative paths, in formats a browser shows and prints.
+    void everyPictureOfTheVocabularySheetExists() {
+        const sheet::Sheet s = readVocabularySheet();
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QStringList faults;
+        for (const QString &src : s.pictures) {
+            const QString path = QDir::cleanPath(PackDir + QLatin1Char('/') + src);
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            if (QDir::isAbsolutePath(src) || !path.startsWith(PackDir + QStringLiteral("/Pictures/")))
+                faults << src + QStringLiteral(": not a relative path into Pictures/");
+            else if (!QFileInfo::exists(path))
+                faults << src + QStringLiteral(": no such file");
+            else if (reader.format() != "jpeg" && reader.format() != "png")
+                faults << src + QStringLiteral(": neither JPEG nor PNG (%1)").arg(QString::fromLatin1(reader.format()));
+            else if (reader.read().isNull())
+                faults << src + QStringLiteral(": cannot be decoded");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+        QVERIFY2(s.pictures.size() > 32 * 7, "the sheet shows hardly any pictures");
+        qInfo("%lld pictures on the vocabulary sheet", qlonglong(s.pictures.size()));
+    }
+
+    // Page by page, in the chooser's order, the sheet holds what the program
+    // reads from Data/: every word in both forms with its own picture, every
+    // sentence with its picture, statement and question.
+    void theVocabularySheetHoldsEveryTopicInTheCataloguesOrder() {
+        const sheet::Sheet s = readVocabularySheet();
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        QCOMPARE(s.topics.size(), TopicCount);
+        auto picture = [](const QString &name) { return QStringLiteral("Pictures/") + name + QStringLiteral(".jpg"); };
+        for (int t = 0; t < TopicCount; ++t) {
+            const QString c = QString::fromUtf8(Topics[t].code);
+            const sheet::Topic &page = s.topics[t];
+            QCOMPARE(page.code, c);
+            QCOMPARE(page.caption, QString::fromUtf8(Topics[t].caption));
+            QFile data(PackDir + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
+            QVERIFY2(data.open(QIODevice::ReadOnly), qPrintable(c));
+            TopicFile tf;
+            QCOMPARE(readTopicFile(data.readAll(), tf), QString());
+            QCOMPARE(page.words.size(), tf.words);
+            for (int i = 0; i < tf.words; ++i) {
+                const sheet::Word &w = page.words[i];
+                QCOMPARE(w.definite, tf.definite[i]);
+                QCOMPARE(w.indefinite, tf.indefinite[i]);
+                QCOMPARE(w.picture, picture(names::wordPicture(c, i)));
+            }
+            QCOMPARE(page.sentences.size(), tf.sentences);
+            for (int i = 0; i < tf.sentences; ++i) {
+                const sheet::Sentence &st = page.sentences[i];
+                QCOMPARE(st.statement, tf.statements[i]);
+                QCOMPARE(st.question, tf.questions[i]);
+                QCOMPARE(st.picture, picture(names::sentencePicture(c, i)));
+            }
+        }
     }
 };
 

@@ -13,9 +13,6 @@ namespace lirabel {
 
 namespace {
 
-// Where a teacher finds every word and sentence of the topics.
-const char *const VocabularyPlace = "the topic files in content/topics (see content/FORMAT.md)";
-
 QStringList general() {
     return {
         QString(),
@@ -31,7 +28,8 @@ QStringList general() {
         QString(),
         QStringLiteral("The topics follow no progression and may be taken in any order, except the numbers"),
         QStringLiteral("and the time. The language of each topic, word by word and sentence by sentence,"),
-        QStringLiteral("is in %1.").arg(QLatin1String(VocabularyPlace)),
+        QStringLiteral("with its pictures, is on the vocabulary sheet: vocabulary.html, in the folder that"),
+        QStringLiteral("holds the Pictures folder. Open it in a web browser to print it, one A4 page a topic."),
         QString(),
         QStringLiteral("Click ***** on the menu bar to show a picture menu of the activities."),
     };
@@ -109,7 +107,8 @@ QStringList sentences() {
         QStringLiteral("pupil steps through them with the arrow buttons. Then the pupil answers spoken"),
         QStringLiteral("questions by clicking the right pictures."),
         QString(),
-        QStringLiteral("Every statement and question is in the topic files (see content/FORMAT.md)."),
+        QStringLiteral("Every statement and question, with its picture, is on the vocabulary sheet"),
+        QStringLiteral("(vocabulary.html, in the folder that holds the Pictures folder)."),
         QString(),
         QStringLiteral("It is available in every topic except \"L'heure (3)\" and some of the number topics."),
     };
