@@ -28,7 +28,7 @@ define configure
 	fi
 endef
 
-.PHONY: all deps test-deps build run test test-asan bench clean
+.PHONY: all deps test-deps build run test test-asan bench package clean
 
 all: build
 
@@ -55,8 +55,16 @@ test-asan: deps test-deps
 	@cmake --build $(ASAN) -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
+# BENCH_CONTENT=/usr/share/lirabel measures with the installed content.
 bench: build test-deps
-	@scripts/run-bench $(BUILD)
+	@scripts/run-bench $(BUILD) $(BENCH_CONTENT)
+
+# The Debian package, $(BUILD)/lirabel_<version>_<arch>.deb: install it with
+# apt-get install ./$(BUILD)/lirabel_*.deb. dpkg-shlibdeps (dpkg-dev) finds the
+# libraries it needs.
+package: build
+	@scripts/install-deps dpkg-dev file
+	@cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
 
+#include "app/commandline.h"
 #include "app/mainform.h"
 #include "app/module1.h"
+#include "app/trytopic.h"
 #include "platform/audiodevice.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
@@ -10,6 +13,22 @@
 #include "platform/timer.h"
 
 int main(int argc, char **argv) {
+    // The command line is read before the window system is reached, so that
+    // --help, --version and a refused folder need no display.
+    lirabel::StartOptions options;
+    QString programFolder;
+    {
+        QCoreApplication reader(argc, argv);
+        programFolder = QCoreApplication::applicationDirPath();
+        options = lirabel::readCommandLine(reader.arguments(), programFolder);
+    }
+    if (options.exitCode >= 0) {
+        std::fputs(qPrintable(options.output), stdout);
+        if (!options.error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return options.exitCode;
+    }
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lirabel"));
     lirabel::installFontSubstitutes();
@@ -17,8 +36,12 @@ int main(int argc, char **argv) {
     lirabel::QtClock clock;
     lirabel::PcmSoundPlayer sound;
     lirabel::StdRandom random;
-    lirabel::Module1 m({clock, sound, random}, QCoreApplication::applicationDirPath(), lirabel::settingsFolder());
+    lirabel::Module1 m({clock, sound, random}, options.contentFolder, lirabel::settingsFolder());
+    if (const QString guide = lirabel::findGuide(options.contentFolder, programFolder); !guide.isEmpty())
+        m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::QtAudioDevice>(); };
+    if (options.isSet(QStringLiteral("try-topic")))
+        return lirabel::tryTopic(m, sound, options.value(QStringLiteral("try-topic")));
     m.Main();
     QObject::connect(&m.mainForm(), &lirabel::MainForm::ended, &app, &QApplication::quit);
     return app.exec();

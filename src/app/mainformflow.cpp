@@ -52,7 +52,7 @@ void MainForm::resumeHaltedTimers() {
 
 Help &MainForm::help() {
     if (!help_)
-        help_ = new Help(m.services.clock, this, m.AppPath + QStringLiteral("README.md"));
+        help_ = new Help(m.services.clock, this, m.GuidePath);
     return *help_;
 }
 

@@ -68,11 +68,13 @@ QPixmap splash(int size) {
     return pm;
 }
 
-QIcon windowIcon() {
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+QImage iconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 64-unit square, whatever the size asked for.
+    p.scale(size / 64.0, size / 64.0);
     p.setPen(Qt::NoPen);
     p.setBrush(Sky);
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
@@ -88,7 +90,14 @@ QIcon windowIcon() {
         p.setBrush(dots[i]);
         p.drawEllipse(QPointF(22 + i * 10, 29), 4, 4);
     }
-    return QIcon(pm);
+    return image;
+}
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addPixmap(QPixmap::fromImage(iconImage(size)));
+    return icon;
 }
 
 QPixmap menuButton(int index) {

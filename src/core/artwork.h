@@ -5,12 +5,15 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace lirabel::Artwork {
 
 QPixmap splash(int size);
 QIcon windowIcon();
+// The program's icon at size x size pixels (also installed as the desktop's icon).
+QImage iconImage(int size);
 // 84 x 52: 0 topic, 1 words, 2 quiz, 3 puzzle, 4 memory 1, 5 memory 2, 6 snap, 7 sentences.
 QPixmap menuButton(int index);
 QPixmap recorderButton();

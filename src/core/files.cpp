@@ -34,6 +34,7 @@ SharedState::SharedState(Services s, const QString &appFolder, const QString &wi
     DataPath = AppPath + QStringLiteral("Data/");
     SoundsPath = AppPath + QStringLiteral("Sounds/");
     WindowsPath = withSlash(windowsFolder);
+    GuidePath = AppPath + QStringLiteral("README.md");
 }
 
 void SharedState::PlaySoundFile(const QString &name) {

@@ -39,6 +39,9 @@ public:
 
     // ---- folders (each ends in '/')
     QString AppPath, PicturesPath, DataPath, SoundsPath, WindowsPath;
+    // The teachers' guide the Help window links to: README.md in the content
+    // folder unless the program found it elsewhere.
+    QString GuidePath;
 
     // ---- settings
     bool ShuffleOn = true;

@@ -13,6 +13,7 @@ private slots:
     void soundDelay_data();
     void soundDelay();
     void playSoundFile();
+    void linkedSound();
     void pictureRule();
     void namesDifferingInCase();
     void pictureFiles_data();
@@ -50,6 +51,19 @@ void TestFiles::playSoundFile() {
     QVERIFY(h.sound.played.isEmpty());
     m.PlaySoundFile(QStringLiteral("gen101.wav"));
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("gen101.wav")});
+}
+
+// The installed pack keeps one copy of a recording that several names share, the
+// others being symbolic links to it: they play and wait as the copy does.
+void TestFiles::linkedSound() {
+    Harness h;
+    h.writeSound(QStringLiteral("Pets/Pets0.wav"), 9000);
+    QDir().mkpath(h.appFolder() + QStringLiteral("/Sounds/Farm"));
+    QVERIFY(QFile::link(QStringLiteral("../Pets/Pets0.wav"), h.appFolder() + QStringLiteral("/Sounds/Farm/Farm3.wav")));
+    Module1 &m = h.make();
+    QCOMPARE(m.SoundDelay(QStringLiteral("Farm/Farm3.wav"), 45), 200);
+    m.PlaySoundFile(QStringLiteral("farm/farm3.wav"));
+    QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Farm/Farm3.wav")});
 }
 
 void TestFiles::pictureRule() {

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary DESTDIR: the desktop entry and the AppStream
+# file pass their validators, the icon is there in every size, and the content is
+# all there, byte for byte, with shared recordings installed once.
+# Usage: test-install.sh BUILD
+set -u
+build=$1
+for tool in desktop-file-validate appstreamcli file; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "install_layout: $tool is needed (scripts/install-deps --test); skipped"
+    exit 77
+  fi
+done
+root=$(mktemp -d "${TMPDIR:-/tmp}/lirabel-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$root.log" 2>&1 || { cat "$root.log"; rm -f "$root.log"; exit 1; }
+rm -f "$root.log"
+usr=$root/usr
+share=$usr/share/lirabel
+
+[ -x "$usr/bin/lirabel" ] || fail "no bin/lirabel"
+desktop=$(ls "$usr"/share/applications/*.desktop 2>/dev/null)
+metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml 2>/dev/null)
+[ -n "$desktop" ] && desktop-file-validate "$desktop" || fail "desktop entry: ${desktop:-missing}"
+[ -n "$metainfo" ] && appstreamcli validate --no-net "$metainfo" || fail "AppStream metainfo: ${metainfo:-missing}"
+id=$(basename "$desktop" .desktop)
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not the desktop entry's name $id"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
+done
+gzip -t "$usr/share/man/man6/lirabel.6.gz" || fail "man page"
+
+# Every file of the pack is installed with the same bytes (diff follows the links).
+for folder in Data Pictures Sounds; do
+  [ -d "$share/$folder" ] || fail "no $folder in $share"
+  diff -r -q "$build/$folder" "$share/$folder" >/dev/null || fail "$folder differs from the pack"
+done
+[ -f "$share/README.md" ] || fail "no README.md beside the content"
+ls "$share"/said/*.txt >/dev/null 2>&1 || fail "no said lists"
+links=$(find "$share" -type l | wc -l)
+[ "$links" -gt 0 ] || fail "no recording is shared"
+broken=$(find "$share" -xtype l)
+[ -z "$broken" ] || fail "links that lead nowhere: $broken"
+escaping=$(find "$share" -type l -lname '/*')
+[ -z "$escaping" ] || fail "absolute links: $escaping"
+
+echo "installed: $(find "$share" -type f | wc -l) files, $links links, $(du -sm "$root" | cut -f1) MB"
+[ "$failures" -eq 0 ]
