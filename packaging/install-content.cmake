@@ -22,7 +22,8 @@ if(NOT stamps)
   return()
 endif()
 
-set(tops Data Pictures Sounds)
+# The teachers' vocabulary sheet is made on every run, without a stamp.
+set(tops Data Pictures Sounds vocabulary.html)
 foreach(stamp ${stamps})
   file(STRINGS "${stamp}" outputs)
   list(POP_FRONT outputs) # the stamp's hash

@@ -41,6 +41,7 @@ for folder in Data Pictures Sounds; do
   diff -r -q "$build/$folder" "$share/$folder" >/dev/null || fail "$folder differs from the pack"
 done
 [ -f "$share/README.md" ] || fail "no README.md beside the content"
+cmp -s "$build/vocabulary.html" "$share/vocabulary.html" || fail "the vocabulary sheet is not installed as made"
 ls "$share"/said/*.txt >/dev/null 2>&1 || fail "no said lists"
 links=$(find "$share" -type l | wc -l)
 [ "$links" -gt 0 ] || fail "no recording is shared"
