@@ -341,7 +341,8 @@ void VoicesWindow::startTake() {
     takeItem_ = currentItem();
     device->StartProcess();
     refreshButtons();
-    say(QStringLiteral("Recording \u201C%1\u201D: say it, then press Space.").arg(it->text), false);
+    // Red while the microphone is open, as on a recorder.
+    say(QStringLiteral("\u25CF Recording \u201C%1\u201D: say it, then press Space.").arg(it->text), true);
 }
 
 void VoicesWindow::newData(char *data, int bytes) {
