@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
+#include "voices/voiceswindow.h"
 
 int main(int argc, char **argv) {
     // The command line is read before the window system is reached, so that
@@ -32,6 +33,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lirabel"));
     lirabel::installFontSubstitutes();
+    if (options.isSet(QStringLiteral("voices")))
+        return lirabel::runVoicesWindow(app, options.contentFolder);
 
     lirabel::QtClock clock;
     lirabel::PcmSoundPlayer sound;
@@ -40,6 +43,7 @@ int main(int argc, char **argv) {
     if (const QString guide = lirabel::findGuide(options.contentFolder, programFolder); !guide.isEmpty())
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::QtAudioDevice>(); };
+    m.Voices.setRoot(lirabel::voicesFolder());
     if (options.isSet(QStringLiteral("try-topic")))
         return lirabel::tryTopic(m, sound, options.value(QStringLiteral("try-topic")));
     m.Main();

@@ -4,12 +4,14 @@
 #include "cp1252.h"
 #include "loudness.h"
 #include "names.h"
+#include "pack.h"
 #include "puzzleview.h"
 #include "topics/catalogue.h"
 
 #include <sndfile.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -63,6 +65,40 @@ private:
 class Checker {
 public:
     explicit Checker(const QString &folder) : folder_(folder), files_(folder) {}
+
+    // A teacher's voices folder: every file there must stand for a spoken item.
+    CheckReport runVoices(const QHash<QString, SaidText> &said) {
+        if (!QFileInfo(folder_).isDir()) {
+            fault(QStringLiteral("-"), folder_, QStringLiteral("is not a folder"));
+            return report_;
+        }
+        if (said.isEmpty()) {
+            fault(QStringLiteral("-"), QStringLiteral("-"),
+                  QStringLiteral("no list of what the content's sounds say was found; name the content folder "
+                                 "with --against"));
+            return report_;
+        }
+        QHash<QString, QString> items; // lower-case name under Sounds/ -> what it says
+        for (auto it = said.constBegin(); it != said.constEnd(); ++it)
+            if (it.key().startsWith(QLatin1String("Sounds/")))
+                items.insert(it.key().mid(7).toLower(), it->text);
+        const QDir root(folder_);
+        QStringList files;
+        QDirIterator walk(folder_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            files << root.relativeFilePath(walk.next());
+        files.sort();
+        for (const QString &rel : files) {
+            const QString group =
+                rel.contains(QLatin1Char('/')) ? rel.section(QLatin1Char('/'), 0, 0) : QStringLiteral("Phrases");
+            if (!items.contains(rel.toLower())) {
+                fault(group, rel, QStringLiteral("matches no spoken item of the content, so it is never played"));
+                continue;
+            }
+            sound(group, rel, QString());
+        }
+        return report_;
+    }
 
     CheckReport run() {
         if (!QFileInfo(folder_).isDir()) {
@@ -257,8 +293,8 @@ private:
         return {};
     }
 
-    void sound(const QString &topic, const QString &name) {
-        const QString rel = QStringLiteral("Sounds/") + name;
+    void sound(const QString &topic, const QString &name, const QString &folder = QStringLiteral("Sounds/")) {
+        const QString rel = folder + name;
         const auto path = files_.find(rel);
         if (!path) {
             fault(topic, rel, QStringLiteral("missing"));
@@ -441,6 +477,19 @@ QString readTopicFile(const QByteArray &bytes, TopicFile &out) {
 
 CheckReport checkFolder(const QString &folder) {
     return Checker(folder).run();
+}
+
+bool isVoicesFolder(const QString &folder) {
+    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        if (e.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0 ||
+            e.compare(QLatin1String("Sounds"), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+CheckReport checkVoicesFolder(const QString &folder, const QString &content) {
+    return Checker(folder).runVoices(readSaidLists(content));
 }
 
 } // namespace lirabel::content

@@ -17,6 +17,15 @@ struct CheckReport {
 
 CheckReport checkFolder(const QString &folder);
 
+// Whether a folder is a teacher's voices folder rather than a content folder: it
+// holds no Data/ and no Sounds/.
+bool isVoicesFolder(const QString &folder);
+// Checks a voices folder (laid out like Sounds/) against the content folder
+// `content`, whose said lists name every spoken item: each file must have the
+// name of one, play whole, and be a 22050 Hz 16-bit mono WAV at the voices'
+// loudness. Report lines are "<folder>: <file>: <fault>".
+CheckReport checkVoicesFolder(const QString &folder, const QString &content);
+
 // A topic file read the way the program reads it. Returns an empty text when it
 // loads and lays out, else the fault.
 struct TopicFile {

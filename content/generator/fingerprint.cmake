@@ -1,8 +1,12 @@
-# Writes OUT: a header naming a hash of the generator's own sources. Every stamp
+# Writes OUT: a header naming a hash of the generator's own sources (and EXTRA). Every stamp
 # of the pack includes it, so that a change to the generator remakes the pack
 # without anyone having to remember to say so.
 file(GLOB sources ${DIR}/*.cpp ${DIR}/*.h ${DIR}/*.cmake)
 list(SORT sources)
+# Files from elsewhere that the generator compiles in and that shape its output.
+if(EXTRA)
+  list(APPEND sources ${EXTRA})
+endif()
 set(all "")
 foreach(f ${sources})
   file(SHA256 ${f} h)

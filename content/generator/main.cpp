@@ -228,11 +228,11 @@ int generate(const QString &sourceDir, const QString &outDir, int jobs) {
     return writeSheet() ? 0 : 1;
 }
 
-int check(const QString &folder, bool strict) {
+int check(const QString &folder, const QString &content, bool strict) {
     // A damaged JPEG is one line of the report; the decoder's own complaints
     // would only repeat it.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
-    const CheckReport report = checkFolder(folder);
+    const CheckReport report = isVoicesFolder(folder) ? checkVoicesFolder(folder, content) : checkFolder(folder);
     for (const QString &line : report.lines)
         out(line);
     const bool fit = report.fit() && !(strict && report.warnings > 0);
@@ -291,9 +291,15 @@ int main(int argc, char **argv) {
     const QCommandLineOption jobsOpt(QStringLiteral("jobs"),
                                      QStringLiteral("Worker processes (default: one per core)."), QStringLiteral("n"),
                                      QString::number(QThread::idealThreadCount()));
-    const QCommandLineOption checkOpt(QStringLiteral("check"),
-                                      QStringLiteral("Check a content folder and exit 0 when it is fit."),
-                                      QStringLiteral("folder"));
+    const QCommandLineOption checkOpt(
+        QStringLiteral("check"),
+        QStringLiteral("Check a content folder, or a teacher's voices folder, and exit 0 when it is fit."),
+        QStringLiteral("folder"));
+    const QCommandLineOption againstOpt(
+        QStringLiteral("against"),
+        QStringLiteral("With --check of a teacher's voices folder: the content folder whose spoken items the voices "
+                       "stand for (default: this build's)."),
+        QStringLiteral("folder"), QStringLiteral(LIRABEL_CONTENT_OUT_DIR));
     const QCommandLineOption strictOpt(QStringLiteral("strict"),
                                        QStringLiteral("With --check: warnings make the folder unfit."));
     const QCommandLineOption sheetOpt(QStringLiteral("contact-sheet"),
@@ -301,13 +307,13 @@ int main(int argc, char **argv) {
                                       QStringLiteral("folder"));
     QCommandLineOption workerOpt(QStringLiteral("worker"), QStringLiteral("Make the units named on stdin."));
     workerOpt.setFlags(QCommandLineOption::HiddenFromHelp);
-    cli.addOptions({sourceOpt, outOpt, jobsOpt, checkOpt, strictOpt, sheetOpt, workerOpt});
+    cli.addOptions({sourceOpt, outOpt, jobsOpt, checkOpt, againstOpt, strictOpt, sheetOpt, workerOpt});
     cli.process(app);
 
     const QString sourceDir = QDir::cleanPath(cli.value(sourceOpt));
     const QString outDir = QFileInfo(cli.value(outOpt)).absoluteFilePath();
     if (cli.isSet(checkOpt))
-        return check(cli.value(checkOpt), cli.isSet(strictOpt));
+        return check(cli.value(checkOpt), cli.value(againstOpt), cli.isSet(strictOpt));
     if (cli.isSet(sheetOpt))
         return contactSheets(sourceDir, cli.value(sheetOpt));
     if (cli.isSet(workerOpt))

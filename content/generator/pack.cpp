@@ -243,7 +243,11 @@ QString saidListPath(const QString &packDir, const QString &unitId) {
 
 QHash<QString, SaidText> readSaidLists(const QString &packDir) {
     QHash<QString, SaidText> said;
-    const QDir dir(QStringLiteral("%1/%2/said").arg(packDir, Hidden));
+    // Beside a build's pack in its hidden folder; where the program is installed,
+    // in said/ beside the content.
+    QDir dir(QStringLiteral("%1/%2/said").arg(packDir, Hidden));
+    if (!dir.exists())
+        dir.setPath(packDir + QStringLiteral("/said"));
     for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))

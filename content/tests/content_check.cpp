@@ -144,9 +144,9 @@ struct Check {
     QStringList lines;
 };
 
-Check check(const QString &folder, bool strict) {
+Check check(const QString &folder, bool strict, const QStringList &more = {}) {
     QProcess p;
-    QStringList args{QStringLiteral("--check"), folder};
+    QStringList args = QStringList{QStringLiteral("--check"), folder} + more;
     if (strict)
         args << QStringLiteral("--strict");
     p.start(QStringLiteral(CONTENT_TOOL), args);
@@ -282,6 +282,46 @@ private slots:
         }
         QCOMPARE(c.code, code);
         QCOMPARE(check(root, true).code, strictCode);
+    }
+
+    // A teacher's voices folder: each file stands for an item the content's said
+    // lists name, plays whole, and is in the voices' format and loudness.
+    void aVoicesFolderIsCheckedAgainstTheSpokenItems() {
+        const QString pack = tmp.path() + QStringLiteral("/pack"), voices = tmp.path() + QStringLiteral("/voices");
+        QDir(voices).removeRecursively();
+        put(pack + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"),
+            "Sounds/Menu/Title0.wav\tLes animaux\nSounds/Pets/Pets0.wav\tun chat\n"
+            "Sounds/Pets/Pets100.wav\tun chat\nSounds/gen101.wav\tBravo !\n");
+        put(voices + QStringLiteral("/Pets/Pets0.wav"), wav(22050, 1));
+        put(voices + QStringLiteral("/Menu/Title0.wav"), wav(22050, 1));
+        const QStringList against{QStringLiteral("--against"), pack};
+        Check c = check(voices, true, against);
+        QCOMPARE(c.lines.size(), 1);
+        QVERIFY2(c.lines[0].endsWith(QLatin1String("0 fault(s), 0 warning(s): fit to use")), qPrintable(c.lines[0]));
+        QCOMPARE(c.code, 0);
+
+        put(voices + QStringLiteral("/Pets/Pets9.wav"), wav(22050, 1));
+        const QByteArray whole = wav(22050, 1);
+        put(voices + QStringLiteral("/Pets/Pets100.wav"), whole.left(whole.size() / 2));
+        put(voices + QStringLiteral("/gen101.wav"), wav(44100, 2, VoiceLoudness + 8));
+        c = check(voices, false, against);
+        const QStringList expected{
+            "Phrases: gen101.wav: warning: 44100 Hz, 2 channel(s), 16-bit PCM: not PCM 22050 Hz 16-bit mono",
+            "Phrases: gen101.wav: warning: loudness -10.0 LUFS, 8.0 LU above the voices' -18 LUFS",
+            "Pets: Pets/Pets100.wav: truncated (its data chunk says",
+            "Pets: Pets/Pets9.wav: matches no spoken item of the content, so it is never played",
+        };
+        QCOMPARE(c.lines.size(), expected.size() + 1);
+        for (const QString &line : expected)
+            QVERIFY2(std::any_of(c.lines.begin(), c.lines.end(), [&](const QString &l) { return l.startsWith(line); }),
+                     qPrintable(line + QStringLiteral("\nnot in:\n") + c.lines.join(QLatin1Char('\n'))));
+        QVERIFY(c.lines.last().endsWith(QLatin1String("2 fault(s), 2 warning(s): NOT fit to use")));
+        QCOMPARE(c.code, 1);
+
+        // Without the said lists nothing can be matched: that is said, not guessed.
+        c = check(voices, false, {QStringLiteral("--against"), tmp.path() + QStringLiteral("/nowhere")});
+        QVERIFY2(c.lines[0].contains(QLatin1String("--against")), qPrintable(c.lines.join(QLatin1Char('\n'))));
+        QCOMPARE(c.code, 1);
     }
 };
 

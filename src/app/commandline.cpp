@@ -18,6 +18,9 @@ const OptionRow Options[] = {
     {"content", "DIR",
      "Read the words, pictures and voices from DIR, the folder that holds Data, Pictures and Sounds "
      "(check a folder of your own first with the content generator's --check: see the guide)."},
+    {"voices", "",
+     "Open the teachers' window instead: record your own voice for any spoken item; the program then says "
+     "it in that voice."},
     // For the package's tests: loads the topic, plays its first word and exits.
     {"try-topic", "CODE", "", true},
 };

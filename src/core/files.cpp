@@ -38,6 +38,10 @@ SharedState::SharedState(Services s, const QString &appFolder, const QString &wi
 }
 
 void SharedState::PlaySoundFile(const QString &name) {
+    if (const QString mine = Voices.find(name); !mine.isEmpty()) {
+        services.sound.play(mine);
+        return;
+    }
     const QString path = findContentFile(SoundsPath + name);
     if (path.isEmpty())
         return;
@@ -70,7 +74,10 @@ QPixmap SharedState::LoadPicture(const QString &bmpPath) const {
 int SharedState::SoundDelay(const QString &name, double divisor) const {
     // A missing file still gives the pupil a moment before input is taken again.
     constexpr int Missing = 500;
-    const QString path = findContentFile(SoundsPath + name);
+    // The wait follows the recording that plays: the teacher's, when there is one.
+    QString path = Voices.find(name);
+    if (path.isEmpty())
+        path = findContentFile(SoundsPath + name);
     if (path.isEmpty() || divisor <= 0)
         return Missing;
     const QFileInfo info(path);

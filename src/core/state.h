@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "core/voicefolder.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
@@ -89,6 +90,10 @@ public:
     void SaveSettings();
 
     // ---- sound and picture files
+    // A sound is looked for in the teacher's voices first (when a voices folder
+    // is set), then under SoundsPath; a voices file that does not decode whole
+    // is passed over.
+    mutable VoiceFolder Voices;
     void PlaySoundFile(const QString &name);
     // Topic pictures: the ".bmp" name first, then the same name with ".jpg".
     QPixmap LoadPicture(const QString &bmpPath) const;

@@ -23,6 +23,13 @@ QString settingsFolder() {
     return folder;
 }
 
+QString voicesFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/lirabel/voices");
+}
+
 void SetTopmost(QWidget *window, bool on) {
     if (!window)
         return;

@@ -23,6 +23,10 @@ QRect twipsRect(int left, int top, int width, int height);
 // Returned without a trailing slash, as the system reports folders.
 QString settingsFolder();
 
+// $XDG_DATA_HOME/lirabel/voices (by default ~/.local/share/lirabel/voices): a
+// teacher's own recordings, named as under Sounds/. Not created here.
+QString voicesFolder();
+
 // Puts the window into the always-on-top band or takes it out, keeping its place
 // and size.
 void SetTopmost(QWidget *window, bool on);

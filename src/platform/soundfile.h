@@ -107,6 +107,11 @@ private:
     std::vector<float> floatChunk_;
 };
 
+// Whether play() would sound the whole of a file: it decodes, holds at least one
+// frame, and a WAV's data chunk is all there (a cut-off file still decodes, up
+// to where it was cut).
+bool soundFileUsable(const QString &path);
+
 // The whole file as interleaved 16-bit samples, up to kMaxDecodedBytes.
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels);
 

@@ -46,6 +46,9 @@ bool LoadTopic(SharedState &s) {
         s.SentenceStatements[i] = content->statements[i];
         s.SentenceQuestions[i] = content->questions[i];
     }
+    // The topic's voices are read again: one directory read, and recordings made
+    // since the topic was last loaded are heard.
+    s.Voices.forget(s.TopicCode);
     return true;
 }
 

@@ -22,7 +22,9 @@ usr=$root/usr
 share=$usr/share/lirabel
 
 [ -x "$usr/bin/lirabel" ] || fail "no bin/lirabel"
-desktop=$(ls "$usr"/share/applications/*.desktop 2>/dev/null)
+desktop=$(ls "$usr"/share/applications/*.desktop 2>/dev/null | grep -v '\.Voices\.desktop$')
+voices=$(ls "$usr"/share/applications/*.Voices.desktop 2>/dev/null)
+[ -n "$voices" ] && desktop-file-validate "$voices" || fail "the voices window's desktop entry: ${voices:-missing}"
 metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml 2>/dev/null)
 [ -n "$desktop" ] && desktop-file-validate "$desktop" || fail "desktop entry: ${desktop:-missing}"
 [ -n "$metainfo" ] && appstreamcli validate --no-net "$metainfo" || fail "AppStream metainfo: ${metainfo:-missing}"

@@ -1,0 +1,105 @@
+#pragma once
+// The teachers' window (`lirabel --voices`): every spoken item of a topic with its
+// text, the bundled voice and the teacher's own, and a key for each step, so a
+// topic is recorded in a few minutes. A take goes through fitVoice and is saved
+// under every name that says its text, in the voices folder the program looks in
+// first.
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/audiodevice.h"
+#include "platform/timer.h"
+#include "recorder/recording.h"
+#include "voices/saidlist.h"
+
+class QApplication;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace lirabel {
+
+class SharedState;
+
+class VoicesWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The capture format of the voice recorder, in shorter buffers: a tenth of a
+    // second at most is lost when Stop is pressed.
+    static constexpr int Channels = 2;
+    static constexpr int SampleRate = 44100;
+    static constexpr int BitsPerSample = 16;
+    static constexpr int BufferFrames = 4410;
+    static constexpr int BufferCount = 4;
+    // A take left running stops by itself.
+    static constexpr qint64 MaxFrames = qint64(20) * SampleRate;
+
+    // m: the content (SoundsPath), the voices folder (m.Voices) and the sound
+    // player. groups: readVoiceGroups' list.
+    VoicesWindow(SharedState &m, QList<VoiceGroup> groups, std::unique_ptr<AudioDevice> device,
+                 QWidget *parent = nullptr);
+    ~VoicesWindow() override;
+
+    const QList<VoiceGroup> &groups() const { return groups_; }
+    int currentGroup() const;
+    int currentItem() const;
+    void selectGroup(int group);
+    void selectItem(int item);
+
+    // Whether an item has the teacher's voice, and how many of a group's do.
+    bool hasMine(const VoiceItem &item) const;
+    int mineCount(int group) const;
+
+    // The buttons' and keys' actions on the current item.
+    void recordOrStop();
+    void playBundled();
+    void playMine();
+    // Enter: the teacher's voice when there is one, else the bundled one.
+    void playCurrent();
+    void removeMine();
+    bool recording() const { return recording_; }
+    // Frames of the take so far.
+    qint64 takeFrames() const { return take_.frames(); }
+
+    QListWidget *groupList = nullptr;
+    QListWidget *itemList = nullptr;
+    QComboBox *inputs = nullptr;
+    QPushButton *playBundledButton = nullptr;
+    QPushButton *playMineButton = nullptr;
+    QPushButton *recordButton = nullptr;
+    QPushButton *removeButton = nullptr;
+    QLabel *heading = nullptr;
+    QLabel *status = nullptr;
+
+    std::unique_ptr<AudioDevice> device;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    const VoiceItem *item() const;
+    void startTake();
+    void stopTake();
+    void newData(char *data, int bytes);
+    void deviceFailed(int number);
+    void refreshGroup(int group);
+    void refreshItem(int row);
+    void refreshButtons();
+    void say(const QString &text, bool bad);
+    bool handleKey(int key);
+
+    SharedState &m;
+    QList<VoiceGroup> groups_;
+    Recording take_;
+    bool recording_ = false;
+    int takeGroup_ = -1, takeItem_ = -1;
+};
+
+// Opens the teachers' window on the content beside the program (or in
+// contentFolder) and runs it until it is closed.
+int runVoicesWindow(QApplication &app, const QString &contentFolder = {});
+
+} // namespace lirabel

@@ -1,0 +1,403 @@
+// A teacher's own voices: where the program looks for them, and the teachers'
+// window recording one on the scripted sound device.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <cmath>
+#include <sndfile.h>
+
+#include "activities/words.h"
+#include "app/mainform.h"
+#include "platform/loudness.h"
+#include "support/harness.h"
+#include "voices/saidlist.h"
+#include "voices/voiceswindow.h"
+#include "voices/voicetake.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+
+const QByteArray ShuffleOff = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
+constexpr double Pi = 3.14159265358979;
+
+// What the content generator lists for a small Pets topic and two phrases.
+void writeSaidLists(Harness &h) {
+    h.writeFile(QStringLiteral(".lirabel-content/said/topic-Pets.txt"),
+                "Sounds/Menu/Title0.wav\tLes animaux\n"
+                "Sounds/Pets/Pets0.wav\tun chat\n"
+                "Sounds/Pets/Pets100.wav\tun chat\n"
+                "Sounds/Pets/Pets300.wav\tTrouve un chat.\n"
+                "Sounds/Pets/Pets1.wav\tun chien\n"
+                "Sounds/Pets/Pets101.wav\tun chien\n"
+                "Sounds/Pets/Pets20.wav\tLe chat dort.\tLe cha dort.\n");
+    h.writeFile(QStringLiteral(".lirabel-content/said/phrases.txt"), "Sounds/gen101.wav\tBravo !\n"
+                                                                     "Sounds/FG001.wav\tEncore une fois ?\n");
+}
+
+// A sound the player can play: mono 16-bit at 22050 Hz, a tone of `seconds`.
+QByteArray toneWav(double seconds) {
+    std::vector<qint16> s(size_t(seconds * VoiceRate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = qint16(6000 * std::sin(2 * Pi * 300 * double(i) / VoiceRate));
+    return wavFile(s);
+}
+
+void writeVoice(const QString &root, const QString &name, const QByteArray &bytes) {
+    QVERIFY(saveFileAtomically(root + QLatin1Char('/') + name, bytes));
+}
+
+struct WavInfo {
+    int rate = 0, channels = 0, format = 0;
+    std::vector<qint16> samples;
+};
+
+WavInfo readWav(const QString &path) {
+    WavInfo w;
+    SF_INFO info{};
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!f)
+        return w;
+    w.rate = info.samplerate;
+    w.channels = info.channels;
+    w.format = info.format;
+    w.samples.resize(size_t(info.frames * info.channels));
+    sf_readf_short(f, w.samples.data(), info.frames);
+    sf_close(f);
+    return w;
+}
+
+// The microphone of the scripted device: `from` to `to` seconds of a 440 Hz
+// tone of `amplitude`, silence around it, and optionally a key's click (20 ms of
+// full noise) at 0.1 s.
+std::function<std::pair<qint16, qint16>(qint64)> tone(double from, double to, double amplitude, bool click = false) {
+    return [=](qint64 frame) {
+        const double t = double(frame) / 44100;
+        double v = 0;
+        if (t >= from && t < to)
+            v = amplitude * std::sin(2 * Pi * 440 * t);
+        if (click && t >= 0.1 && t < 0.12)
+            v = (frame % 7 - 3) * 3000.0;
+        const auto s = qint16(std::clamp(v, -32768.0, 32767.0));
+        return std::pair<qint16, qint16>{s, s};
+    };
+}
+
+struct Teacher {
+    Harness h;
+    QTemporaryDir voices;
+    Module1 *m = nullptr;
+    std::unique_ptr<VoicesWindow> w;
+
+    explicit Teacher(bool withInput = true) {
+        writeSaidLists(h);
+        if (withInput)
+            h.audio.inputs = {QStringLiteral("Microphone")};
+        m = &h.startWithTopic(0, 9, 0, ShuffleOff);
+        m->Voices.setRoot(voices.path());
+        w = std::make_unique<VoicesWindow>(*m, readVoiceGroups(saidListsFolder(h.appFolder())),
+                                           std::make_unique<ScriptedAudioDevice>(h.clock, h.audio));
+        w->show();
+    }
+    QString voice(const QString &name) const { return voices.path() + QLatin1Char('/') + name; }
+    // Space, `ms` of the scripted microphone, Space.
+    void record(int ms) {
+        QTest::keyClick(w->itemList, Qt::Key_Space);
+        h.clock.advance(ms);
+        QTest::keyClick(w->itemList, Qt::Key_Space);
+    }
+};
+
+} // namespace
+
+class TestVoices : public QObject {
+    Q_OBJECT
+private slots:
+    void soundsAreLookedUpInTheVoicesFirst_data();
+    void soundsAreLookedUpInTheVoicesFirst();
+    void aVoicesFolderIsReadOncePerTopic();
+    void saidListsGroupItemsByText();
+    void aTakeIsTrimmedNormalisedAndPlayedByTheProgram();
+    void removeGivesBackTheBundledVoice();
+    void badTakesAreRefusedAndNothingIsWritten_data();
+    void badTakesAreRefusedAndNothingIsWritten();
+    void keysMoveThroughItemsAndTopics();
+};
+
+void TestVoices::soundsAreLookedUpInTheVoicesFirst_data() {
+    QTest::addColumn<QString>("file");     // the voices file, "" for none
+    QTest::addColumn<QByteArray>("bytes"); // what it holds
+    QTest::addColumn<bool>("mine");        // whether it is played
+
+    const QByteArray good = toneWav(0.9);
+    QTest::newRow("a teacher's voice") << "Pets/Pets4.wav" << good << true;
+    QTest::newRow("named in another case") << "pets/PETS4.WAV" << good << true;
+    QTest::newRow("none") << "" << QByteArray() << false;
+    QTest::newRow("another item's voice") << "Pets/Pets5.wav" << good << false;
+    QTest::newRow("cut off") << "Pets/Pets4.wav" << good.left(good.size() / 2) << false;
+    QTest::newRow("header only") << "Pets/Pets4.wav" << good.left(44) << false;
+    QTest::newRow("not a sound") << "Pets/Pets4.wav" << QByteArray(4000, 'x') << false;
+}
+
+void TestVoices::soundsAreLookedUpInTheVoicesFirst() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mine);
+    Harness h;
+    h.writeSound(QStringLiteral("Pets/Pets4.wav"), 45 * 800);
+    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    QTemporaryDir voices;
+    if (!file.isEmpty())
+        writeVoice(voices.path(), file, bytes);
+    m.Voices.setRoot(voices.path());
+    MainForm &f = m.mainForm();
+    h.sound.played.clear();
+    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
+    QCOMPARE(h.sound.played.size(), 1);
+    const int wait = mine ? int(std::lround(double(bytes.size()) / 45)) : 800;
+    if (mine) {
+        QVERIFY2(h.sound.played[0].startsWith(voices.path()), qPrintable(h.sound.played[0]));
+        QCOMPARE(QFileInfo(h.sound.played[0]).fileName(), QFileInfo(file).fileName());
+    } else {
+        QCOMPARE(h.sound.played[0], h.soundPath(QStringLiteral("Pets/Pets4.wav")));
+    }
+    // The page waits for the sound that plays.
+    h.clock.advance(wait - 1);
+    QVERIFY(!m.InputReady);
+    h.clock.advance(1);
+    QVERIFY(m.InputReady);
+}
+
+void TestVoices::aVoicesFolderIsReadOncePerTopic() {
+    for (const bool present : {false, true}) {
+        Harness h;
+        QTemporaryDir voices;
+        if (present) {
+            for (int i = 0; i < 9; ++i)
+                writeVoice(voices.path(), QStringLiteral("Pets/Pets%1.wav").arg(i), toneWav(0.5));
+        }
+        Module1 &m = h.make();
+        m.Voices.setRoot(present ? voices.path() : voices.path() + QStringLiteral("/absent"));
+        m.Main();
+        h.clock.advance(2000 + 3000 + 20);
+        QVERIFY(m.Voices.directoryReads() <= 2); // the top and Menu/, for the tune and the chooser
+        const int before = m.Voices.directoryReads();
+        const QList<int> topics{0, 1, 2, 0};
+        for (int t : topics) {
+            h.writeTopic(QString::fromLatin1(Topics[t].code), 9);
+            m.TopicIndex = qint16(t);
+            m.SelectTopic();
+            QVERIFY(m.LoadTopic());
+            for (int round = 0; round < 3; ++round)
+                for (int i = 0; i < 9; ++i) {
+                    m.PlaySoundFile(m.topicSound(QString::number(i)));
+                    m.SoundDelay(m.topicSound(QString::number(i)), 45);
+                }
+        }
+        // One read of each topic's folder as it is loaded, and one of the top's
+        // folders in the whole run (for a folder named in another case).
+        const int reads = m.Voices.directoryReads() - before;
+        QVERIFY2(reads <= topics.size() + 1, qPrintable(QStringLiteral("%1 reads").arg(reads)));
+        QCOMPARE(h.sound.played.contains(voices.path() + QStringLiteral("/Pets/Pets3.wav")), present);
+    }
+}
+
+void TestVoices::saidListsGroupItemsByText() {
+    Harness h;
+    writeSaidLists(h);
+    const QList<VoiceGroup> groups = readVoiceGroups(saidListsFolder(h.appFolder()));
+    QCOMPARE(groups.size(), TopicCount + 1);
+    QCOMPARE(groups[0].code, QStringLiteral("Pets"));
+    QCOMPARE(groups[0].title, QString::fromUtf8(Topics[0].caption));
+    const QList<VoiceItem> &pets = groups[0].items;
+    QCOMPARE(pets.size(), 4);
+    QCOMPARE(pets[0].text, QStringLiteral("un chat"));
+    QCOMPARE(pets[0].names, (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
+    QCOMPARE(pets[1].names, QStringList{QStringLiteral("Pets/Pets300.wav")});
+    QCOMPARE(pets[3].text, QStringLiteral("Le chat dort."));
+    QVERIFY(groups[1].items.isEmpty());
+    const VoiceGroup &phrases = groups.last();
+    QCOMPARE(phrases.title, QStringLiteral("Phrases"));
+    QStringList texts;
+    for (const VoiceItem &i : phrases.items)
+        texts << i.text;
+    QCOMPARE(texts, (QStringList{QStringLiteral("Bravo !"), QStringLiteral("Encore une fois ?"),
+                                 QStringLiteral("Les animaux")}));
+    QCOMPARE(phrases.items.last().names, QStringList{QStringLiteral("Menu/Title0.wav")});
+    // Built program: beside the pack; installed: said/ beside the content.
+    QTemporaryDir installed;
+    QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("said")));
+    QCOMPARE(saidListsFolder(installed.path()), installed.path() + QStringLiteral("/said"));
+    QVERIFY(saidListsFolder(installed.path() + QStringLiteral("/none")).isEmpty());
+}
+
+void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
+    Teacher t;
+    t.h.audio.signal = tone(0.5, 1.5, 4000, true);
+    VoicesWindow &w = *t.w;
+    QCOMPARE(w.currentGroup(), 0);
+    QCOMPARE(w.currentItem(), 0);
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/4")));
+    t.record(2500);
+    QVERIFY(!w.recording());
+    QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
+
+    // One take for both files that say "un chat", and for nothing else.
+    const QByteArray saved = [&] {
+        QFile f(t.voice(QStringLiteral("Pets/Pets0.wav")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QFile other(t.voice(QStringLiteral("Pets/Pets100.wav")));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), saved);
+    QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/Pets300.wav"))));
+    QVERIFY(QDir(t.voices.path() + QStringLiteral("/Pets")).entryList(QDir::Files | QDir::Hidden).size() == 2);
+
+    const WavInfo wav = readWav(t.voice(QStringLiteral("Pets/Pets0.wav")));
+    QCOMPARE(wav.rate, 22050);
+    QCOMPARE(wav.channels, 1);
+    QCOMPARE(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    // The second of tone with 80 ms before and 120 ms after; the click and the
+    // rest of the silence are gone.
+    const double seconds = double(wav.samples.size()) / 22050;
+    QVERIFY2(std::abs(seconds - 1.2) < 0.03, qPrintable(QString::number(seconds)));
+    const auto lufs = integratedLoudness(wav.samples, 22050);
+    QVERIFY(lufs);
+    QVERIFY2(std::abs(*lufs - VoiceLoudness) < 0.5, qPrintable(QString::number(*lufs)));
+
+    QVERIFY(w.hasMine(w.groups()[0].items[0]));
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("1/4")));
+    QVERIFY(w.heading->text().contains(QLatin1String("1 of 4")));
+    QVERIFY(w.playMineButton->isEnabled() && w.removeButton->isEnabled());
+
+    // Enter plays it; the program's Words page plays it for the first picture and
+    // waits for it by its size.
+    t.h.sound.played.clear();
+    QTest::keyClick(w.itemList, Qt::Key_Return);
+    QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets0.wav"))});
+    t.h.sound.played.clear();
+    t.m->LoadTopic();
+    QTest::mouseClick(t.m->mainForm().words().Picture1[0], Qt::LeftButton);
+    QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets0.wav"))});
+    const int wait = int(std::lround(double(saved.size()) / 45));
+    t.h.clock.advance(wait - 1);
+    QVERIFY(!t.m->InputReady);
+    t.h.clock.advance(1);
+    QVERIFY(t.m->InputReady);
+    // The Quiz's wrong-answer form says the same and is the same take.
+    t.h.sound.played.clear();
+    t.m->PlaySoundFile(t.m->topicSound(QStringLiteral("100")));
+    QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets100.wav"))});
+}
+
+void TestVoices::removeGivesBackTheBundledVoice() {
+    Teacher t;
+    t.h.writeSound(QStringLiteral("Pets/Pets0.wav"), 9000);
+    t.h.writeSound(QStringLiteral("Pets/Pets100.wav"), 9000);
+    writeVoice(t.voices.path(), QStringLiteral("Pets/Pets0.wav"), toneWav(0.8));
+    writeVoice(t.voices.path(), QStringLiteral("pets/pets100.wav"), toneWav(0.8));
+    t.m->Voices.forgetAll();
+    VoicesWindow &w = *t.w;
+    w.selectGroup(1);
+    w.selectGroup(0); // read again
+    QVERIFY(w.hasMine(w.groups()[0].items[0]));
+    w.removeButton->click();
+    QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/Pets0.wav"))));
+    QVERIFY(!QFile::exists(t.voice(QStringLiteral("pets/pets100.wav"))));
+    QVERIFY(!w.hasMine(w.groups()[0].items[0]));
+    QVERIFY(!w.removeButton->isEnabled() && !w.playMineButton->isEnabled());
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/4")));
+    t.h.sound.played.clear();
+    t.m->PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
+    t.m->PlaySoundFile(QStringLiteral("Pets/Pets100.wav"));
+    QCOMPARE(t.h.sound.played, (QStringList{t.h.soundPath(QStringLiteral("Pets/Pets0.wav")),
+                                            t.h.soundPath(QStringLiteral("Pets/Pets100.wav"))}));
+    // Enter now plays the bundled voice.
+    t.h.sound.played.clear();
+    QTest::keyClick(w.itemList, Qt::Key_Return);
+    QCOMPARE(t.h.sound.played, QStringList{t.h.soundPath(QStringLiteral("Pets/Pets0.wav"))});
+}
+
+void TestVoices::badTakesAreRefusedAndNothingIsWritten_data() {
+    using Signal = std::function<std::pair<qint16, qint16>(qint64)>;
+    QTest::addColumn<Signal>("signal");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too short") << Signal(tone(0.6, 0.85, 4000)) << "too short";
+    QTest::newRow("a click only") << Signal(tone(0, 0, 0, true)) << "Nothing was heard";
+    QTest::newRow("silence") << Signal(tone(0, 0, 0)) << "Nothing was heard";
+    QTest::newRow("the room's hiss") << Signal([](qint64 frame) {
+        const auto v = qint16(QRandomGenerator::global()->bounded(-40, 41) + (frame % 2));
+        return std::pair<qint16, qint16>{v, v};
+    }) << "Nothing was heard";
+    QTest::newRow("clipped") << Signal(tone(0.5, 1.5, 40000)) << "too loud";
+}
+
+void TestVoices::badTakesAreRefusedAndNothingIsWritten() {
+    using Signal = std::function<std::pair<qint16, qint16>(qint64)>;
+    QFETCH(Signal, signal);
+    QFETCH(QString, message);
+    Teacher t;
+    writeVoice(t.voices.path(), QStringLiteral("Pets/Pets0.wav"), toneWav(0.8));
+    t.m->Voices.forgetAll();
+    const QByteArray before = [&] {
+        QFile f(t.voice(QStringLiteral("Pets/Pets0.wav")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    t.h.audio.signal = signal;
+    t.record(2000);
+    QVERIFY2(t.w->status->text().contains(message), qPrintable(t.w->status->text()));
+    QVERIFY(t.w->status->text().endsWith(QLatin1String("Nothing was saved.")));
+    // The take is dropped: the earlier recording stays as it was, no other is made.
+    QFile f(t.voice(QStringLiteral("Pets/Pets0.wav")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/Pets100.wav"))));
+    QVERIFY(!t.w->recording() && t.w->recordButton->text() == QLatin1String("Record"));
+}
+
+void TestVoices::keysMoveThroughItemsAndTopics() {
+    Teacher t;
+    VoicesWindow &w = *t.w;
+    QTest::keyClick(w.itemList, Qt::Key_Down);
+    QTest::keyClick(w.itemList, Qt::Key_Down);
+    QCOMPARE(w.currentItem(), 2);
+    QTest::keyClick(w.itemList, Qt::Key_Up);
+    QCOMPARE(w.currentItem(), 1);
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    QVERIFY(w.recording());
+    QCOMPARE(w.recordButton->text(), QStringLiteral("Stop"));
+    // While a take runs only Space counts.
+    QTest::keyClick(w.itemList, Qt::Key_Down);
+    QTest::keyClick(w.itemList, Qt::Key_Right);
+    QCOMPARE(w.currentItem(), 1);
+    QCOMPARE(w.currentGroup(), 0);
+    t.h.clock.advance(1000);
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    QVERIFY(!w.recording());
+    QTest::keyClick(w.itemList, Qt::Key_Left);
+    QCOMPARE(w.currentGroup(), 0);
+    QTest::keyClick(w.itemList, Qt::Key_Right);
+    QCOMPARE(w.currentGroup(), 1);
+    QCOMPARE(w.itemList->count(), 0);
+    for (int g = 1; g < TopicCount; ++g)
+        QTest::keyClick(w.itemList, Qt::Key_Right);
+    QCOMPARE(w.currentGroup(), TopicCount);
+    QCOMPARE(w.heading->text(), QStringLiteral("Phrases: 0 of 3 in your voice"));
+    QCOMPARE(w.itemList->item(0)->text(), QStringLiteral("\u25CB  Bravo !"));
+
+    // Without a microphone the voices still play; Record says why it cannot.
+    Teacher none(false);
+    QVERIFY(!none.w->recordButton->isEnabled());
+    QVERIFY(none.w->status->text().contains(QLatin1String("No microphone")));
+    QTest::keyClick(none.w->itemList, Qt::Key_Space);
+    QVERIFY(!none.w->recording());
+    QCOMPARE(none.h.audio.capturesOpened, 0);
+}
+
+QTEST_MAIN(TestVoices)
+#include "test_voices.moc"
