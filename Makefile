@@ -2,6 +2,9 @@
 # missing, build what changed, then start the program or run the suite.
 BUILD      ?= build
 ASAN       ?= build-asan
+FUZZ       ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 BUILD_TYPE ?= RelWithDebInfo
 # Extra CMake settings, e.g. CMAKE_FLAGS=-DLIRABEL_CONTENT=OFF.
@@ -28,7 +31,7 @@ define configure
 	fi
 endef
 
-.PHONY: all deps test-deps build run test test-asan bench package clean
+.PHONY: all deps test-deps build run test test-asan bench package fuzz clean
 
 all: build
 
@@ -66,5 +69,12 @@ package: build
 	@scripts/install-deps dpkg-dev file
 	@cmake --build $(BUILD) --target package
 
+# The readers of outside input (settings, topic files, WAV files, pictures) under
+# libFuzzer, clang's sanitizers and seeds from the generated content, each for
+# FUZZ_SECONDS. Clang and its fuzzer runtime are installed for this only.
+fuzz: build
+	@scripts/install-deps clang-14 libclang-rt-14-dev llvm-14
+	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/run-fuzz $(FUZZ) $(BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -3,13 +3,15 @@
 //   bench-activities APPFOLDER   (the folder with the bundled Data, Pictures, Sounds)
 //
 // - a click on a Memory box to the first samples of its word at the device;
-// - the gaps between Snap's picture changes over 50 ticks at 1000 ms;
+// - the gaps between Snap's picture changes over 50 ticks at 1000 ms, on the whole
+//   machine and again held to a quarter of one core (a cgroup CPU quota);
 // - a player's key to the first samples of the judgement sound.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,8 @@
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "topics/catalogue.h"
+
+#include "../common/cpuquota.h"
 
 using namespace lirabel;
 using Steady = std::chrono::steady_clock;
@@ -135,9 +139,29 @@ void benchSnapTicks(const QString &pack) {
         gaps.push_back(ms(changes[i] - changes[i - 1]));
         off.push_back(std::fabs(gaps.back() - 1000.0));
     }
-    std::printf("Snap picture changes at 1000 ms: median gap %.2f ms, worst %.2f ms off (n=%zu; target: median "
-                "within 2 ms, none over 16 ms off)\n",
-                median(gaps), off.empty() ? 0.0 : *std::max_element(off.begin(), off.end()), gaps.size());
+    std::sort(off.begin(), off.end());
+    std::printf("Snap picture changes at 1000 ms: median gap %.2f ms, worst %.2f ms off, %zu over 16 ms off (n=%zu; "
+                "target: median within 2 ms, none over 16 ms off)\n",
+                median(gaps), off.empty() ? 0.0 : off.back(),
+                std::size_t(off.end() - std::upper_bound(off.begin(), off.end(), 16.0)), gaps.size());
+    std::fflush(stdout);
+}
+
+// The same, in a child held to a quarter of one core.
+void benchSnapTicksSlow(const QString &self, const QString &pack) {
+    const bench::CpuQuota quota(250);
+    if (!quota.ready()) {
+        std::printf("a quarter core: skipped, %s\n", qPrintable(quota.why()));
+        return;
+    }
+    QProcess child;
+    quota.startIn(child);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--snap-ticks"), pack});
+    child.waitForFinished(5 * 60 * 1000);
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            std::printf("a quarter core: %s\n", line.constData());
 }
 
 void benchSnapKey(const QString &pack) {
@@ -169,14 +193,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: bench-activities APPFOLDER\n");
         return 2;
     }
+    const bool ticksOnly = argc >= 3 && QByteArray(argv[1]) == "--snap-ticks";
     QApplication app(argc, argv);
-    const QString pack = QString::fromLocal8Bit(argv[1]);
+    const QString pack = QString::fromLocal8Bit(argv[ticksOnly ? 2 : 1]);
     if (!QFile::exists(pack + QStringLiteral("/Data/Pets.txt"))) {
         std::fprintf(stderr, "bench-activities: no content pack in %s\n", argv[1]);
         return 1;
     }
+    if (ticksOnly) {
+        benchSnapTicks(pack);
+        return 0;
+    }
     benchMemoryClick(pack);
     benchSnapTicks(pack);
+    benchSnapTicksSlow(QString::fromLocal8Bit(argv[0]), pack);
     benchSnapKey(pack);
     return 0;
 }

@@ -1,10 +1,16 @@
-// Start-up, topic loading, memory and idle figures of the program, as medians.
+// Start-up, topic loading, click-to-voice, memory and idle figures of the program,
+// as medians.
 //
 //   bench-app APPFOLDER      runs everything and prints the figures
 //
 // The start-up figure is taken from fresh processes: the runner notes the time,
 // starts a child that runs the program's own start-up, and the child reports when
-// the splash window has been painted.
+// the splash window has been painted. Each start-up and memory figure is set beside
+// the same figure of the toolkit floor (toolkit-floor: a bare Qt window and an
+// audio sink), measured in the same run, turn about with the program.
+//
+// The figures are taken twice, by a child each time: on the whole machine, and
+// held to a quarter of one core by a cgroup CPU quota (an old school computer).
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <sys/resource.h>
 #include <vector>
 
@@ -32,6 +39,8 @@
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "topics/getwords.h"
+
+#include "../common/cpuquota.h"
 
 using namespace lirabel;
 
@@ -100,6 +109,25 @@ int childStart(int argc, char **argv, double t0, const QString &appFolder) {
     while (watch.paintedAt < 0 && guard.elapsed() < 5000)
         app.processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::printf("%.3f\n", watch.paintedAt - t0);
+    return 0;
+}
+
+// The real start-up, then the first topic chosen and loaded in the chooser; prints
+// the memory held.
+int childRss(int argc, char **argv, const QString &appFolder) {
+    QApplication app(argc, argv);
+    Program program(appFolder);
+    Module1 &m = program.m;
+    QElapsedTimer guard;
+    guard.start();
+    while (!m.getWords().isVisible() && guard.elapsed() < 8000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    m.getWords().FileTitle_Click(0);
+    m.getWords().FileTitle_DblClick(0);
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("rss %ld\n", m.TopicCode.isEmpty() ? -1L : residentKb());
     return 0;
 }
 
@@ -205,7 +233,9 @@ void writeTopicFixture(const QString &folder) {
         picture(274, 198, s + 20).save(folder + QStringLiteral("/Pictures/Bench/Bench2%1.jpg").arg(s), "JPG", 85);
 }
 
-void benchLoadTopic(const QString &pack) {
+// The medians of LoadTopic, with pictures full of fine detail and with the bundled
+// ones (0 when the pack is not there); negative when a load failed.
+std::pair<double, double> benchLoadTopic(const QString &pack) {
     QTemporaryDir folder, settings;
     writeTopicFixture(folder.path());
     ManualClock clock;
@@ -215,31 +245,35 @@ void benchLoadTopic(const QString &pack) {
     m.mainForm();
     m.snapOptions();
     m.TopicCode = QStringLiteral("Bench");
-    auto measure = [&](const char *pictures) {
+    auto measure = [&] {
         std::vector<double> times;
         for (int run = 0; run < 50; ++run) {
             m.TopicCode = QStringLiteral("Bench");
             const double t = monotonicMs();
             const bool ok = m.LoadTopic();
             times.push_back(monotonicMs() - t);
-            if (!ok) {
-                std::printf("LoadTopic failed\n");
-                return;
-            }
+            if (!ok)
+                return -1.0;
         }
-        std::printf("LoadTopic, 12 words and 9 sentences, %s: median %.2f ms (n=%zu; target <= 5 ms)\n", pictures,
-                    median(times), times.size());
+        return median(times);
     };
-    measure("pictures full of fine detail");
-    if (copyPackPictures(pack, folder.path()))
-        measure("the bundled pictures");
+    const double detail = measure();
+    return {detail, copyPackPictures(pack, folder.path()) ? measure() : 0.0};
 }
 
+struct ClickFigures {
+    double median = 0;
+    std::size_t n = 0;
+    int voices = 0, underruns = 0;
+};
+
 // From a click on a word picture to the first samples of its word handed to the
-// audio device, with the real player on the default (private) sound server.
-void benchClickToVoice(const QString &pack) {
+// audio device, with the real player on the default (private) sound server; each
+// word is heard to its end, and the gaps the server reports in the middle of the
+// words are counted.
+ClickFigures benchClickToVoice(const QString &pack) {
     if (!QFile::exists(pack + QStringLiteral("/Data/Pets.txt")))
-        return;
+        return {};
     QTemporaryDir settings;
     QtClock clock;
     PcmSoundPlayer sound;
@@ -257,7 +291,8 @@ void benchClickToVoice(const QString &pack) {
         loop.exec();
     };
     std::vector<double> latencies;
-    for (int run = 0; run < 30; ++run) {
+    const int underrunsBefore = sound.underflows();
+    for (int run = 0; run < 20; ++run) {
         m.InputReady = true; // the word's own wait is not what is measured
         PictureBox *picture = f.words().Picture1[run % m.WordCount];
         const QPoint centre = picture->rect().center();
@@ -271,10 +306,113 @@ void benchClickToVoice(const QString &pack) {
             wait(1);
         if (sound.firstSamplesTime() >= t0)
             latencies.push_back(std::chrono::duration<double, std::milli>(sound.firstSamplesTime() - t0).count());
-        wait(150);
+        guard.restart();
+        while (sound.isPlaying() && guard.elapsed() < 5000)
+            wait(5);
+        wait(100);
     }
-    std::printf("click on a word picture to its first samples at the device: median %.2f ms (n=%zu; target <= 10 ms)\n",
-                median(latencies), latencies.size());
+    return {median(latencies), latencies.size(), 20, sound.underflows() - underrunsBefore};
+}
+
+// Start-ups of the program and of the toolkit floor, turn about; then the memory
+// of each, the program's with a topic loaded. Prints "figure <name> <value>" lines.
+void measureStarts(const QString &self, const QString &appFolder) {
+    std::vector<double> starts, floorStarts, rss, floorRss;
+    auto run = [](const QString &program, const QStringList &args, const char *key) {
+        QProcess child;
+        child.start(program, args);
+        child.waitForFinished(60000);
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(' ');
+            if (key ? f.value(0) == key : f.size() == 1)
+                return (key ? f.value(1) : f.value(0)).toDouble();
+        }
+        return -1.0;
+    };
+    const QString floor = QStringLiteral(LIRABEL_TOOLKIT_FLOOR);
+    for (int i = 0; i < 15; ++i) {
+        const double ms =
+            run(self, {QStringLiteral("--child-start"), QString::number(monotonicMs(), 'f', 3), appFolder}, nullptr);
+        if (ms > 0)
+            starts.push_back(ms);
+        const double floorMs = run(floor, {QString::number(monotonicMs(), 'f', 3)}, "frame");
+        if (floorMs > 0)
+            floorStarts.push_back(floorMs);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const double kb = run(self, {QStringLiteral("--child-rss"), appFolder}, "rss");
+        if (kb > 0)
+            rss.push_back(kb);
+        const double floorKb = run(floor, {QString::number(monotonicMs(), 'f', 3)}, "rss");
+        if (floorKb > 0)
+            floorRss.push_back(floorKb);
+    }
+    std::printf("figure start %.3f %zu\nfigure floor_start %.3f %zu\n", median(starts), starts.size(),
+                median(floorStarts), floorStarts.size());
+    std::printf("figure rss %.0f %zu\nfigure floor_rss %.0f %zu\n", median(rss), rss.size(), median(floorRss),
+                floorRss.size());
+}
+
+int childFigures(int argc, char **argv, const QString &self, const QString &appFolder) {
+    measureStarts(self, appFolder);
+    QApplication app(argc, argv);
+    const auto [detail, bundled] = benchLoadTopic(appFolder);
+    std::printf("figure load_detail %.3f 50\nfigure load_bundled %.3f 50\n", detail, bundled);
+    const ClickFigures click = benchClickToVoice(appFolder);
+    std::printf("figure click %.3f %zu\nfigure underruns %d %d\n", click.median, click.n, click.underruns,
+                click.voices);
+    return 0;
+}
+
+struct Figure {
+    double value = -1;
+    long n = 0;
+};
+using Figures = std::map<QByteArray, Figure>;
+
+Figures figuresOf(const QString &self, const QString &appFolder, const bench::CpuQuota *quota) {
+    QProcess child;
+    if (quota)
+        quota->startIn(child);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--figures"), appFolder});
+    child.waitForFinished(30 * 60 * 1000);
+    Figures out;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(' ');
+        if (f.size() == 4 && f[0] == "figure")
+            out[f[1]] = {f[2].toDouble(), f[3].toLong()};
+    }
+    return out;
+}
+
+// One line: the figure on the whole machine and at a quarter core, and the targets.
+void row(const char *what, const Figures &full, const Figures &slow, const char *key, const char *unit,
+         const char *targets, double scale = 1) {
+    auto cell = [&](const Figures &f) {
+        const auto it = f.find(key);
+        if (it == f.end() || it->second.value < 0)
+            return QByteArray("-");
+        if (!*unit) // a count, of n
+            return QByteArray::number(qlonglong(it->second.value)) + " of " +
+                   QByteArray::number(qlonglong(it->second.n));
+        return QByteArray::number(it->second.value / scale, 'f', scale == 1 ? 2 : 1) + ' ' + unit +
+               " (n=" + QByteArray::number(qlonglong(it->second.n)) + ')';
+    };
+    std::printf("  %-58s %-22s %-22s %s\n", what, cell(full).constData(), slow.empty() ? "" : cell(slow).constData(),
+                targets);
+}
+
+void ratioRow(const char *what, const Figures &full, const Figures &slow, const char *key, const char *floorKey,
+              const char *target) {
+    auto cell = [&](const Figures &f) {
+        const auto a = f.find(key), b = f.find(floorKey);
+        if (a == f.end() || b == f.end() || a->second.value <= 0 || b->second.value <= 0)
+            return QByteArray("-");
+        return QByteArray::number(a->second.value / b->second.value, 'f', 2) + " x";
+    };
+    std::printf("  %-58s %-22s %-22s %s\n", what, cell(full).constData(), slow.empty() ? "" : cell(slow).constData(),
+                target);
 }
 
 } // namespace
@@ -284,9 +422,15 @@ int main(int argc, char **argv) {
         return childStart(argc, argv, QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]));
     if (argc >= 3 && QByteArray(argv[1]) == "--child-idle")
         return childIdle(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--child-rss")
+        return childRss(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--figures")
+        return childFigures(argc, argv, QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && QByteArray(argv[1]) == "--load-only") {
         QApplication app(argc, argv);
-        benchLoadTopic(QString::fromLocal8Bit(argv[2]));
+        const auto [detail, bundled] = benchLoadTopic(QString::fromLocal8Bit(argv[2]));
+        std::printf("LoadTopic, 12 words and 9 sentences: %.2f ms (detailed pictures), %.2f ms (bundled)\n", detail,
+                    bundled);
         return 0;
     }
     if (argc < 2) {
@@ -295,19 +439,6 @@ int main(int argc, char **argv) {
     }
     const QString self = QString::fromLocal8Bit(argv[0]);
     const QString appFolder = QString::fromLocal8Bit(argv[1]);
-
-    std::vector<double> starts;
-    for (int run = 0; run < 15; ++run) {
-        QProcess child;
-        const double t0 = monotonicMs();
-        child.start(self, {QStringLiteral("--child-start"), QString::number(t0, 'f', 3), appFolder});
-        child.waitForFinished(20000);
-        const double ms = child.readAllStandardOutput().trimmed().toDouble();
-        if (ms > 0)
-            starts.push_back(ms);
-    }
-    std::printf("process start to splash painted: median %.1f ms (n=%zu; target <= 100 ms)\n", median(starts),
-                starts.size());
 
     {
         QProcess child;
@@ -324,8 +455,26 @@ int main(int argc, char **argv) {
                             f.value(1).toDouble() / 1024.0);
         }
     }
-    QApplication app(argc, argv);
-    benchLoadTopic(appFolder);
-    benchClickToVoice(appFolder);
+
+    const Figures full = figuresOf(self, appFolder, nullptr);
+    const bench::CpuQuota quota(250);
+    Figures slow;
+    if (quota.ready())
+        slow = figuresOf(self, appFolder, &quota);
+
+    std::printf("medians:  %-58s %-22s %-22s %s\n", "", "whole machine", quota.ready() ? "a quarter core" : "",
+                "targets (whole machine; quarter core)");
+    row("process start to splash painted", full, slow, "start", "ms", "<= 100 ms; <= 400 ms");
+    row("toolkit floor: bare window + audio sink, start to frame", full, slow, "floor_start", "ms", "");
+    ratioRow("start to splash / floor", full, slow, "start", "floor_start", "<= 1.1 x");
+    row("resident memory, a topic loaded", full, slow, "rss", "MB", "<= 55 MB", 1024);
+    row("toolkit floor: resident memory", full, slow, "floor_rss", "MB", "", 1024);
+    ratioRow("memory / floor", full, slow, "rss", "floor_rss", "<= 1.25 x");
+    row("LoadTopic, 12 words and 9 sentences, detailed pictures", full, slow, "load_detail", "ms", "<= 5 ms; <= 20 ms");
+    row("LoadTopic, 12 words and 9 sentences, bundled pictures", full, slow, "load_bundled", "ms", "<= 5 ms; <= 20 ms");
+    row("click on a word picture to its first samples", full, slow, "click", "ms", "<= 10 ms; <= 20 ms");
+    row("gaps in the middle of the words' voices (of n voices)", full, slow, "underruns", "", "none");
+    if (!quota.ready())
+        std::printf("a quarter core: skipped, %s\n", qPrintable(quota.why()));
     return 0;
 }

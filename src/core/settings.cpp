@@ -2,10 +2,10 @@
 // free-format.
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 #include "core/state.h"
+#include "platform/savefile.h"
 
 namespace lirabel {
 
@@ -93,11 +93,6 @@ bool SharedState::LoadSettings() {
 }
 
 void SharedState::SaveSettings() {
-    // Written beside the old file and renamed over it, so an interrupted save
-    // leaves the old file or the new one, never half of one.
-    QSaveFile file(WindowsPath + QStringLiteral("winlb.dat"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     QByteArray data;
     // A topic that forces its order does not overwrite the teacher's choice.
     data += record((OrderForced ? SavedShuffle : ShuffleOn) ? -1 : 0);
@@ -107,11 +102,11 @@ void SharedState::SaveSettings() {
     data += record(SnapInterval);
     data += record(SceneNumber);
     data += record(ShowRecorder ? -1 : 0);
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    // Written beside the old file and renamed over it, so an interrupted save
+    // leaves the old file or the new one, never half of one; what an earlier save
+    // killed half-way left behind goes now. A save that fails is silent: the
+    // program goes on with the values it has.
+    replaceFile(WindowsPath + QStringLiteral("winlb.dat"), data);
 }
 
 } // namespace lirabel

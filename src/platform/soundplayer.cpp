@@ -51,6 +51,7 @@ struct Shared {
     qint64 delivered = 0;
     std::chrono::steady_clock::time_point firstSamples{};
     int sinksCreated = 0;
+    int underflows = 0;
     std::unique_ptr<SoundFile> next; // the newest request's file; none for stop()
     bool quit = false;
     // Wakes the sound thread from its poll; owned here, as play() writes to it
@@ -221,10 +222,21 @@ private:
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
+        pa_stream_set_underflow_callback(stream_, onUnderflow, this);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
             return endSound();
         std::lock_guard lock(shared_.m);
         ++shared_.sinksCreated;
+    }
+
+    // The server ran out of samples. Only a gap in the middle of a sound is heard:
+    // at its end the stream is draining, and before its first samples nothing played.
+    static void onUnderflow(pa_stream *, void *self) {
+        auto *w = static_cast<Worker *>(self);
+        if (w->current_ == 0 || w->fileDone_ || w->written_ == 0)
+            return;
+        std::lock_guard lock(w->shared_.m);
+        ++w->shared_.underflows;
     }
 
     bool sameFormat(const SoundFile &file) const {
@@ -403,6 +415,11 @@ qint64 PcmSoundPlayer::bytesDelivered() const {
 int PcmSoundPlayer::sinksCreated() const {
     std::lock_guard lock(d->status.m);
     return d->status.sinksCreated;
+}
+
+int PcmSoundPlayer::underflows() const {
+    std::lock_guard lock(d->status.m);
+    return d->status.underflows;
 }
 
 std::chrono::steady_clock::time_point PcmSoundPlayer::firstSamplesTime() const {

@@ -50,6 +50,9 @@ public:
     // of the current sound (a default time point until it has).
     int sinksCreated() const;
     std::chrono::steady_clock::time_point firstSamplesTime() const;
+    // For benchmarks: how many times the server ran out of samples in the middle
+    // of a sound (a gap a listener hears), since the player was made.
+    int underflows() const;
     // For tests: the interleaved 16-bit samples play() would send for path, or an
     // empty array when play() would stay silent.
     static QByteArray decodeForTest(const QString &path, int *sampleRate = nullptr, int *channels = nullptr);

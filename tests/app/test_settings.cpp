@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 #include "app/mainform.h"
@@ -32,6 +33,7 @@ private slots:
     void unwritableFolderIsSilent();
     void captionsToggledTwiceRestoresTheFile();
     void anOrderedTopicKeepsTheTeachersShuffle();
+    void aSaveRemovesTheTemporariesOfEndedSaves();
 };
 
 void TestSettings::loadSettings_data() {
@@ -175,6 +177,39 @@ void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
     m.mainForm().mnuShuffle->trigger();
     QVERIFY(!m.ShuffleOn);
     QVERIFY(h.readSettings().startsWith(" 0 \r\n"));
+}
+
+// A save killed before its rename leaves "winlb.dat.<pid>.tmp"; the next save
+// removes those of ended processes and nothing else.
+void TestSettings::aSaveRemovesTheTemporariesOfEndedSaves() {
+    QProcess running, ended;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(running.waitForStarted(5000) && ended.waitForStarted(5000));
+    const qint64 livePid = running.processId(), deadPid = ended.processId();
+    ended.kill();
+    QVERIFY(ended.waitForFinished(5000));
+
+    Harness h;
+    const QString stale = QStringLiteral("winlb.dat.%1.tmp").arg(deadPid);
+    const QString ownStale = QStringLiteral("winlb.dat.%1.tmp").arg(QCoreApplication::applicationPid());
+    const QString live = QStringLiteral("winlb.dat.%1.tmp").arg(livePid);
+    // Not temporaries of this file: left alone whoever made them.
+    const QStringList others{QStringLiteral("winlb.dat.bak"), QStringLiteral("winlb.dat.12x.tmp"),
+                             QStringLiteral("winlb.dat..tmp"), QStringLiteral("WINLB.DAT.%1.tmp").arg(deadPid),
+                             QStringLiteral("other.%1.tmp").arg(deadPid)};
+    for (const QString &name : QStringList{stale, ownStale, live} + others) {
+        QFile f(h.settingsFolder() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("-1 \r\n");
+    }
+    h.make().SaveSettings();
+    QStringList expected = QStringList{QStringLiteral("winlb.dat"), live} + others;
+    expected.sort();
+    QCOMPARE(QDir(h.settingsFolder()).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(h.readSettings(), QByteArray("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 0 \r\n 0 \r\n"));
+    running.kill();
+    running.waitForFinished(5000);
 }
 
 QTEST_MAIN(TestSettings)

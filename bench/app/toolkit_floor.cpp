@@ -1,0 +1,82 @@
+// The toolkit floor: the least a Qt program with a window and a sound output costs
+// here, for bench-app to set the program's figures beside.
+//
+//   toolkit-floor T0     (T0: the runner's CLOCK_MONOTONIC time in ms at the start)
+//
+// Shows a bare window of the splash's size, starts an audio sink on the default
+// output and prints "frame <ms from T0 to the window's first paint>", then, once
+// the window is up and the sink has played a little, "rss <kB resident>".
+
+#include <QApplication>
+#include <QAudioSink>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QMediaDevices>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+class FirstPaint : public QWidget {
+public:
+    double paintedAt = -1;
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::Paint && paintedAt < 0)
+            paintedAt = monotonicMs();
+        return QWidget::event(e);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const double t0 = argc > 1 ? QByteArray(argv[1]).toDouble() : monotonicMs();
+    QApplication app(argc, argv);
+    FirstPaint window;
+    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    window.setFixedSize(435, 435);
+    window.show();
+
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
+    QIODevice *out = sink.start();
+    if (out)
+        out->write(QByteArray(22050 / 10 * 2, '\0')); // a tenth of a second of silence
+
+    QElapsedTimer guard;
+    guard.start();
+    while (window.paintedAt < 0 && guard.elapsed() < 5000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("frame %.3f\n", window.paintedAt - t0);
+    std::fflush(stdout);
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("rss %ld\n", residentKb());
+    sink.stop();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Replacing a small file whole, so that whoever reads it finds the old contents or
+// the new, never a part of either, even when the writer is killed half-way.
+
+#include <QByteArray>
+#include <QString>
+
+namespace lirabel {
+
+// Writes data beside path under "<name>.<process id>.tmp", syncs it and renames it
+// over path. False when any step fails; the temporary is then removed. A writer
+// killed before the rename leaves its temporary behind: each call first removes
+// those of processes that have ended (and its own).
+bool replaceFile(const QString &path, const QByteArray &data);
+
+// The temporaries of path whose writer has ended, removed; others' are kept, as
+// they may be writing now.
+void removeStaleTemporaries(const QString &path);
+
+} // namespace lirabel
