@@ -18,12 +18,15 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+# gzip in place of the package's xz: the same package, made a minute sooner.
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
+  >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   exit 1
 fi
 deb=$(ls "$work"/out/lirabel_*.deb)
 echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"
+grep -E "^(CPack|--).*(Installed-Size|generated)" "$work/cpack.log"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
