@@ -251,9 +251,9 @@ private:
             return randomClick();
         if (r < 48)
             return randomKey();
-        if (r < 58)
+        if (r < 56)
             return menuCommand();
-        if (r < 64)
+        if (r < 62)
             return pictureMenuButton();
         if (r < 69)
             return chooseTopic();
@@ -368,11 +368,18 @@ private:
             QMenuBar *bar = form->menuBar();
             return clickAt(form, bar->mapTo(form, bar->actionGeometry(form->mnuTopic).center()));
         }
-        const int t = pick(TopicCount);
+        // Half the time a topic not loaded yet, so that a short run sees them all.
+        std::vector<int> unseen;
+        for (int u = 0; u < TopicCount; ++u)
+            if (!topicsSeen.count(QString::fromLatin1(Topics[u].code)))
+                unseen.push_back(u);
+        const bool fresh = !unseen.empty() && chance(0.5);
+        const int t =
+            fresh ? unseen[static_cast<std::size_t>(pick(static_cast<int>(unseen.size())))] : pick(TopicCount);
         QString what = clickOn(chooser->FileTitle[static_cast<std::size_t>(t)]);
         if (!chooser->isVisible())
             return what;
-        switch (pick(3)) {
+        switch (fresh ? 0 : pick(3)) {
         case 0:
             return what + QStringLiteral("; ") + clickOn(chooser->FileTitle[static_cast<std::size_t>(t)], true);
         case 1:
@@ -567,7 +574,8 @@ private:
     void noteCoverage() {
         if (m->CurrentActivity != Activity::None)
             activitiesSeen.insert(m->CurrentActivity);
-        if (!m->TopicCode.isEmpty())
+        // A topic in force, not one only clicked in the chooser.
+        if (!m->TopicCode.isEmpty() && m->CurrentActivity != Activity::None && !visible<GetWords>())
             topicsSeen.insert(m->TopicCode);
         if (visible<Help>())
             helpSeen = true;
@@ -722,10 +730,10 @@ void TestMonkey::randomEventsKeepTheRules_data() {
     QTest::addColumn<int>("events");
     if (qEnvironmentVariableIsSet("SOAK_SEED") || qEnvironmentVariableIsSet("SOAK_EVENTS")) {
         const quint64 seed = envNumber("SOAK_SEED", 1);
-        QTest::addRow("seed %llu", seed) << seed << static_cast<int>(envNumber("SOAK_EVENTS", 3000));
+        QTest::addRow("seed %llu", seed) << seed << static_cast<int>(envNumber("SOAK_EVENTS", 4000));
         return;
     }
-    QTest::addRow("seed 1") << quint64(1) << 3000;
+    QTest::addRow("seed 1") << quint64(1) << 4000;
 }
 
 void TestMonkey::randomEventsKeepTheRules() {
@@ -755,7 +763,10 @@ void TestMonkey::randomEventsKeepTheRules() {
           took.elapsed() / 1000.0, monkey.soundsHeard, monkey.topicsSeen.size(), qPrintable(activities.join(',')),
           monkey.fingerprint().constData());
 
-    // The run went everywhere, or its rules were checked on too little.
+    // A run of the suite's length or more went everywhere, or its rules were
+    // checked on too little; a shorter one is a replay.
+    if (events < 4000)
+        return;
     QCOMPARE(monkey.activitiesSeen.size(), std::size_t(ActivityCount));
     QCOMPARE(monkey.topicsSeen.size(), std::size_t(TopicCount));
     QVERIFY(monkey.helpSeen);
