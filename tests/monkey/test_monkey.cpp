@@ -133,7 +133,7 @@ public:
     // What the run reached.
     std::set<Activity> activitiesSeen;
     std::set<QString> topicsSeen;
-    bool helpSeen = false, recorderSeen = false, continueSeen = false, snapPlayed = false, messageSeen = false;
+    bool helpSeen = false, recorderSeen = false, continueSeen = false, snapPlayed = false;
     qint64 soundsHeard = 0;
     QByteArray fingerprint() const { return trace_.result().toHex().left(16); }
 
@@ -583,8 +583,6 @@ private:
             recorderSeen = true;
         if (form->continueBox().isVisible())
             continueSeen = true;
-        if (visible<QMessageBox>())
-            messageSeen = true;
         if (m->CurrentActivity == Activity::Snap && form->snap().SnapRunning)
             snapPlayed = true;
     }
