@@ -14,7 +14,13 @@ CMAKE_FLAGS ?=
 WERROR     ?= OFF
 
 BUILD_ARGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DLIRABEL_WERROR=$(WERROR) $(CMAKE_FLAGS)
-ASAN_ARGS  = -DCMAKE_BUILD_TYPE=Debug -DLIRABEL_WERROR=$(WERROR) -DLIRABEL_SANITIZE=ON -DLIRABEL_CONTENT=OFF
+# The sanitizer tree generates no content: the tests that need the pack read the
+# main build's.
+ASAN_ARGS  = -DCMAKE_BUILD_TYPE=Debug -DLIRABEL_WERROR=$(WERROR) -DLIRABEL_SANITIZE=ON -DLIRABEL_CONTENT=OFF \
+             -DLIRABEL_PACK_DIR=$(abspath $(BUILD))
+# The long monkey run: how many random events, from which seed.
+SOAK_EVENTS ?= 100000
+SOAK_SEED   ?= 1
 
 # Configures a build folder when it has never been, or when its settings changed
 # since: the settings of the last configure are kept beside the cache, and a change
@@ -31,7 +37,7 @@ define configure
 	fi
 endef
 
-.PHONY: all deps test-deps build run test test-asan bench package fuzz clean
+.PHONY: all deps test-deps build run test test-asan soak bench package fuzz clean
 
 all: build
 
@@ -51,12 +57,19 @@ run: build
 test: build test-deps
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The whole suite again under AddressSanitizer and UBSan (content is not generated
-# in this tree; the tests that need the generated pack live in the main build).
-test-asan: deps test-deps
+# The whole suite again under AddressSanitizer and UBSan. Content is not generated
+# in this tree: the monkey run takes the main build's pack, the other tests that
+# need it live in the main build only.
+test-asan: build test-deps
 	$(call configure,$(ASAN),$(ASAN_ARGS))
 	@cmake --build $(ASAN) -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+# The monkey run at length: SOAK_EVENTS random events from SOAK_SEED (make test
+# runs a short one). A broken rule prints its seed and event for the replay.
+soak: build test-deps
+	@QT_QPA_PLATFORM=offscreen QT_AUDIO_BACKEND= LIRABEL_PACK_DIR=$(abspath $(BUILD)) \
+	  SOAK_EVENTS=$(SOAK_EVENTS) SOAK_SEED=$(SOAK_SEED) $(BUILD)/tests/monkey/test_monkey
 
 # BENCH_CONTENT=/usr/share/lirabel measures with the installed content.
 bench: build test-deps

@@ -148,15 +148,20 @@ void Puzzle::mnuJigsaw_Click() {
     f.timers().StopAllTimers();
     f.holdHaltedTimers();
     f.caption().useDefaultBack();
+    // No input while the box is up; a page that goes on as it was takes it back.
+    readyBeforeBox_ = m.InputReady;
+    m.InputReady = false;
     m.DialogAccepted = false;
     box.showBox([this] { afterJigsawBox(); });
 }
 
 void Puzzle::afterJigsawBox() {
-    if (f.isCurrent(*this) && m.DialogAccepted)
+    if (f.isCurrent(*this) && m.DialogAccepted) {
         mnuPuzzle_Click();
-    else
+    } else {
+        m.InputReady = readyBeforeBox_;
         f.resumeHaltedTimers();
+    }
     f.showRecorderButtons(false);
 }
 

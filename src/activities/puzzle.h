@@ -60,6 +60,8 @@ private:
     const WordsPage &words;
     QuestionCycle &cycle;
     JigsawBox *jigsawBox_ = nullptr; // a child of the main window
+    // Whether the page took clicks when the pieces dialog opened.
+    bool readyBeforeBox_ = false;
 };
 
 } // namespace lirabel

@@ -342,6 +342,9 @@ void Snap::mnuSnapOptions_Click(SnapOptions &box) {
     clearSides();
     for (ClickLabel *l : {PlayA, PlayB, Played, ScoreBox[0], ScoreBox[1]})
         l->clear();
+    // No input while the box is up; a page that goes on as it was takes it back.
+    readyBeforeBox_ = m.InputReady;
+    m.InputReady = false;
     m.DialogAccepted = false;
     box.showBox([this] { afterOptions(); });
 }
@@ -357,6 +360,7 @@ void Snap::afterOptions() {
         ShowPlayers();
         ShowSnapScores();
     }
+    m.InputReady = readyBeforeBox_;
     f.resumeHaltedTimers();
 }
 

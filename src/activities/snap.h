@@ -79,6 +79,8 @@ private:
     const WordsPage &words_;
     Players &players_;
     QPixmap start_, pause_;
+    // Whether input was taken when the options dialog opened.
+    bool readyBeforeBox_ = false;
 };
 
 } // namespace lirabel

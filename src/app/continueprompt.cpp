@@ -85,11 +85,12 @@ void ContinueBox::TimerDelayNo_Timer() {
     f.Background_2->hide();
     f.Background_3->hide();
     f.Background_4->hide();
+    f.Background_5->hide();
     f.BackGround_1->show();
     f.caption().HideCaption();
     f.mnuPlayers->setEnabled(false);
     f.mnuWords->setChecked(true);
-    for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap})
+    for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap, f.mnuSentences})
         a->setChecked(false);
     f.timers().TimerContinue.setEnabled(true);
     hide();

@@ -69,10 +69,14 @@ void MainForm::mnuHelp_Click() {
     if (ActivityUnit *u = current())
         u->pause();
     StopAllTimers();
-    h.showBox([this, others, running] {
+    // No input while the box is up; the page takes clicks again as it did.
+    const bool ready = m.InputReady;
+    m.InputReady = false;
+    h.showBox([this, others, running, ready] {
         restoreTimerStates(timers_, m);
         for (std::size_t i = 0; i < others.size(); ++i)
             others[i]->setEnabled(running[i]);
+        m.InputReady = ready;
     });
 }
 
@@ -165,6 +169,10 @@ void MainForm::onTimerMenu() {
 
 void MainForm::onTimerControl(int k) {
     timerControl_[k]->setEnabled(false);
+    // A box opened since the click (Help, a dialog from a menu, the continue
+    // prompt) has the pupil's attention: the launch is dropped, not run under it.
+    if (QApplication::activeModalWidget())
+        return;
     if (k == 0) {
         mnuTopic_Click();
         return;

@@ -50,8 +50,12 @@ void GetWords::colourCaptions(int green) {
     }
 }
 
-void GetWords::fill() {
+void GetWords::showChooser(std::function<void()> whenHidden) {
     PreviousTopicIndex = m.TopicIndex;
+    showBox(std::move(whenHidden));
+}
+
+void GetWords::fill() {
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0) {

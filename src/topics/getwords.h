@@ -34,7 +34,9 @@ class GetWords : public ModalBox {
 public:
     GetWords(SharedState &s, ChooserHost &host, QWidget *parent);
 
-    void showChooser(std::function<void()> whenHidden) { showBox(std::move(whenHidden)); }
+    // The topic in force is the one Cancel goes back to, even when Cancel comes
+    // before the box has filled itself.
+    void showChooser(std::function<void()> whenHidden);
 
     void FileTitle_Click(int t);
     void FileTitle_DblClick(int t);

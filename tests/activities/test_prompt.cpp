@@ -100,9 +100,12 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     QVERIFY(!box.isVisible());
     QVERIFY(!box.TimerDelayYes.enabled() && !box.TimerDelayNo.enabled());
     if (!again) {
-        // The Words page at once, while the box closes.
+        // The Words page alone at once, while the box closes, and its mark alone.
         QCOMPARE(m.CurrentActivity, Activity::Words);
-        QVERIFY(!f.BackGround_1->isHidden() && f.Background_2->isHidden());
+        QVERIFY(!f.BackGround_1->isHidden());
+        for (int p = 2; p < PageCount; ++p)
+            QVERIFY(f.page(p)->isHidden());
+        QCOMPARE(checkedActivity(f), 0);
         QVERIFY(!f.caption().LabelFrame->isVisible());
     }
     h.clock.advance(20);

@@ -81,8 +81,9 @@ void Harness::writeSound(const QString &relative, qint64 bytes) {
     writeFile(QStringLiteral("Sounds/") + relative, QByteArray(bytes, '\0'));
 }
 
-Module1 &Harness::make() {
-    m = std::make_unique<Module1>(Services{clock, sound, random}, app.path(), settings.path());
+Module1 &Harness::make(const QString &appFolder) {
+    m = std::make_unique<Module1>(Services{clock, sound, random}, appFolder.isEmpty() ? app.path() : appFolder,
+                                  settings.path());
     m->audioDevices = [this] { return std::make_unique<ScriptedAudioDevice>(clock, audio); };
     return *m;
 }

@@ -50,7 +50,9 @@ public:
     // A file of exactly `bytes` bytes under Sounds/.
     void writeSound(const QString &relative, qint64 bytes);
 
-    Module1 &make();
+    // A program on this harness's own folders, or on the content of appFolder
+    // (the generated pack) when one is given.
+    Module1 &make(const QString &appFolder = {});
     Module1 &module() { return *m; }
     // Runs the start-up and advances to the moment the chooser is up.
     Module1 &startToChooser();

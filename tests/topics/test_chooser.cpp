@@ -25,6 +25,7 @@ private slots:
     void snapCaps();
     void firstOpeningAndCancel();
     void clickSelectsAndSpeaksOnly();
+    void cancelRestoresTheTopicInForce_data();
     void cancelRestoresTheTopicInForce();
     void reopeningShowsTheTopicAndOkReloadsIt();
     void cancelAfterATopicReturnsToItsWordsPage();
@@ -157,7 +158,14 @@ void TestChooser::clickSelectsAndSpeaksOnly() {
     QCOMPARE(m.WordCount, qint16(9));
 }
 
+void TestChooser::cancelRestoresTheTopicInForce_data() {
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("after the box filled itself") << true;
+    QTest::newRow("before the box filled itself") << false;
+}
+
 void TestChooser::cancelRestoresTheTopicInForce() {
+    QFETCH(bool, filled);
     Harness h;
     h.writeTopic(QStringLiteral("Pets"), 9);
     for (int t = 0; t < TopicCount; ++t)
@@ -167,13 +175,16 @@ void TestChooser::cancelRestoresTheTopicInForce() {
     c.FileTitle_Click(0);
     c.FileTitle_DblClick(0);
     m.mainForm().mnuTopic->trigger();
-    h.clock.advance(20);
+    if (filled)
+        h.clock.advance(20);
     c.FileTitle_Click(2);
     c.FileTitle_Click(31);
     h.sound.played.clear();
     c.Command2->click();
     QCOMPARE(m.TopicIndex, qint16(0));
     QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+    QVERIFY(m.mainForm().BackGround_1->isVisible());
     QVERIFY(m.ShuffleOn);
     QCOMPARE(m.FeedbackVariant, qint16(1));
     QCOMPARE(m.SnapPictures, qint16(7));
