@@ -14,29 +14,15 @@
 #include "platform/audiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
+#include "pulsetools.h"
 #include "recorder/voicerecorder.h"
 
 using namespace lirabel;
 
 namespace {
 
-QString pactl(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using pulsetools::pactl;
+using pulsetools::waitFor;
 
 // Zero crossings of the left channel per second.
 double frequency(const QList<qint16> &stereo) {

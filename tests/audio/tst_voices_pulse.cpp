@@ -17,6 +17,7 @@
 #include "platform/loudness.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
+#include "pulsetools.h"
 #include "voices/saidlist.h"
 #include "voices/voiceswindow.h"
 
@@ -24,23 +25,8 @@ using namespace lirabel;
 
 namespace {
 
-QString pactl(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using pulsetools::pactl;
+using pulsetools::waitFor;
 
 } // namespace
 
