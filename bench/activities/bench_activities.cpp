@@ -33,15 +33,14 @@
 
 #include "../common/cpuquota.h"
 
+#include "../common/measure.h"
+
 using namespace lirabel;
 using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using lirabel::bench::median;
 
 double ms(Steady::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();

@@ -42,48 +42,17 @@
 
 #include "../common/cpuquota.h"
 
+#include "../common/measure.h"
+
 using namespace lirabel;
 
 namespace {
 
-double monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec * 1000.0 + u.ru_utime.tv_usec / 1000.0 + u.ru_stime.tv_sec * 1000.0 +
-           u.ru_stime.tv_usec / 1000.0;
-}
-
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Reports the first paint of the splash window.
-class PaintWatch : public QObject {
-public:
-    double paintedAt = -1;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint && paintedAt < 0)
-            paintedAt = monotonicMs();
-        return false;
-    }
-};
+using lirabel::bench::cpuMs;
+using lirabel::bench::median;
+using lirabel::bench::monotonicMs;
+using lirabel::bench::PaintWatch;
+using lirabel::bench::residentKb;
 
 // The program as main() makes it, with a settings folder of its own.
 struct Program {

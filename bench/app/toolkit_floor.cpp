@@ -18,23 +18,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "../common/measure.h"
+
 namespace {
 
-double monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+using lirabel::bench::monotonicMs;
+using lirabel::bench::residentKb;
 
 class FirstPaint : public QWidget {
 public:

@@ -25,10 +25,14 @@
 #include <functional>
 #include <vector>
 
+#include "../common/measure.h"
+
 using lirabel::PcmSoundPlayer;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using lirabel::bench::cpuMs;
 
 constexpr int kRuns = 50;
 
@@ -57,12 +61,6 @@ bool waitFor(const std::function<bool()> &done, int limitMs) {
         spin(1);
     }
     return true;
-}
-
-double cpuMs() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 void idleCpu(const char *what, int seconds) {

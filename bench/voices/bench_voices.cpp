@@ -31,20 +31,15 @@
 #include "voices/voiceswindow.h"
 #include "voices/voicetake.h"
 
+#include "../common/measure.h"
+
 using namespace lirabel;
 
 namespace {
 
-double monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using lirabel::bench::median;
+using lirabel::bench::monotonicMs;
+using lirabel::bench::PaintWatch;
 
 // Every sound of Pets in a teacher's voice, one second each, named as the
 // pack's said list names them (or as the generator would, without a pack).
@@ -67,16 +62,6 @@ void fillVoices(const QString &app, const QString &voices) {
         saveFileAtomically(voices + QLatin1Char('/') + n, wav);
     std::printf("(voices folder: %lld files for Pets)\n", static_cast<long long>(names.size()));
 }
-
-class PaintWatch : public QObject {
-public:
-    double paintedAt = -1;
-    bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Paint && paintedAt < 0)
-            paintedAt = monotonicMs();
-        return false;
-    }
-};
 
 int childStart(int argc, char **argv, double t0, const QString &app, const QString &voices) {
     QApplication qapp(argc, argv);

@@ -1,0 +1,56 @@
+#pragma once
+// What the benchmarks measure with: the monotonic clock, the process's own CPU
+// time and resident memory, a median, and the first paint of a window.
+
+#include <QByteArray>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <algorithm>
+#include <sys/resource.h>
+#include <time.h>
+#include <vector>
+
+namespace lirabel::bench {
+
+inline double monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// User and system time of this process so far.
+inline double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec * 1000.0 + u.ru_utime.tv_usec / 1000.0 + u.ru_stime.tv_sec * 1000.0 +
+           u.ru_stime.tv_usec / 1000.0;
+}
+
+inline long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Notes when the window it watches is first painted.
+class PaintWatch : public QObject {
+public:
+    double paintedAt = -1;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint && paintedAt < 0)
+            paintedAt = monotonicMs();
+        return false;
+    }
+};
+
+} // namespace lirabel::bench
