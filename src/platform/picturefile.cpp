@@ -80,14 +80,26 @@ JpegResult decodeJpeg(JpegState *const s, const QByteArray &data, QImage &image)
     return JpegResult::Decoded;
 }
 
+// A BMP stored top-down declares a negative height, which Qt reports as it stands.
+bool tooLarge(const QSize &size) {
+    return qAbs(qint64(size.width())) > MaxPictureSide || qAbs(qint64(size.height())) > MaxPictureSide;
+}
+
+// The allocation limit is Qt's global one, so it also holds for a picture nested
+// in another (the PNG inside an icon). What a header declares is not always what
+// the file holds (an icon's directory may say 16 x 16 about a far wider PNG), so
+// the picture read is measured too.
 QImage readWithQt(QIODevice *device) {
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(MaxDecodedMegabytes);
+    QImageReader::setAllocationLimit(MaxDecodedMegabytes);
     const QSize declared = reader.size();
-    if (declared.isValid() && (declared.width() > int(MaxPictureSide) || declared.height() > int(MaxPictureSide)))
+    if (tooLarge(declared))
         return {};
-    return reader.read();
+    QImage image = reader.read();
+    if (tooLarge(image.size()))
+        return {};
+    return image;
 }
 
 } // namespace

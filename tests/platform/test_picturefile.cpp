@@ -98,6 +98,41 @@ QByteArray bmpHeader(int width, int height) {
     return b;
 }
 
+// A top-down 1-bit BMP (its height stored negative) of that size holding only a
+// few rows, as a damaged or hostile file would: Qt reads what is there.
+QByteArray topDownBmp(int width, int height) {
+    QByteArray b = bmpHeader(width, -height);
+    b[28] = 1;  // 1 bit a pixel
+    b[10] = 62; // pixels after the two palette entries
+    b += QByteArray("\0\0\0\0\xff\xff\xff\0", 8);
+    b += QByteArray(160, '\x55');
+    return b;
+}
+
+// An icon whose directory entry says 16 x 16 while the PNG it holds is far wider.
+QByteArray iconHolding(int width, int height) {
+    QImage wide(width, height, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    QByteArray b(22, '\0');
+    auto put = [&](int at, quint32 v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    put(2, 1, 2);  // an icon file
+    put(4, 1, 2);  // of one picture
+    b[6] = 16;     // said to be 16 wide
+    b[7] = 16;     // and 16 high
+    put(10, 1, 2); // one plane
+    put(12, 32, 2);
+    put(14, quint32(png.size()), 4);
+    put(18, 22, 4);
+    return b + png;
+}
+
 long peakKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -155,6 +190,8 @@ void TestPictureFile::declaredGiantsAreRefused_data() {
     QTest::newRow("JPEG 5000 x 20") << claiming(jpeg(JCS_RGB, 3, red, blue), 5000, 20) << "jpg";
     QTest::newRow("CMYK JPEG 8192 x 8192") << claiming(jpeg(JCS_CMYK, 4, cyan, yellow), 8192, 8192) << "jpg";
     QTest::newRow("BMP 20000 x 20000") << bmpHeader(20000, 20000) << "bmp";
+    QTest::newRow("top-down BMP 24 x 393198, a few rows") << topDownBmp(24, 393198) << "bmp";
+    QTest::newRow("icon of 16 x 16 holding a 5000 x 2 PNG") << iconHolding(5000, 2) << "bmp";
 }
 
 // A few bytes that claim a picture far larger than any page are a missing
