@@ -41,24 +41,16 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 using lirabel::bench::median;
+using lirabel::bench::sleepInLoop;
+using lirabel::bench::waitUntil;
 
 double ms(Steady::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void wait(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Waits until the player has handed the first samples of a sound started after t0.
 bool firstSamplesAfter(PcmSoundPlayer &sound, Steady::time_point t0, double &latency) {
-    QElapsedTimer guard;
-    guard.start();
-    while (sound.firstSamplesTime() < t0 && guard.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (sound.firstSamplesTime() < t0)
+    if (!waitUntil([&] { return sound.firstSamplesTime() >= t0; }, 2000, 1))
         return false;
     latency = ms(sound.firstSamplesTime() - t0);
     return true;
@@ -100,7 +92,7 @@ void benchMemoryClick(const QString &pack) {
         double latency = 0;
         if (firstSamplesAfter(p.sound, t0, latency))
             latencies.push_back(latency);
-        wait(150);
+        sleepInLoop(150);
     }
     std::printf("click on a Memory box to its word's first samples at the device: median %.2f ms (n=%zu; target "
                 "<= 10 ms)\n",
@@ -116,23 +108,18 @@ void benchSnapTicks(const QString &pack) {
     std::vector<Steady::time_point> changes;
     int seen = -1;
     // Each tick moves a point into the stake, and the tick after the fiftieth
-    // picture ends the game: poll for either, every millisecond.
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const int now = s.SnapRunning ? s.PointsAtStake : 1000;
-        if (now != seen) {
-            seen = now;
-            changes.push_back(Steady::now());
-        }
-    });
-    poll.start(1);
-    QElapsedTimer guard;
-    guard.start();
+    // picture ends the game: look for either every millisecond.
     s.ComStartStop->click();
-    while (changes.size() < 51 && guard.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    poll.stop();
+    waitUntil(
+        [&] {
+            const int now = s.SnapRunning ? s.PointsAtStake : 1000;
+            if (now != seen) {
+                seen = now;
+                changes.push_back(Steady::now());
+            }
+            return changes.size() >= 51;
+        },
+        60000, 1);
     std::vector<double> gaps, off;
     for (std::size_t i = 1; i < changes.size(); ++i) {
         gaps.push_back(ms(changes[i] - changes[i - 1]));
@@ -171,7 +158,7 @@ void benchSnapKey(const QString &pack) {
     for (int run = 0; run < 30; ++run) {
         f.mnuSnap->trigger();
         s.ComStartStop->click();
-        wait(200); // the word's own sound is under way
+        sleepInLoop(200); // the word's own sound is under way
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
         const auto t0 = Steady::now();
@@ -179,7 +166,7 @@ void benchSnapKey(const QString &pack) {
         double latency = 0;
         if (firstSamplesAfter(p.sound, t0, latency))
             latencies.push_back(latency);
-        wait(150);
+        sleepInLoop(150);
     }
     std::printf("a player's key to the judgement sound's first samples: median %.2f ms (n=%zu; target <= 10 ms)\n",
                 median(latencies), latencies.size());

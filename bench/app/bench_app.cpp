@@ -53,6 +53,8 @@ using lirabel::bench::median;
 using lirabel::bench::monotonicMs;
 using lirabel::bench::PaintWatch;
 using lirabel::bench::residentKb;
+using lirabel::bench::sleepInLoop;
+using lirabel::bench::waitUntil;
 
 // The program as main() makes it, with a settings folder of its own.
 struct Program {
@@ -73,10 +75,7 @@ int childStart(int argc, char **argv, double t0, const QString &appFolder) {
     Module1 &m = program.m;
     PaintWatch watch;
     m.start()->Picture1->installEventFilter(&watch);
-    QElapsedTimer guard;
-    guard.start();
-    while (watch.paintedAt < 0 && guard.elapsed() < 5000)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return watch.paintedAt >= 0; }, 5000);
     std::printf("%.3f\n", watch.paintedAt - t0);
     return 0;
 }
@@ -87,15 +86,10 @@ int childRss(int argc, char **argv, const QString &appFolder) {
     QApplication app(argc, argv);
     Program program(appFolder);
     Module1 &m = program.m;
-    QElapsedTimer guard;
-    guard.start();
-    while (!m.getWords().isVisible() && guard.elapsed() < 8000)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitUntil([&] { return m.getWords().isVisible(); }, 8000);
     m.getWords().FileTitle_Click(0);
     m.getWords().FileTitle_DblClick(0);
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
+    sleepInLoop(500);
     std::printf("rss %ld\n", m.TopicCode.isEmpty() ? -1L : residentKb());
     return 0;
 }
@@ -108,31 +102,10 @@ int childIdle(int argc, char **argv, const QString &appFolder) {
     Module1 &m = program.m;
     QtClock &clock = program.clock;
     PcmSoundPlayer &sound = program.sound;
-    // Waits in the event loop, polling the condition every 20 ms.
-    auto waitFor = [&](auto done, int ms) {
-        QEventLoop loop;
-        QTimer poll, deadline;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        poll.start(20);
-        deadline.setSingleShot(true);
-        deadline.start(ms);
-        if (!done())
-            loop.exec();
-        return done();
-    };
-    auto sleepInLoop = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
-    waitFor([&] { return m.getWords().isVisible(); }, 8000);
+    waitUntil([&] { return m.getWords().isVisible(); }, 8000, 20);
     app.processEvents();
     m.getWords().Command2_Click(); // Cancel: the title page
-    waitFor([&] { return !sound.isPlaying(); }, 30000);
+    waitUntil([&] { return !sound.isPlaying(); }, 30000, 20);
     // Let the last events of the sound settle before measuring.
     sleepInLoop(500);
     const auto firedBefore = clock.firedCount();
@@ -145,7 +118,7 @@ int childIdle(int argc, char **argv, const QString &appFolder) {
                 static_cast<unsigned long long>(clock.firedCount() - firedBefore));
 
     m.mainForm().mnuTopic_Click();
-    waitFor([&] { return m.getWords().isVisible(); }, 2000);
+    waitUntil([&] { return m.getWords().isVisible(); }, 2000, 20);
     sleepInLoop(100);
     m.getWords().FileTitle_Click(0);
     m.getWords().FileTitle_DblClick(0);
@@ -254,11 +227,6 @@ ClickFigures benchClickToVoice(const QString &pack) {
     m.SelectTopic();
     m.LoadTopic();
     f.words().Start();
-    auto wait = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
     std::vector<double> latencies;
     const int underrunsBefore = sound.underflows();
     for (int run = 0; run < 20; ++run) {
@@ -269,16 +237,10 @@ ClickFigures benchClickToVoice(const QString &pack) {
                           Qt::LeftButton, Qt::NoModifier);
         const auto t0 = std::chrono::steady_clock::now();
         QApplication::sendEvent(picture, &press);
-        QElapsedTimer guard;
-        guard.start();
-        while (sound.firstSamplesTime() < t0 && guard.elapsed() < 2000)
-            wait(1);
-        if (sound.firstSamplesTime() >= t0)
+        if (waitUntil([&] { return sound.firstSamplesTime() >= t0; }, 2000, 1))
             latencies.push_back(std::chrono::duration<double, std::milli>(sound.firstSamplesTime() - t0).count());
-        guard.restart();
-        while (sound.isPlaying() && guard.elapsed() < 5000)
-            wait(5);
-        wait(100);
+        waitUntil([&] { return !sound.isPlaying(); }, 5000);
+        sleepInLoop(100);
     }
     return {median(latencies), latencies.size(), 20, sound.underflows() - underrunsBefore};
 }

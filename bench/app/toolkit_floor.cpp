@@ -56,15 +56,10 @@ int main(int argc, char **argv) {
     if (out)
         out->write(QByteArray(22050 / 10 * 2, '\0')); // a tenth of a second of silence
 
-    QElapsedTimer guard;
-    guard.start();
-    while (window.paintedAt < 0 && guard.elapsed() < 5000)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    lirabel::bench::waitUntil([&] { return window.paintedAt >= 0; }, 5000);
     std::printf("frame %.3f\n", window.paintedAt - t0);
     std::fflush(stdout);
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
+    lirabel::bench::sleepInLoop(500);
     std::printf("rss %ld\n", residentKb());
     sink.stop();
     return 0;

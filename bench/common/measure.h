@@ -1,11 +1,14 @@
 #pragma once
 // What the benchmarks measure with: the monotonic clock, the process's own CPU
-// time and resident memory, a median, and the first paint of a window.
+// time and resident memory, a median, the first paint of a window, and waits
+// that leave the processor to the program.
 
 #include <QByteArray>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <sys/resource.h>
 #include <time.h>
@@ -52,5 +55,34 @@ public:
         return false;
     }
 };
+
+// Runs the event loop for that long, sleeping between events.
+inline void sleepInLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop, sleeping between events, until done() holds (asked every
+// pollMs) or limitMs has passed; returns done(). processEvents(flags, maxTime)
+// drops WaitForMoreEvents and so spins: under a CPU quota such a wait spends the
+// share the program being measured should have.
+template <typename Done> bool waitUntil(Done done, int limitMs, int pollMs = 5) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll, deadline;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(pollMs);
+    deadline.setSingleShot(true);
+    deadline.start(limitMs);
+    loop.exec();
+    return done();
+}
 
 } // namespace lirabel::bench

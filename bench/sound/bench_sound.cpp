@@ -46,26 +46,13 @@ void report(const char *what, std::vector<double> v, const char *note = "") {
     std::printf("%s: median %.3f ms, max %.3f ms (n=%zu)%s\n", what, median, v.back(), v.size(), note);
 }
 
-void spin(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 bool waitFor(const std::function<bool()> &done, int limitMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        spin(1);
-    }
-    return true;
+    return lirabel::bench::waitUntil(done, limitMs, 1);
 }
 
 void idleCpu(const char *what, int seconds) {
     const double before = cpuMs();
-    spin(seconds * 1000);
+    lirabel::bench::sleepInLoop(seconds * 1000);
     const double used = cpuMs() - before;
     std::printf("%s: %.1f ms CPU in %d s (%.3f %%)\n", what, used, seconds, 100.0 * used / (seconds * 1000.0));
 }
@@ -114,7 +101,7 @@ bool measureFromSilence(PcmSoundPlayer &player, const QString &path, int runs, s
                         std::vector<double> &first) {
     for (int i = 0; i < runs; ++i) {
         player.stop();
-        spin(30);
+        lirabel::bench::sleepInLoop(30);
         const auto t0 = Clock::now();
         player.play(path);
         returns.push_back(ms(Clock::now() - t0));
@@ -183,7 +170,7 @@ int main(int argc, char **argv) {
         return 1;
     std::vector<double> warmReturn, warmFirst;
     for (int i = 0; i < kRuns; ++i) {
-        spin(60);
+        lirabel::bench::sleepInLoop(60);
         const auto t0 = Clock::now();
         player.play(voice);
         warmReturn.push_back(ms(Clock::now() - t0));

@@ -75,10 +75,7 @@ int childStart(int argc, char **argv, double t0, const QString &app, const QStri
     m.Main();
     PaintWatch watch;
     m.start()->Picture1->installEventFilter(&watch);
-    QElapsedTimer guard;
-    guard.start();
-    while (watch.paintedAt < 0 && guard.elapsed() < 5000)
-        qapp.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    bench::waitUntil([&] { return watch.paintedAt >= 0; }, 5000);
     std::printf("%.3f\n", watch.paintedAt - t0);
     return 0;
 }
