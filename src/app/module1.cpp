@@ -23,9 +23,27 @@ Module1::~Module1() {
 }
 
 MainForm &Module1::mainForm() {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = std::make_unique<MainForm>(*this);
+        if (titlePending_)
+            setUpTitlePage();
+    }
     return *mainForm_;
+}
+
+void Module1::setUpTitlePage() {
+    titlePending_ = false;
+    MainForm &f = *mainForm_;
+    f.ShowScene();
+    if (CaptionsOn)
+        f.mnuCaptions->setChecked(true);
+    if (ShuffleOn)
+        f.mnuShuffle->setChecked(true);
+}
+
+void Module1::finishLoading() {
+    mainForm();
+    voiceRecorder();
 }
 
 StartForm *Module1::start() const {
@@ -128,12 +146,11 @@ void Module1::Main() {
     }
     SaveSettings();
 
-    MainForm &f = mainForm();
-    f.ShowScene();
-    if (CaptionsOn)
-        f.mnuCaptions->setChecked(true);
-    if (ShuffleOn)
-        f.mnuShuffle->setChecked(true);
+    // The scene and the option marks go on the main window when it is made: after
+    // the splash, unless something asks for the window sooner.
+    titlePending_ = true;
+    if (mainForm_)
+        setUpTitlePage();
 
     SavedShuffle = ShuffleOn;
     SavedSnapPictures = SnapPictures;

@@ -34,7 +34,13 @@ public:
     void topicTaken() override;
 
     // ---- windows
+    // Made on first use. After start-up it is made with its title page: the scene
+    // shown and the option marks set from the settings.
     MainForm &mainForm();
+    // The rest of start-up's loading, the main window (hidden) and the recorder:
+    // run once the splash has been painted, so that the splash comes first, and at
+    // the latest at the hand-over. Does nothing the second time.
+    void finishLoading();
     StartForm *start() const;
     // The splash window goes for good once it has handed over.
     void unloadStart();
@@ -52,6 +58,9 @@ public:
 private:
     // The main window owns itself; the dialogs are its children.
     std::unique_ptr<MainForm> mainForm_;
+    // Start-up has run and the main window's title page is still to be set up.
+    bool titlePending_ = false;
+    void setUpTitlePage();
     QPointer<StartForm> start_;
     QPointer<StartForm> unloadedStart_;
     QPointer<GetWords> getWords_;

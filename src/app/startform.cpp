@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/mainform.h"
 #include "app/module1.h"
@@ -50,12 +51,22 @@ StartForm::StartForm(Module1 &module)
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - QPoint(side / 2, side / 2));
     Timer1.setHandler([this] { handOver(); });
-    // Loaded hidden now, so the pages know whether to offer it.
-    m.voiceRecorder();
+}
+
+// Once the splash is on the screen, the main window and the recorder (hidden, so
+// the pages know whether to offer it) are loaded behind it: the pupil sees the
+// splash without waiting for them.
+bool StartForm::event(QEvent *e) {
+    if (e->type() == QEvent::Paint && !loadingQueued_) {
+        loadingQueued_ = true;
+        QTimer::singleShot(0, this, [this] { m.finishLoading(); });
+    }
+    return QWidget::event(e);
 }
 
 void StartForm::handOver() {
     Timer1.setEnabled(false);
+    m.finishLoading();
     MainForm &f = m.mainForm();
     f.timers().TimerMusic.setEnabled(true);
     f.timers().TimerMenu.setEnabled(true);

@@ -23,8 +23,12 @@ public:
     QLabel *Label2 = nullptr;
     Timer Timer1;
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     void handOver();
+    bool loadingQueued_ = false;
     Module1 &m;
 };
 

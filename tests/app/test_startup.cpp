@@ -14,6 +14,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void timeLine();
+    void splashComesBeforeTheMainWindowIsMade();
     void sceneAtStart_data();
     void sceneAtStart();
     void menusFollowTheStoredOptions();
@@ -70,6 +71,54 @@ void TestStartup::timeLine() {
     QVERIFY(!f.BackGround_1->isVisible());
     // Nothing of the program is left waiting on the title page.
     QCOMPARE(h.clock.armedCount(), 0);
+}
+
+namespace {
+// Notes, at the splash's first paint, whether the main window had been made.
+struct FirstPaint : QObject {
+    const Module1 &m;
+    int paints = 0;
+    bool mainFormMade = false;
+    explicit FirstPaint(const Module1 &module) : m(module) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint && paints++ == 0)
+            mainFormMade = m.hasMainForm();
+        return false;
+    }
+};
+} // namespace
+
+// The splash is painted first; the main window, with its title page, and the
+// recorder are loaded behind it, and in any case by the hand-over.
+void TestStartup::splashComesBeforeTheMainWindowIsMade() {
+    for (const bool painted : {true, false}) {
+        Harness h;
+        h.writePicture(QStringLiteral("Pictures/Scene2.bmp"), 20, 20);
+        h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+        Module1 &m = h.make();
+        m.Main();
+        QVERIFY(m.start()->isVisible());
+        FirstPaint watch(m);
+        m.start()->installEventFilter(&watch);
+        if (painted) {
+            QVERIFY(QTest::qWaitForWindowExposed(m.start()));
+            QTRY_VERIFY(m.hasMainForm());
+            QVERIFY(watch.paints > 0);
+            QVERIFY(!watch.mainFormMade);
+            QVERIFY(m.loadedRecorder());
+            QVERIFY(!m.mainForm().isVisible());
+        } else {
+            QVERIFY(!m.hasMainForm());
+            h.clock.advance(2000);
+        }
+        MainForm &f = m.mainForm();
+        QVERIFY(m.loadedRecorder());
+        QCOMPARE(f.Background_0->picture().width(), 20);
+        QVERIFY(f.mnuCaptions->isChecked());
+        QVERIFY(!f.mnuShuffle->isChecked());
+        h.clock.advance(painted ? 2000 : 0);
+        QVERIFY(f.isVisible());
+    }
 }
 
 void TestStartup::sceneAtStart_data() {
