@@ -151,6 +151,20 @@ void pictureSeeds(const QString &content, const QString &out) {
     progressive.setProgressiveScanWrite(true);
     progressive.write(picture);
     picture.save(out + QStringLiteral("/picture.png"), "PNG");
+    // Forms Qt's reader also takes when the content decides: an icon (a PNG or a
+    // BMP inside a directory that states its own size), the portable maps, X
+    // pixmaps and bitmaps, and a GIF (Qt writes none; this one is 1 x 1).
+    picture.save(out + QStringLiteral("/picture.ico"), "ICO");
+    picture.save(out + QStringLiteral("/picture.ppm"), "PPM");
+    picture.convertToFormat(QImage::Format_Grayscale8).save(out + QStringLiteral("/picture.pgm"), "PGM");
+    picture.save(out + QStringLiteral("/picture.xpm"), "XPM");
+    picture.convertToFormat(QImage::Format_Mono).save(out + QStringLiteral("/picture.xbm"), "XBM");
+    QFile gif(out + QStringLiteral("/picture.gif"));
+    if (gif.open(QIODevice::WriteOnly))
+        gif.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                             "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                             "D\x01\x00;",
+                             43));
 }
 
 } // namespace
