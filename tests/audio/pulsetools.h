@@ -18,6 +18,13 @@ inline QString pactl(const QStringList &args) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Loads a 440 Hz sine source, the microphone of these tests; returns the module's
+// number, empty when it did not load.
+inline QString loadSineMicrophone() {
+    return pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                  QStringLiteral("source_name=sine"), QStringLiteral("frequency=440")});
+}
+
 // Lets events run until done() holds or ms have passed; false when they passed.
 inline bool waitFor(const std::function<bool()> &done, int ms) {
     QElapsedTimer t;

@@ -21,6 +21,7 @@ using namespace lirabel;
 
 namespace {
 
+using pulsetools::loadSineMicrophone;
 using pulsetools::pactl;
 using pulsetools::waitFor;
 
@@ -65,8 +66,7 @@ void TstRecorderPulse::monitorsAreNoMicrophone() {
 }
 
 void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
-    const QString module = pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
-                                  QStringLiteral("source_name=sine"), QStringLiteral("frequency=440")});
+    const QString module = loadSineMicrophone();
     QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
     auto device = std::make_unique<QtAudioDevice>();
     QtAudioDevice *d = device.get();

@@ -25,6 +25,7 @@ using namespace lirabel;
 
 namespace {
 
+using pulsetools::loadSineMicrophone;
 using pulsetools::pactl;
 using pulsetools::waitFor;
 
@@ -39,8 +40,7 @@ private slots:
     }
 
     void aTakeFromTheMicrophoneIsSavedAsTheVoicesAre() {
-        const QString module = pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
-                                      QStringLiteral("source_name=sine"), QStringLiteral("frequency=440")});
+        const QString module = loadSineMicrophone();
         QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
         auto device = std::make_unique<QtAudioDevice>();
         QtAudioDevice *d = device.get();
