@@ -38,7 +38,7 @@ int tryTopic(Module1 &m, PcmSoundPlayer &sound, const QString &code) {
     QApplication::processEvents();
 
     const QString name = m.topicSound(QStringLiteral("0"));
-    const QString file = findContentFile(m.SoundsPath + name);
+    const QString file = findContentFile(m.SoundsPath, name);
     if (file.isEmpty())
         return fail(QStringLiteral("%1: no such sound").arg(m.SoundsPath + name));
     m.InputReady = true;

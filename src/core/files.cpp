@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "platform/picturefile.h"
+#include "platform/safefile.h"
 
 namespace lirabel {
 
@@ -19,12 +20,25 @@ QString withSlash(QString folder) {
 }
 
 QPixmap readPicture(const QString &path) {
+    // A FIFO or a device under a picture's name would never end.
+    if (path.isEmpty() || !notReadableReason(path).isEmpty())
+        return {};
     const QImage image = readPictureFile(path);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
-QPixmap readExisting(const QString &path) {
-    return QFileInfo::exists(path) ? readPicture(path) : QPixmap();
+// Pictures are asked for by their path under Pictures/; the name below it is the
+// content's, and is found inside Pictures/ only. As written only, or also
+// without regard to case.
+QPixmap readContentPicture(const QString &pictures, const QString &path, bool anyCase) {
+    const bool under = path.startsWith(pictures);
+    const QString root = under ? pictures : QFileInfo(path).path();
+    const QString name = under ? path.mid(pictures.size()) : QFileInfo(path).fileName();
+    if (anyCase)
+        return readPicture(findContentFile(root, name));
+    if (!isSafeRelativeName(name) || !QFileInfo::exists(path) || !staysInside(root, path))
+        return {};
+    return readPicture(path);
 }
 } // namespace
 
@@ -42,32 +56,33 @@ void SharedState::PlaySoundFile(const QString &name) {
         services.sound.play(mine);
         return;
     }
-    const QString path = findContentFile(SoundsPath + name);
+    const QString path = findContentFile(SoundsPath, name);
     if (path.isEmpty())
         return;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
+    // Only a regular file that opens is handed on: a FIFO would hold the player.
+    QFile probe;
+    if (!openRegularFile(probe, path))
         return;
     probe.close();
     services.sound.play(path);
 }
 
 QPixmap SharedState::LoadPictureExact(const QString &path) const {
-    QPixmap p = readExisting(path);
-    return p.isNull() ? readPicture(findContentFile(path)) : p;
+    QPixmap p = readContentPicture(PicturesPath, path, false);
+    return p.isNull() ? readContentPicture(PicturesPath, path, true) : p;
 }
 
 QPixmap SharedState::LoadPicture(const QString &bmpPath) const {
     const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
     // Both names as written first; the slower search that ignores case only when
     // neither is there.
-    QPixmap p = readExisting(bmpPath);
+    QPixmap p = readContentPicture(PicturesPath, bmpPath, false);
     if (p.isNull())
-        p = readExisting(jpgPath);
+        p = readContentPicture(PicturesPath, jpgPath, false);
     if (p.isNull())
-        p = readPicture(findContentFile(bmpPath));
+        p = readContentPicture(PicturesPath, bmpPath, true);
     if (p.isNull())
-        p = readPicture(findContentFile(jpgPath));
+        p = readContentPicture(PicturesPath, jpgPath, true);
     return p;
 }
 
@@ -77,7 +92,7 @@ int SharedState::SoundDelay(const QString &name, double divisor) const {
     // The wait follows the recording that plays: the teacher's, when there is one.
     QString path = Voices.find(name);
     if (path.isEmpty())
-        path = findContentFile(SoundsPath + name);
+        path = findContentFile(SoundsPath, name);
     if (path.isEmpty() || divisor <= 0)
         return Missing;
     const QFileInfo info(path);

@@ -2,9 +2,12 @@
 // free-format.
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <optional>
 
 #include "core/state.h"
+#include "platform/safefile.h"
 #include "platform/savefile.h"
 
 namespace lirabel {
@@ -62,9 +65,15 @@ constexpr qint64 MaxSettingsBytes = 4096;
 } // namespace
 
 bool SharedState::LoadSettings() {
-    QFile file(WindowsPath + QStringLiteral("winlb.dat"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a FIFO here would hold the start-up before any
+    // window shows. A missing file is the first start, and says nothing.
+    const QString path = WindowsPath + QStringLiteral("winlb.dat");
+    QFile file;
+    if (QString why; !openRegularFile(file, path, &why)) {
+        if (QFileInfo::exists(path))
+            std::fprintf(stderr, "lirabel: %s: %s; the settings are not read\n", qPrintable(path), qPrintable(why));
         return false;
+    }
     NumberReader r(file.read(MaxSettingsBytes));
     file.close();
     const auto asFlag = [](qint16 v) { return v != 0; };

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "platform/safefile.h"
 #include "platform/soundfile.h"
 
 namespace lirabel {
@@ -60,7 +61,9 @@ VoiceFolder::Listing &VoiceFolder::listing(const QString &folder) {
 }
 
 QString VoiceFolder::find(const QString &name) {
-    if (root_.isEmpty() || name.isEmpty())
+    // Names come from content made elsewhere (its said lists): one that climbs or
+    // is absolute is not looked for.
+    if (root_.isEmpty() || !isSafeRelativeName(name))
         return {};
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : name.left(slash);
@@ -78,8 +81,9 @@ QString VoiceFolder::find(const QString &name) {
     }
     const QString path = l.path + onDisk;
     auto verdict = l.usable.find(onDisk);
+    // A link in the voices folder that leads out of it is not followed.
     if (verdict == l.usable.end())
-        verdict = l.usable.insert(onDisk, detail::soundFileUsable(path));
+        verdict = l.usable.insert(onDisk, staysInside(root_, path) && detail::soundFileUsable(path));
     return *verdict ? path : QString();
 }
 

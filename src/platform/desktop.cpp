@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+
+#include "platform/safefile.h"
 
 namespace lirabel {
 
@@ -68,36 +72,46 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
 }
 
-QString findContentFile(const QString &path) {
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo::exists(path))
-        return path;
-    // Walk the path one component at a time, matching each without regard to case.
-    const bool absolute = path.startsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        QString next = current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part;
+QString findContentFile(const QString &folder, const QString &name, QString *why) {
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return QString();
+    };
+    if (name.isEmpty() || folder.isEmpty())
+        return refuse(QStringLiteral("has no name"));
+    if (name.startsWith(QLatin1Char('/')))
+        return refuse(QStringLiteral("is an absolute name"));
+    if (!isSafeRelativeName(name))
+        return refuse(QStringLiteral("climbs out of its folder (\"..\")"));
+    const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    // A link in the folder may still lead out of it: judged on what was found.
+    const auto inside = [&](const QString &found) {
+        return staysInside(root, found)
+                   ? found
+                   : refuse(QStringLiteral("leads out of %1 through a link").arg(QDir::cleanPath(root)));
+    };
+    if (const QString exact = root + name; QFileInfo::exists(exact))
+        return inside(exact);
+    // Walk the name one component at a time, matching each without regard to case.
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    QString current = root;
+    for (const QString &part : parts) {
+        QString next = current + part;
         if (!QFileInfo::exists(next)) {
             const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            bool found = false;
-            for (const QString &e : entries) {
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = current.endsWith(QLatin1Char('/')) ? current + e : current + QLatin1Char('/') + e;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                return {};
+            const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
+                return e.compare(part, Qt::CaseInsensitive) == 0;
+            });
+            if (match == entries.end())
+                return refuse(QStringLiteral("does not exist"));
+            next = current + *match;
         }
-        current = next;
+        current = next + QLatin1Char('/');
     }
-    if (!absolute && current.startsWith(QLatin1String("./")))
-        current = current.mid(2);
-    return current;
+    current.chop(1);
+    return inside(current);
 }
 
 } // namespace lirabel

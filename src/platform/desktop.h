@@ -40,8 +40,11 @@ bool openWebAddress(const QString &url);
 // stand in for them here.
 void installFontSubstitutes();
 
-// Resolves a content path: as written first, then each component matched without
-// regard to case. Returns the path as found, or an empty string.
-QString findContentFile(const QString &path);
+// Resolves a name read from content (a topic's sound, a said list's entry)
+// under folder: as written first, then each component matched without regard to
+// case. Returns folder joined to the name as found, or an empty string when
+// nothing is there, when the name is absolute or climbs with "..", or when what
+// it finds lies outside folder through a link; why then says which.
+QString findContentFile(const QString &folder, const QString &name, QString *why = nullptr);
 
 } // namespace lirabel

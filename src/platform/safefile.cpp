@@ -80,24 +80,31 @@ QString notReadableReason(const QString &path) {
     return {};
 }
 
-bool openRegularFile(QFile &file, const QString &path, QString *why) {
+int openRegularDescriptor(const QString &path, QString *why) {
     if (const QString reason = notReadableReason(path); !reason.isEmpty()) {
         say(why, reason);
-        return false;
+        return -1;
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         say(why, systemReason(errno));
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         say(why, kindOf(st.st_mode));
         ::close(fd);
-        return false;
+        return -1;
     }
     // Reads of a regular file never block; the flag only guarded the open.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool openRegularFile(QFile &file, const QString &path, QString *why) {
+    const int fd = openRegularDescriptor(path, why);
+    if (fd < 0)
+        return false;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         say(why, file.errorString());

@@ -30,6 +30,10 @@ QString notReadableReason(const QString &path);
 // again on the open descriptor. On failure returns false and says why.
 bool openRegularFile(QFile &file, const QString &path, QString *why = nullptr);
 
+// The same checks, for readers that take a descriptor (libsndfile): a read-only,
+// blocking descriptor of a regular file, which the caller closes, or -1 and why.
+int openRegularDescriptor(const QString &path, QString *why = nullptr);
+
 // Reads a regular file whole; refuses one larger than maxBytes before reading it.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *why = nullptr);
 

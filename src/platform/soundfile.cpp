@@ -3,14 +3,16 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "platform/safefile.h"
+
 namespace lirabel::detail {
 
 namespace {
 
 // A RIFF WAVE file whose data chunk claims more bytes than the file holds.
 bool wavCutOff(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(f, path))
         return true;
     const qint64 fileSize = f.size();
     const QByteArray head = f.read(12);
@@ -32,6 +34,27 @@ bool wavCutOff(const QString &path) {
 }
 
 } // namespace
+
+std::unique_ptr<SoundFile> SoundFile::open(const QString &path) {
+    const int fd = openRegularDescriptor(path);
+    if (fd < 0)
+        return nullptr;
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndFileCloser> handle(sf_open_fd(fd, SFM_READ, &info, SF_FALSE), SndFileCloser{fd});
+    if (!handle) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
+        return nullptr;
+    std::unique_ptr<SoundFile> file(new SoundFile(std::move(handle), info));
+    file->head_.resize(qsizetype(kReadFrames * file->frameBytes()));
+    const qint64 got = file->readFromFile(file->head_.data(), kReadFrames);
+    if (got <= 0)
+        return nullptr;
+    file->head_.resize(qsizetype(got * file->frameBytes()));
+    return file;
+}
 
 bool soundFileUsable(const QString &path) {
     return SoundFile::open(path) != nullptr && !wavCutOff(path);

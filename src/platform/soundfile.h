@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sndfile.h>
+#include <unistd.h>
 #include <vector>
 
 namespace lirabel::detail {
@@ -17,8 +18,15 @@ namespace lirabel::detail {
 constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
 constexpr sf_count_t kReadFrames = 4096;
 
+// Closes the file, and the descriptor it was opened on (libsndfile is asked not
+// to, so the descriptor has one owner whether the open succeeds or not).
 struct SndFileCloser {
-    void operator()(SNDFILE *f) const { sf_close(f); }
+    int fd = -1;
+    void operator()(SNDFILE *f) const {
+        sf_close(f);
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 // A WAV file opened for playing, read a slice at a time as interleaved 16-bit
@@ -26,21 +34,9 @@ struct SndFileCloser {
 // nothing is refused before it can cut off the sound that is playing.
 class SoundFile {
 public:
-    static std::unique_ptr<SoundFile> open(const QString &path) {
-        SF_INFO info{};
-        std::unique_ptr<SNDFILE, SndFileCloser> handle(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
-        if (!handle)
-            return nullptr;
-        if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
-            return nullptr;
-        std::unique_ptr<SoundFile> file(new SoundFile(std::move(handle), info));
-        file->head_.resize(qsizetype(kReadFrames * file->frameBytes()));
-        const qint64 got = file->readFromFile(file->head_.data(), kReadFrames);
-        if (got <= 0)
-            return nullptr;
-        file->head_.resize(qsizetype(got * file->frameBytes()));
-        return file;
-    }
+    // Only a regular file is opened: a FIFO or a device under a sound's name would
+    // block the program, or never end.
+    static std::unique_ptr<SoundFile> open(const QString &path);
 
     int sampleRate() const { return info_.samplerate; }
     int channels() const { return info_.channels; }

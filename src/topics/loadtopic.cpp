@@ -1,5 +1,7 @@
 #include "topics/loadtopic.h"
 
+#include <cstdio>
+
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "topics/catalogue.h"
@@ -30,8 +32,15 @@ void SelectTopic(SharedState &s) {
 bool LoadTopic(SharedState &s) {
     // Read whole into temporaries first: a damaged file leaves the loaded topic as
     // it was, instead of half overwritten.
-    const auto content = readTopicFile(findContentFile(s.DataPath + s.TopicCode + QStringLiteral(".txt")));
+    const QString name = s.TopicCode + QStringLiteral(".txt");
+    QString why;
+    const QString path = findContentFile(s.DataPath, name, &why);
+    const auto content = path.isEmpty() ? std::nullopt : readTopicFile(path, &why);
     if (!content) {
+        // The chooser says only that the file did not load; the teacher who
+        // looks for why finds it here.
+        std::fprintf(stderr, "lirabel: %s: %s\n", qPrintable(path.isEmpty() ? s.DataPath + name : path),
+                     qPrintable(why));
         s.TopicCode.clear();
         // No topic is in force any more: a later Cancel in the chooser must not
         // bring back the topic whose file failed.
@@ -49,6 +58,8 @@ bool LoadTopic(SharedState &s) {
     // The topic's voices are read again: one directory read, and recordings made
     // since the topic was last loaded are heard.
     s.Voices.forget(s.TopicCode);
+    // The new topic's pictures have their own budget.
+    s.TopicPictures.reset();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "platform/safefile.h"
+
 namespace lirabel {
 
 namespace {
@@ -148,10 +150,10 @@ std::optional<TopicContent> parseTopicFile(const QByteArray &bytes, QString *err
 }
 
 std::optional<TopicContent> readTopicFile(const QString &path, QString *error) {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (QString why; !openRegularFile(f, path, &why)) {
         if (error)
-            *error = QStringLiteral("cannot open the file");
+            *error = why;
         return std::nullopt;
     }
     return parseTopicFile(f.read(MaxTopicFileBytes), error);

@@ -30,7 +30,8 @@ QString decodeTopicText(const QByteArray &bytes);
 
 std::optional<TopicContent> parseTopicFile(const QByteArray &bytes, QString *error = nullptr);
 
-// Reads and parses a file; fails on a missing or unreadable file as on bad data.
+// Reads and parses a file; fails on a missing or unreadable file as on bad data,
+// and on anything but a regular file (a FIFO would never end). error says why.
 std::optional<TopicContent> readTopicFile(const QString &path, QString *error = nullptr);
 
 } // namespace lirabel

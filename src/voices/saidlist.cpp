@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/safefile.h"
 #include "topics/catalogue.h"
 
 namespace lirabel {
@@ -14,7 +16,7 @@ QString saidListsFolder(const QString &contentFolder) {
     const QDir content(contentFolder);
     for (const char *sub : {".lirabel-content/said", "said"}) {
         const QString path = content.filePath(QString::fromLatin1(sub));
-        if (QDir(path).exists())
+        if (QDir(path).exists() && staysInside(contentFolder, path))
             return path;
     }
     return {};
@@ -32,9 +34,39 @@ void add(VoiceGroup &g, QHash<QString, qsizetype> &byText, const QString &text, 
     g.items.append({text, {name}});
 }
 
+// The content's Sounds/ for a said folder of either layout saidListsFolder
+// finds, resolved; empty when it is not there.
+QString soundsOf(const QString &saidFolder) {
+    const QString clean = QDir::cleanPath(QDir(saidFolder).absolutePath());
+    const QString content = clean.endsWith(QLatin1String("/.lirabel-content/said"))
+                                ? clean.chopped(int(qstrlen("/.lirabel-content/said")))
+                                : clean.chopped(int(qstrlen("/said")));
+    return QFileInfo(content + QStringLiteral("/Sounds")).canonicalFilePath();
+}
+
+// Why a said list's name may not be written under, or empty when it may.
+QString nameFault(const QString &entry, const QString &sounds) {
+    if (!entry.startsWith(QLatin1String("Sounds/")))
+        return QStringLiteral("is not under Sounds/");
+    const QString name = entry.mid(7);
+    if (name.isEmpty())
+        return QStringLiteral("names no file");
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("is an absolute name");
+    if (!isSafeRelativeName(name))
+        return QStringLiteral("climbs out of Sounds/ (\"..\")");
+    if (!sounds.isEmpty() && !staysInside(sounds, sounds + QLatin1Char('/') + name))
+        return QStringLiteral("leads out of Sounds/ through a link");
+    return {};
+}
+
 } // namespace
 
-QList<VoiceGroup> readVoiceGroups(const QString &saidFolder) {
+QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused) {
+    const auto refuse = [refused](const QString &line) {
+        if (refused)
+            refused->append(line);
+    };
     QList<VoiceGroup> groups;
     QHash<QString, int> topicOf;
     for (int t = 0; t < TopicCount; ++t) {
@@ -50,16 +82,34 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder) {
                                           QRegularExpression::CaseInsensitiveOption);
 
     const QDir dir(saidFolder);
+    // FIFOs and the like are listed too, to be refused by name rather than
+    // passed over without a word.
     const QStringList lists =
-        saidFolder.isEmpty() ? QStringList() : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        saidFolder.isEmpty()
+            ? QStringList()
+            : dir.entryList({QStringLiteral("*.txt")},
+                            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+    const QString sounds = saidFolder.isEmpty() ? QString() : soundsOf(saidFolder);
     for (const QString &list : lists) {
-        QFile f(dir.filePath(list));
-        if (!f.open(QIODevice::ReadOnly))
+        const QString path = dir.filePath(list);
+        if (!staysInside(saidFolder, path)) {
+            refuse(QStringLiteral("%1: leads out of %2 through a link").arg(list, saidFolder));
             continue;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        }
+        QString why;
+        const auto bytes = readRegularFile(path, MaxSaidListBytes, &why);
+        if (!bytes) {
+            refuse(QStringLiteral("%1: %2").arg(list, why));
+            continue;
+        }
+        for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList parts = line.split(QLatin1Char('\t'));
-            if (parts.size() < 2 || !parts[0].startsWith(QLatin1String("Sounds/")) || parts[1].trimmed().isEmpty())
+            if (parts.size() < 2 || parts[1].trimmed().isEmpty())
                 continue;
+            if (const QString fault = nameFault(parts[0], sounds); !fault.isEmpty()) {
+                refuse(QStringLiteral("%1: %2: %3").arg(list, parts[0].left(200), fault));
+                continue;
+            }
             const QString name = parts[0].mid(7);
             const QString &text = parts[1];
             if (const auto m = title.match(name); m.hasMatch()) {

@@ -23,11 +23,20 @@ struct VoiceGroup {
 
 // The folder of the said lists that belong to a content folder: in the build
 // tree beside the pack (.lirabel-content/said/), where installed in said/. Empty
-// when there is none.
+// when there is none, or when it is a link leading out of the content folder.
 QString saidListsFolder(const QString &contentFolder);
 
 // The 32 topics in the catalogue's order, then "Phrases". Lines are
-// "Sounds/<name><TAB><text>[<TAB><spelling>]"; other lines are passed over.
-QList<VoiceGroup> readVoiceGroups(const QString &saidFolder);
+// "Sounds/<name><TAB><text>[<TAB><spelling>]"; lines without a text are passed
+// over. The lists come from other people, and what a teacher records is written
+// under these names: a name that is not a plain relative name under Sounds/
+// (absolute, climbing with "..", or whose bundled file leads out of Sounds/
+// through a link) is dropped, and so is a list that is not a regular file inside
+// saidFolder. Each one dropped adds a line "<list>: <name>: <why>" (or
+// "<list>: <why>") to refused.
+QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused = nullptr);
+
+// The longest said list read; the build's are a few kilobytes.
+constexpr qint64 MaxSaidListBytes = 4 << 20;
 
 } // namespace lirabel

@@ -258,7 +258,7 @@ void VoicesWindow::playBundled() {
     const VoiceItem *it = item();
     if (!it || recording_)
         return;
-    const QString path = findContentFile(m.SoundsPath + it->names.first());
+    const QString path = findContentFile(m.SoundsPath, it->names.first());
     if (path.isEmpty()) {
         say(QStringLiteral("Lirabel has no bundled sound for this item."), true);
         return;

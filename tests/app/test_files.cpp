@@ -93,7 +93,7 @@ void TestFiles::namesDifferingInCase() {
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath.chopped(7) + QStringLiteral("Sounds/pets/PETS0.WAV")});
     QCOMPARE(m.SoundDelay(QStringLiteral("Pets/Pets0.wav"), 45), 100);
     QCOMPARE(m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets0.bmp")).width(), 12);
-    QVERIFY(findContentFile(h.appFolder() + QStringLiteral("/Pictures/Menu/Dogs.bmp")).isEmpty());
+    QVERIFY(findContentFile(h.appFolder(), QStringLiteral("Pictures/Menu/Dogs.bmp")).isEmpty());
 }
 
 void TestFiles::pictureFiles_data() {
