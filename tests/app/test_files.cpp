@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "platform/desktop.h"
 #include "support/harness.h"
@@ -18,6 +19,8 @@ private slots:
     void namesDifferingInCase();
     void pictureFiles_data();
     void pictureFiles();
+    void contentThatIsNotAFileInside_data();
+    void contentThatIsNotAFileInside();
 };
 
 void TestFiles::soundDelay_data() {
@@ -130,6 +133,49 @@ void TestFiles::pictureFiles() {
         const QColor c = p.toImage().pixelColor(20, 15);
         QVERIFY2(qAbs(c.red() - 200) < 8 && qAbs(c.green() - 40) < 8 && qAbs(c.blue() - 10) < 8, qPrintable(c.name()));
     }
+}
+
+// A FIFO, a folder or a link leading out of the content where a sound or a
+// picture should be: nothing is played or shown, and each call returns (a FIFO
+// opened for reading would wait for a writer for good).
+void TestFiles::contentThatIsNotAFileInside_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link leading out") << "link";
+}
+
+void TestFiles::contentThatIsNotAFileInside() {
+    QFETCH(QString, kind);
+    Harness h;
+    QTemporaryDir elsewhere;
+    h.writeSound(QStringLiteral("Pets/Pets1.wav"), 100);
+    h.writePicture(QStringLiteral("Pictures/Pets/Pets1.jpg"), 30, 20);
+    const QString sound = h.appFolder() + QStringLiteral("/Sounds/Pets/Pets0.wav");
+    const QString picture = h.appFolder() + QStringLiteral("/Pictures/Pets/Pets0.jpg");
+    for (const QString &path : {sound, picture}) {
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // The content's own good files, reached from outside it.
+            const QString target = elsewhere.path() + QLatin1Char('/') + QFileInfo(path).fileName();
+            QVERIFY(QFile::copy(QString(path).replace(QLatin1Char('0'), QLatin1Char('1')), target));
+            QVERIFY(QFile::link(target, path));
+        }
+    }
+    Module1 &m = h.make();
+    m.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
+    m.PlaySoundFile(QStringLiteral("pets/PETS0.WAV"));
+    QVERIFY(h.sound.played.isEmpty());
+    QCOMPARE(m.SoundDelay(QStringLiteral("Pets/Pets0.wav"), 45), 500);
+    QVERIFY(m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets0.bmp")).isNull());
+    QVERIFY(m.LoadPictureExact(picture).isNull());
+    // The good ones beside them still play and show.
+    m.PlaySoundFile(QStringLiteral("Pets/Pets1.wav"));
+    QCOMPARE(h.sound.played.size(), 1);
+    QVERIFY(!m.LoadPicture(m.PicturesPath + QStringLiteral("Pets/Pets1.bmp")).isNull());
 }
 
 QTEST_MAIN(TestFiles)

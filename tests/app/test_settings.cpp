@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "app/mainform.h"
 #include "support/harness.h"
@@ -37,12 +38,14 @@ private slots:
 };
 
 void TestSettings::loadSettings_data() {
-    QTest::addColumn<QByteArray>("file"); // "<missing>" for no file
+    QTest::addColumn<QByteArray>("file"); // "<missing>" for no file, "<fifo>" for a FIFO
     QTest::addColumn<bool>("ok");
     QTest::addColumn<Values>("values");
 
     QTest::newRow("missing") << QByteArray("<missing>") << false << Defaults;
     QTest::newRow("empty") << QByteArray() << false << Defaults;
+    // Read before any window shows: a FIFO would hold the start-up for good.
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << false << Defaults;
     QTest::newRow("written form") << QByteArray("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n") << true
                                   << Values{true, false, 4, 8, 2000, 2, true};
     QTest::newRow("no padding") << QByteArray("0\r\n0\r\n3\r\n9\r\n2500\r\n6\r\n-1\r\n") << true
@@ -74,7 +77,9 @@ void TestSettings::loadSettings() {
     QFETCH(bool, ok);
     QFETCH(Values, values);
     Harness h;
-    if (file != "<missing>")
+    if (file == "<fifo>")
+        QCOMPARE(::mkfifo(QFile::encodeName(h.settingsFile()).constData(), 0600), 0);
+    else if (file != "<missing>")
         h.writeSettings(file);
     Module1 &m = h.make();
     QCOMPARE(m.LoadSettings(), ok);

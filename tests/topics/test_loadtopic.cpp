@@ -1,5 +1,8 @@
 #include <QRadioButton>
 #include <QtTest>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
@@ -15,6 +18,22 @@ void choose(Module1 &m, int t) {
     m.getWords().FileTitle_Click(t);
     m.getWords().FileTitle_DblClick(t);
 }
+
+// What a call writes on standard error.
+template <class Call> QByteArray standardError(Call call) {
+    QTemporaryFile file;
+    if (!file.open())
+        return "<no temporary file>";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    call();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
 } // namespace
 
 class TestLoadTopic : public QObject {
@@ -26,6 +45,8 @@ private slots:
     void twelveAfterSevenAndBack();
     void noSentencesDisablesSentences();
     void picturesFromEitherFormOrNone();
+    void aTopicFileThatDoesNotLoadSaysWhy_data();
+    void aTopicFileThatDoesNotLoadSaysWhy();
 };
 
 void TestLoadTopic::menusAndWidthsByWordCount_data() {
@@ -137,6 +158,52 @@ void TestLoadTopic::picturesFromEitherFormOrNone() {
     QVERIFY(f.words().Picture1[2]->picture().isNull());
     QVERIFY(f.words().Picture1[2]->isVisible());
     QVERIFY(visibleMessages().isEmpty());
+}
+
+// The chooser keeps its one message; why goes to standard error, naming the file.
+// A FIFO in place of the file would otherwise hold the program for good.
+void TestLoadTopic::aTopicFileThatDoesNotLoadSaysWhy_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("FIFO") << "fifo"
+                          << "is a FIFO";
+    QTest::newRow("folder") << "folder"
+                            << "is a folder";
+    QTest::newRow("link leading out") << "link"
+                                      << "leads out of";
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("bad data") << "bad"
+                              << "bad word count";
+}
+
+void TestLoadTopic::aTopicFileThatDoesNotLoadSaysWhy() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    Harness h;
+    const QString file = h.appFolder() + QStringLiteral("/Data/Pets.txt");
+    QTemporaryDir elsewhere;
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == QLatin1String("link")) {
+        QFile good(elsewhere.path() + QStringLiteral("/Pets.txt"));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(Harness::topicFileBytes(9, 0));
+        good.close();
+        QVERIFY(QFile::link(good.fileName(), file));
+    } else if (kind == QLatin1String("bad")) {
+        h.writeFile(QStringLiteral("Data/Pets.txt"), "nine\r\n");
+    }
+    Module1 &m = h.startToChooser();
+    const QByteArray said = standardError([&] { choose(m, 0); });
+    QCOMPARE(visibleMessages(), QStringList{QStringLiteral("There was an error loading the file!")});
+    QVERIFY(m.TopicCode.isEmpty());
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.startsWith("lirabel: ") && said.contains("Pets.txt: ") && said.contains(why.toUtf8()),
+             said.constData());
+    acceptMessages();
 }
 
 QTEST_MAIN(TestLoadTopic)
