@@ -129,7 +129,8 @@ Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid
 
 void Sentences::topicLoaded() {
     for (int s = 0; s < m.SentenceCount; ++s)
-        SentencePicture[s]->setPicture(m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s))));
+        SentencePicture[s]->setPicture(
+            m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shown::SentencePicture));
 }
 
 void Sentences::mnuSentences_Click() {
@@ -184,7 +185,9 @@ void Sentences::ComBack_Click() {
 }
 
 void Sentences::presentSentence(int s) {
-    SentencePicture[12]->setPicture(m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s))));
+    // The picture read at the topic load: read again at every sentence, it would
+    // be counted again in the topic's budget.
+    SentencePicture[12]->setPicture(SentencePicture[std::clamp(s, 0, 8)]->picture());
     SentencePicture[12]->show();
     CaptionStrip &c = f.caption();
     c.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);

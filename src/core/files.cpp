@@ -19,26 +19,37 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-QPixmap readPicture(const QString &path) {
+// How a picture is read: no larger than it is shown, and counted in the topic's
+// budget when it is one of the topic's own.
+struct PictureAsk {
+    QSize shown;
+    PictureBudget *budget;
+};
+
+QPixmap readPicture(const QString &path, const PictureAsk &ask) {
     // A FIFO or a device under a picture's name would never end.
     if (path.isEmpty() || !notReadableReason(path).isEmpty())
         return {};
-    const QImage image = readPictureFile(path);
+    const QImage image = readPictureFile(path, ask.shown, ask.budget);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 // Pictures are asked for by their path under Pictures/; the name below it is the
 // content's, and is found inside Pictures/ only. As written only, or also
 // without regard to case.
-QPixmap readContentPicture(const QString &pictures, const QString &path, bool anyCase) {
+QPixmap readContentPicture(const QString &pictures, const QString &path, bool anyCase, const PictureAsk &ask) {
     const bool under = path.startsWith(pictures);
     const QString root = under ? pictures : QFileInfo(path).path();
     const QString name = under ? path.mid(pictures.size()) : QFileInfo(path).fileName();
-    if (anyCase)
-        return readPicture(findContentFile(root, name));
+    if (anyCase) {
+        // The name as written was tried first and did not decode: not again (nor
+        // counted twice).
+        const QString found = findContentFile(root, name);
+        return found == path ? QPixmap() : readPicture(found, ask);
+    }
     if (!isSafeRelativeName(name) || !QFileInfo::exists(path) || !staysInside(root, path))
         return {};
-    return readPicture(path);
+    return readPicture(path, ask);
 }
 } // namespace
 
@@ -67,22 +78,24 @@ void SharedState::PlaySoundFile(const QString &name) {
     services.sound.play(path);
 }
 
-QPixmap SharedState::LoadPictureExact(const QString &path) const {
-    QPixmap p = readContentPicture(PicturesPath, path, false);
-    return p.isNull() ? readContentPicture(PicturesPath, path, true) : p;
+QPixmap SharedState::LoadPictureExact(const QString &path, QSize shownAt) const {
+    const PictureAsk ask{shownAt, nullptr};
+    QPixmap p = readContentPicture(PicturesPath, path, false, ask);
+    return p.isNull() ? readContentPicture(PicturesPath, path, true, ask) : p;
 }
 
-QPixmap SharedState::LoadPicture(const QString &bmpPath) const {
+QPixmap SharedState::LoadPicture(const QString &bmpPath, QSize shownAt, bool counted) const {
+    const PictureAsk ask{shownAt, counted ? &TopicPictures : nullptr};
     const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
     // Both names as written first; the slower search that ignores case only when
     // neither is there.
-    QPixmap p = readContentPicture(PicturesPath, bmpPath, false);
+    QPixmap p = readContentPicture(PicturesPath, bmpPath, false, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, jpgPath, false);
+        p = readContentPicture(PicturesPath, jpgPath, false, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, bmpPath, true);
+        p = readContentPicture(PicturesPath, bmpPath, true, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, jpgPath, true);
+        p = readContentPicture(PicturesPath, jpgPath, true, ask);
     return p;
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <array>
 
+#include "core/picturesizes.h"
 #include "core/voicefolder.h"
+#include "platform/picturefile.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
@@ -96,9 +98,16 @@ public:
     mutable VoiceFolder Voices;
     void PlaySoundFile(const QString &name);
     // Topic pictures: the ".bmp" name first, then the same name with ".jpg".
-    QPixmap LoadPicture(const QString &bmpPath) const;
-    // Pictures with one name only (scenes, fixed pictures).
-    QPixmap LoadPictureExact(const QString &path) const;
+    // Decoded no larger than `shownAt` (core/picturesizes.h) and counted in
+    // TopicPictures, unless `counted` is false (the chooser's picture of a topic
+    // not loaded yet).
+    QPixmap LoadPicture(const QString &bmpPath, QSize shownAt = shown::Page, bool counted = true) const;
+    // Pictures with one name only (scenes, fixed pictures): no larger than
+    // `shownAt`, not counted.
+    QPixmap LoadPictureExact(const QString &path, QSize shownAt = shown::Page) const;
+    // What the loaded topic's pictures may still cost; a topic load resets it,
+    // and past it the topic's pictures show blank.
+    mutable PictureBudget TopicPictures;
     int SoundDelay(const QString &name, double divisor) const;
 
     // Names of the topic's own files: "<code>/<code><rest>.wav" under Sounds/ and

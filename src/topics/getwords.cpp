@@ -59,8 +59,10 @@ void GetWords::fill() {
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0) {
+        // Not counted in the topic's budget: the topic it shows is not loaded.
         DemoPicture->setPicture(
-            m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+            m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
+                          shown::MenuPicture, false));
         Command1->setEnabled(true);
     } else {
         Command1->setEnabled(false);
@@ -70,8 +72,8 @@ void GetWords::fill() {
 void GetWords::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
-    DemoPicture->setPicture(
-        m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp")));
+    DemoPicture->setPicture(m.LoadPicture(
+        m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"), shown::MenuPicture, false));
     colourCaptions(t);
     m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
     Command1->setEnabled(true);
