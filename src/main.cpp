@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
+#include "voices/takestore.h"
 #include "voices/voiceswindow.h"
 
 int main(int argc, char **argv) {
@@ -44,6 +45,9 @@ int main(int argc, char **argv) {
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::QtAudioDevice>(); };
     m.Voices.setRoot(lirabel::voicesFolder());
+    // A take the voices window was killed in the middle of saving goes back to the
+    // one before, whole, before any of it is played.
+    lirabel::recoverInterruptedTake(m.Voices.root());
     if (options.isSet(QStringLiteral("try-topic")))
         return lirabel::tryTopic(m, sound, options.value(QStringLiteral("try-topic")));
     m.Main();

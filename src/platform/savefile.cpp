@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -47,6 +48,8 @@ bool writeAll(int fd, const QByteArray &data) {
         const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         p += n;
@@ -71,20 +74,46 @@ void removeStaleTemporaries(const QString &path) {
     }
 }
 
-bool replaceFile(const QString &path, const QByteArray &data) {
+bool replaceFile(const QString &path, const QByteArray &data, int *error) {
     removeStaleTemporaries(path);
     const QByteArray temporary = QFile::encodeName(temporaryFor(path, ::getpid()));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return false;
+    }
     // Synced before the rename: after a crash of the machine the name then points at
     // the whole new contents, not at an empty file.
     bool ok = writeAll(fd, data) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    int failed = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        failed = errno;
+        ok = false;
+    }
     if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
         return true;
+    if (ok)
+        failed = errno;
     ::unlink(temporary.constData());
+    if (error)
+        *error = failed ? failed : EIO;
     return false;
+}
+
+QString describeWriteError(int error) {
+    const QString system = QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full (%1)").arg(system);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("the folder cannot be written (%1)").arg(system);
+    default:
+        return system;
+    }
 }
 
 } // namespace lirabel

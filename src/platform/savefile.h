@@ -10,8 +10,13 @@ namespace lirabel {
 // Writes data beside path under "<name>.<process id>.tmp", syncs it and renames it
 // over path. False when any step fails; the temporary is then removed. A writer
 // killed before the rename leaves its temporary behind: each call first removes
-// those of processes that have ended (and its own).
-bool replaceFile(const QString &path, const QByteArray &data);
+// those of processes that have ended (and its own). error: the system's errno of
+// the step that failed.
+bool replaceFile(const QString &path, const QByteArray &data, int *error = nullptr);
+
+// Why a write failed, for a teacher: plain words for the common reasons, then
+// the system's own text in brackets ("the disk is full (No space left on device)").
+QString describeWriteError(int error);
 
 // The temporaries of path whose writer has ended, removed; others' are kept, as
 // they may be writing now.

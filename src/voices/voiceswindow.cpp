@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "voices/voicetake.h"
+#include "voices/takestore.h"
 
 namespace lirabel {
 
@@ -59,6 +60,9 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
                            QWidget *parent)
     : QWidget(parent), device(std::move(dev)), m(state), groups_(std::move(groups)) {
     setWindowTitle(QStringLiteral("Lirabel: record voices"));
+    // A take a kill interrupted goes back to the one before it, whole, before the
+    // list says what is in the teacher's voice.
+    recoverInterruptedTake(m.Voices.root());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Back);
@@ -200,8 +204,10 @@ const VoiceItem *VoicesWindow::item() const {
 }
 
 bool VoicesWindow::hasMine(const VoiceItem &it) const {
-    return std::any_of(it.names.begin(), it.names.end(),
-                       [this](const QString &n) { return !m.Voices.find(n).isEmpty(); });
+    // Every file that says the item: with one missing, some page would still
+    // speak in the bundled voice.
+    return !it.names.isEmpty() && std::all_of(it.names.begin(), it.names.end(),
+                                              [this](const QString &n) { return !m.Voices.find(n).isEmpty(); });
 }
 
 int VoicesWindow::mineCount(int group) const {
@@ -290,22 +296,19 @@ void VoicesWindow::removeMine() {
     if (!it || recording_)
         return;
     m.services.sound.stop();
-    for (const QString &n : it->names) {
-        // The file as written and any the lookup finds under another case.
-        QFile::remove(m.Voices.root() + n);
-        m.Voices.forget(folderOf(n));
-        while (true) {
-            const QString other = m.Voices.find(n);
-            if (other.isEmpty() || !QFile::remove(other))
-                break;
-            m.Voices.forget(folderOf(n));
-        }
-        m.Voices.forget(folderOf(n));
-    }
+    // Every name, as written and under another case; a link is removed, never
+    // followed.
+    QString why;
+    const bool removed = removeTake(m.Voices.root(), it->names, &why);
+    m.Voices.forgetAll();
     refreshItem(currentItem());
     refreshGroup(currentGroup());
     refreshButtons();
     say(QStringLiteral("\u201C%1\u201D is back to the bundled voice.").arg(it->text), false);
+    if (!removed) {
+        say(QStringLiteral("\u201C%1\u201D could not be removed: %2.").arg(it->text, why), true);
+        return;
+    }
 }
 
 void VoicesWindow::recordOrStop() {
@@ -376,27 +379,29 @@ void VoicesWindow::stopTake() {
         say(fitted.refusal, true);
         return;
     }
-    const QByteArray wav = wavFile(fitted.samples);
-    QString error;
-    int saved = 0;
-    for (const QString &n : it.names) {
-        if (saveFileAtomically(m.Voices.root() + n, wav, &error))
-            ++saved;
+    // All the item's files or none of them.
+    QString why;
+    const bool saved = saveTake(m.Voices.root(), it.names, wavFile(fitted.samples), &why);
+    for (const QString &n : it.names)
         m.Voices.forget(folderOf(n));
     }
     refreshItem(takeItem_);
     refreshGroup(takeGroup_);
     refreshButtons();
-    if (saved < it.names.size()) {
-        say(error, true);
+    if (!saved) {
+        say(QStringLiteral("\u201C%1\u201D was not saved: %2. %3")
+                .arg(it.text, why,
+                     hasMine(it) ? QStringLiteral("Your recording from before is kept.")
+                                 : QStringLiteral("It keeps the bundled voice.")),
+            true);
         return;
-    }
     say(QStringLiteral("Saved: \u201C%1\u201D in your voice (%2 s)%3. Enter plays it.")
             .arg(it.text)
             .arg(double(fitted.samples.size()) / VoiceRate, 0, 'f', 1)
-            .arg(saved > 1 ? QStringLiteral(", for its %1 sounds").arg(saved) : QString()),
+            .arg(count > 1 ? QStringLiteral(", for its %1 sounds").arg(count) : QString()),
         false);
 }
+    const auto count = it.names.size();
 
 bool VoicesWindow::handleKey(int key) {
     switch (key) {
