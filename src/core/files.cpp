@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <sndfile.h>
 
 #include "core/state.h"
 #include "platform/desktop.h"
@@ -108,11 +109,27 @@ int SharedState::SoundDelay(const QString &name, double divisor) const {
         path = findContentFile(SoundsPath, name);
     if (path.isEmpty() || divisor <= 0)
         return Missing;
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // The wait follows the sound's length, not its file's size: a teacher's take
+    // at 96 kHz in six float channels is as long as the content's voice of the
+    // same length. The divisors were set for the content's own files (22050 Hz,
+    // 16-bit mono, a 44-byte header), so the length is turned into the size such
+    // a file would have, and those files wait exactly as they always did. Only the
+    // header is read (libsndfile counts the frames from it).
+    constexpr int ContentRate = 22050, ContentHeader = 44, ContentFrameBytes = 2;
+    QFile file;
+    if (!openRegularFile(file, path))
         return Missing;
+    SF_INFO info{};
+    SNDFILE *sound = sf_open_fd(file.handle(), SFM_READ, &info, SF_FALSE);
+    if (!sound)
+        return Missing; // does not decode: it will not play either
+    sf_close(sound);
+    if (info.samplerate < 1000 || info.channels < 1 || info.frames < 0)
+        return Missing;
+    const double contentFrames = std::round(double(info.frames) * ContentRate / info.samplerate);
+    const double bytes = ContentHeader + ContentFrameBytes * contentFrames;
     // Rounded to nearest, halves to even; held to the range a timer interval takes.
-    const double ms = std::nearbyint(static_cast<double>(info.size()) / divisor);
+    const double ms = std::nearbyint(bytes / divisor);
     return static_cast<int>(std::clamp(ms, 1.0, 65535.0));
 }
 

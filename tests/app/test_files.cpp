@@ -1,6 +1,8 @@
 #include <QBuffer>
 #include <QtTest>
+#include <sndfile.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "support/harness.h"
@@ -23,27 +25,73 @@ private slots:
     void contentThatIsNotAFileInside();
 };
 
+// A sound of `frames` frames in another format than the content's, written by
+// libsndfile as a recorder would.
+void writeWav(const QString &path, int rate, int channels, int format, qint64 frames) {
+    QDir().mkpath(QFileInfo(path).path());
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    QVERIFY(f);
+    const std::vector<float> silence(size_t(frames * channels));
+    QCOMPARE(sf_writef_float(f, silence.data(), frames), frames);
+    sf_close(f);
+}
+
 void TestFiles::soundDelay_data() {
-    QTest::addColumn<qint64>("bytes"); // -1: no file
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<qint64>("bytes"); // the file's size, for the content's format
     QTest::addColumn<double>("divisor");
     QTest::addColumn<int>("ms");
-    QTest::newRow("90000 / 45") << qint64(90000) << 45.0 << 2000;
-    QTest::newRow("90023 / 45 rounds up") << qint64(90023) << 45.0 << 2001;
-    QTest::newRow("half goes to even, down") << qint64(75) << 30.0 << 2; // 2.5
-    QTest::newRow("half goes to even, up") << qint64(105) << 30.0 << 4;  // 3.5
-    QTest::newRow("missing file") << qint64(-1) << 45.0 << 500;
-    QTest::newRow("empty file still waits") << qint64(0) << 45.0 << 1;
-    QTest::newRow("huge file is held to 65535") << qint64(10'000'000) << 45.0 << 65535;
+    // The content's own format waits by its size, as it always has.
+    QTest::newRow("90000 / 45") << QByteArray("content") << qint64(90000) << 45.0 << 2000;
+    QTest::newRow("90046 / 45 rounds to nearest") << QByteArray("content") << qint64(90046) << 45.0 << 2001;
+    QTest::newRow("half goes to even, down") << QByteArray("content") << qint64(90) << 36.0 << 2; // 2.5
+    QTest::newRow("half goes to even, up") << QByteArray("content") << qint64(126) << 36.0 << 4;  // 3.5
+    QTest::newRow("header only still waits") << QByteArray("content") << qint64(44) << 45.0 << 1;
+    QTest::newRow("huge file is held to 65535") << QByteArray("sparse") << qint64(400'000'044) << 45.0 << 65535;
+    // Other formats wait for their length: one second, whatever its rate and
+    // channels, as a second of the content (44 + 44100 bytes).
+    QTest::newRow("1 s at 96 kHz, 6 float channels") << QByteArray("float96k6") << qint64(0) << 45.0 << 981;
+    QTest::newRow("1 s at 44.1 kHz, stereo") << QByteArray("stereo44k") << qint64(0) << 45.0 << 981;
+    QTest::newRow("1 s at 8 kHz, mono") << QByteArray("mono8k") << qint64(0) << 45.0 << 981;
+    // What does not decode waits as a missing file: it does not play.
+    QTest::newRow("missing file") << QByteArray("none") << qint64(0) << 45.0 << 500;
+    QTest::newRow("zeros, not a sound") << QByteArray("zeros") << qint64(90000) << 45.0 << 500;
 }
 
 void TestFiles::soundDelay() {
+    QFETCH(QByteArray, kind);
     QFETCH(qint64, bytes);
     QFETCH(double, divisor);
     QFETCH(int, ms);
     Harness h;
-    if (bytes >= 0)
-        h.writeSound(QStringLiteral("Pets/Pets0.wav"), bytes);
-    QCOMPARE(h.make().SoundDelay(QStringLiteral("Pets/Pets0.wav"), divisor), ms);
+    const QString name = QStringLiteral("Pets/Pets0.wav");
+    const QString path = h.appFolder() + QStringLiteral("/Sounds/") + name;
+    if (kind == "content") {
+        h.writeSound(name, bytes);
+        QCOMPARE(QFileInfo(path).size(), bytes);
+    } else if (kind == "sparse") {
+        // A header that says so, then holes: hundreds of megabytes that cost no disk.
+        h.writeSound(name, 44);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(40));
+        const quint32 data = quint32(bytes - 44);
+        QCOMPARE(f.write(reinterpret_cast<const char *>(&data), 4), qint64(4));
+        QVERIFY(f.resize(bytes));
+    } else if (kind == "float96k6") {
+        writeWav(path, 96000, 6, SF_FORMAT_FLOAT, 96000);
+    } else if (kind == "stereo44k") {
+        writeWav(path, 44100, 2, SF_FORMAT_PCM_16, 44100);
+    } else if (kind == "mono8k") {
+        writeWav(path, 8000, 1, SF_FORMAT_PCM_16, 8000);
+    } else if (kind == "zeros") {
+        h.writeFile(QStringLiteral("Sounds/") + name, QByteArray(bytes, '\0'));
+    }
+    QCOMPARE(h.make().SoundDelay(name, divisor), ms);
 }
 
 void TestFiles::playSoundFile() {

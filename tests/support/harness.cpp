@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QtEndian>
 
 #include "activities/sentences.h"
 #include "app/mainform.h"
@@ -78,7 +79,24 @@ void Harness::writeTopic(const QString &code, int words, int sentences, bool wit
 }
 
 void Harness::writeSound(const QString &relative, qint64 bytes) {
-    writeFile(QStringLiteral("Sounds/") + relative, QByteArray(bytes, '\0'));
+    QByteArray b(bytes, '\0');
+    if (bytes >= 44) {
+        const auto u32 = [&b](int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+        const auto u16 = [&b](int at, quint16 v) { qToLittleEndian(v, b.data() + at); };
+        b.replace(0, 4, "RIFF");
+        u32(4, quint32(bytes - 8));
+        b.replace(8, 8, "WAVEfmt ");
+        u32(16, 16);
+        u16(20, 1); // PCM
+        u16(22, 1); // mono
+        u32(24, 22050);
+        u32(28, 22050 * 2);
+        u16(32, 2);
+        u16(34, 16);
+        b.replace(36, 4, "data");
+        u32(40, quint32(bytes - 44));
+    }
+    writeFile(QStringLiteral("Sounds/") + relative, b);
 }
 
 Module1 &Harness::make(const QString &appFolder) {

@@ -47,7 +47,9 @@ public:
     // A topic file in the program's format (CR LF, quoted texts, Windows-1252).
     void writeTopic(const QString &code, int words, int sentences = 0, bool withPictures = true);
     static QByteArray topicFileBytes(int words, int sentences);
-    // A file of exactly `bytes` bytes under Sounds/.
+    // A file of exactly `bytes` bytes under Sounds/: a silent WAV in the content's
+    // format (22050 Hz, 16-bit mono, 44-byte header) when bytes is 44 or more, so
+    // the program waits for it as for the content's own voices; zeros otherwise.
     void writeSound(const QString &relative, qint64 bytes);
 
     // A program on this harness's own folders, or on the content of appFolder
