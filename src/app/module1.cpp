@@ -1,5 +1,6 @@
 #include "app/module1.h"
 
+#include <QDir>
 #include <QMessageBox>
 
 #include "activities/snapoptions.h"
@@ -92,7 +93,15 @@ void Module1::SelectTopic() {
 }
 
 bool Module1::LoadTopic() {
-    if (!lirabel::LoadTopic(*this)) {
+    const bool read = lirabel::LoadTopic(*this);
+    // A file that reads but names no word would give blank pages: refused as a
+    // file that fails is, with its own message.
+    topicHasNoWords_ = read && WordCount == 0;
+    if (topicHasNoWords_) {
+        TopicCode.clear();
+        TopicIndex = -1;
+    }
+    if (!read || topicHasNoWords_) {
         if (hasMainForm())
             mainForm().setWindowTitle(QStringLiteral("Lirabel"));
         return false;
@@ -144,7 +153,13 @@ void Module1::Main() {
     } else {
         SceneNumber = static_cast<qint16>(SceneNumber + 1);
     }
-    SaveSettings();
+    // Start-up always saves: a folder that cannot take the file is told once,
+    // at the hand-over, and the options then live in memory for this run.
+    settingsProblem_.clear();
+    if (QString why; !SaveSettings(&why))
+        settingsProblem_ = QStringLiteral("Lirabel cannot save its options in %1: %2.\n\nThe options you choose work "
+                                          "until Lirabel is closed, and are not kept for the next time.")
+                               .arg(QDir::toNativeSeparators(WindowsPath), why);
 
     // The scene and the option marks go on the main window when it is made: after
     // the splash, unless something asks for the window sooner.

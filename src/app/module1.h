@@ -29,6 +29,7 @@ public:
     // Returns false when the topic file failed to load (TopicCode is then empty);
     // otherwise the activities have taken the new topic.
     bool LoadTopic() override;
+    bool topicHasNoWords() const override { return topicHasNoWords_; }
     // A message box with one OK button; then() runs when it has been closed.
     void ShowMessage(const QString &text, std::function<void()> then = {}) override;
     void topicTaken() override;
@@ -55,6 +56,10 @@ public:
     // Makes the recorder's sound device; none: no sound input.
     AudioDeviceFactory audioDevices;
 
+    // Why start-up could not save the settings file, for the teacher; empty when it
+    // could.
+    const QString &settingsProblem() const { return settingsProblem_; }
+
 private:
     // The main window owns itself; the dialogs are its children.
     std::unique_ptr<MainForm> mainForm_;
@@ -66,6 +71,8 @@ private:
     QPointer<GetWords> getWords_;
     QPointer<SnapOptions> snapOptions_;
     QPointer<VoiceRecorder> recorder_;
+    QString settingsProblem_;
+    bool topicHasNoWords_ = false;
 };
 
 } // namespace lirabel

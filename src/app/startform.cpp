@@ -69,10 +69,15 @@ void StartForm::handOver() {
     m.finishLoading();
     MainForm &f = m.mainForm();
     f.timers().TimerMusic.setEnabled(true);
-    f.timers().TimerMenu.setEnabled(true);
     f.show();
     // Placed once shown, when its frame is known.
     f.placeOnScreen();
+    if (m.settingsProblem().isEmpty()) {
+        f.timers().TimerMenu.setEnabled(true);
+    } else {
+        // Read before the chooser opens over it.
+        m.ShowMessage(m.settingsProblem(), [&f] { f.timers().TimerMenu.setEnabled(true); });
+    }
     m.unloadStart();
 }
 

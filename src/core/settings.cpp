@@ -101,7 +101,7 @@ bool SharedState::LoadSettings() {
     return true;
 }
 
-void SharedState::SaveSettings() {
+bool SharedState::SaveSettings(QString *why) {
     QByteArray data;
     // A topic that forces its order does not overwrite the teacher's choice.
     data += record((OrderForced ? SavedShuffle : ShuffleOn) ? -1 : 0);
@@ -113,9 +113,15 @@ void SharedState::SaveSettings() {
     data += record(ShowRecorder ? -1 : 0);
     // Written beside the old file and renamed over it, so an interrupted save
     // leaves the old file or the new one, never half of one; what an earlier save
-    // killed half-way left behind goes now. A save that fails is silent: the
-    // program goes on with the values it has.
-    replaceFile(WindowsPath + QStringLiteral("winlb.dat"), data);
+    // killed half-way left behind goes now. A save that fails says why to the
+    // caller only: start-up tells the teacher once, and the program goes on with
+    // the values it has.
+    int error = 0;
+    if (replaceFile(WindowsPath + QStringLiteral("winlb.dat"), data, &error))
+        return true;
+    if (why)
+        *why = describeWriteError(error);
+    return false;
 }
 
 } // namespace lirabel

@@ -89,7 +89,9 @@ public:
 
     // ---- settings file
     bool LoadSettings();
-    void SaveSettings();
+    // False, with the reason in why, when the file could not be written; the
+    // values in force stay as they are.
+    bool SaveSettings(QString *why = nullptr);
 
     // ---- sound and picture files
     // A sound is looked for in the teacher's voices first (when a voices folder

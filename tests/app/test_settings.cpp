@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
@@ -31,7 +33,7 @@ private slots:
     void writtenFormIsExact();
     void damagedFileIsRewrittenWholeAtStart();
     void folderInPlaceOfTheFile();
-    void unwritableFolderIsSilent();
+    void unwritableFolderIsToldOnce();
     void captionsToggledTwiceRestoresTheFile();
     void anOrderedTopicKeepsTheTeachersShuffle();
     void aSaveRemovesTheTemporariesOfEndedSaves();
@@ -125,19 +127,49 @@ void TestSettings::folderInPlaceOfTheFile() {
     QVERIFY(m.mainForm().mnuCaptions->isChecked());
 }
 
-void TestSettings::unwritableFolderIsSilent() {
+void TestSettings::unwritableFolderIsToldOnce() {
     // A settings folder that cannot be made: its parent is a file (this works
     // whoever runs the test, root included).
     Harness h;
     h.writeFile(QStringLiteral("blocker"), "x");
     ScriptedRandom random;
     Module1 m({h.clock, h.sound, random}, h.appFolder(), h.appFolder() + QStringLiteral("/blocker/lirabel"));
+    m.audioDevices = [&h] { return std::make_unique<ScriptedAudioDevice>(h.clock, h.audio); };
+    const auto boxes = [] {
+        QList<QMessageBox *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                shown << b;
+        return shown;
+    };
     m.Main();
     QVERIFY(m.SceneNumber >= 1 && m.SceneNumber <= 6);
-    m.SaveSettings();
+    // At the hand-over, before the chooser: where, and why, in the system's words.
+    h.clock.advance(2000 + 3000 + 20);
+    QCOMPARE(boxes().size(), 1);
+    const QString text = boxes()[0]->text();
+    QVERIFY2(text.contains(QStringLiteral("cannot save its options")) && text.contains(QStringLiteral("blocker")) &&
+                 text.contains(QStringLiteral("Not a directory")),
+             qPrintable(text));
+    QVERIFY(!m.getWords().isVisible());
+    boxes()[0]->button(QMessageBox::Ok)->click();
+    h.clock.advance(3000 + 20);
+    QVERIFY(m.getWords().isVisible());
+    // The options go on working in memory, and say nothing more.
+    const bool captions = m.CaptionsOn;
+    m.mainForm().mnuCaptions->trigger();
+    QCOMPARE(m.CaptionsOn, !captions);
+    QVERIFY(!m.SaveSettings());
+    QVERIFY(boxes().isEmpty());
     QFile blocker(h.appFolder() + QStringLiteral("/blocker"));
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("x"));
+
+    // A folder that takes the file says nothing.
+    Harness fine;
+    fine.startToChooser();
+    QVERIFY(boxes().isEmpty());
+    QVERIFY(fine.module().getWords().isVisible());
 }
 
 void TestSettings::captionsToggledTwiceRestoresTheFile() {
