@@ -93,7 +93,9 @@ void GetWords::FileTitle_DblClick(int t) {
         finish();
     } else {
         // The chooser closes once the message has been read.
-        host.ShowMessage(QStringLiteral("There was an error loading the file!"), finish);
+        host.ShowMessage(host.topicHasNoWords() ? QStringLiteral("This topic has no words.")
+                                                : QStringLiteral("There was an error loading the file!"),
+                         finish);
     }
 }
 

@@ -22,8 +22,10 @@ class ChooserHost {
 public:
     virtual ~ChooserHost() = default;
     virtual void SelectTopic() = 0;
-    // Loads the chosen topic and tells the activities; false when its file failed.
+    // Loads the chosen topic and tells the activities; false when its file failed,
+    // or held no words (then nothing is loaded and topicHasNoWords() says so).
     virtual bool LoadTopic() = 0;
+    virtual bool topicHasNoWords() const = 0;
     virtual void ShowMessage(const QString &text, std::function<void()> then) = 0;
     // A topic was taken: the main window stops seeing keys first.
     virtual void topicTaken() = 0;

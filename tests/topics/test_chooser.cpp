@@ -29,6 +29,8 @@ private slots:
     void cancelRestoresTheTopicInForce();
     void reopeningShowsTheTopicAndOkReloadsIt();
     void cancelAfterATopicReturnsToItsWordsPage();
+    void aTopicWithNoWordsSaysSo_data();
+    void aTopicWithNoWordsSaysSo();
 };
 
 void TestChooser::catalogueLaysOutThreeColumns() {
@@ -215,6 +217,40 @@ void TestChooser::reopeningShowsTheTopicAndOkReloadsIt() {
     QVERIFY(!c.isVisible());
     QCOMPARE(m.WordCount, qint16(12));
     QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel - Le zoo"));
+}
+
+void TestChooser::aTopicWithNoWordsSaysSo_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("nothing at all") << QByteArray("0\r\n0\r\n");
+    QTest::newRow("sentences only") << QByteArray("0\r\n1\r\n\"Le chat dort.\",\"Qui dort ?\"\r\n");
+}
+
+// A file that reads but names no word would give blank pages: the chooser says
+// what is wrong instead, and no page is loaded.
+void TestChooser::aTopicWithNoWordsSaysSo() {
+    QFETCH(QByteArray, file);
+    Harness h;
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    h.writeFile(QStringLiteral("Data/Zoo.txt"), file);
+    Module1 &m = h.startToChooser();
+    GetWords &c = m.getWords();
+    c.FileTitle_DblClick(0);
+    MainForm &f = m.mainForm();
+    const QPixmap before = f.words().Picture1[0]->picture();
+    QVERIFY(!before.isNull());
+    f.mnuTopic->trigger();
+    h.clock.advance(20);
+    c.FileTitle_Click(24);
+    c.FileTitle_DblClick(24);
+    QCOMPARE(visibleMessages(), QStringList{QStringLiteral("This topic has no words.")});
+    QVERIFY(m.TopicCode.isEmpty());
+    acceptMessages();
+    QVERIFY(!c.isVisible());
+    QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
+    QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
+    QVERIFY(!f.BackGround_1->isVisible());
+    // The pages were not given the empty topic.
+    QCOMPARE(f.words().Picture1[0]->picture().cacheKey(), before.cacheKey());
 }
 
 void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {

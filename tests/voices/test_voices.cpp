@@ -300,7 +300,8 @@ void TestVoices::removeGivesBackTheBundledVoice() {
     t.h.writeSound(QStringLiteral("Pets/Pets0.wav"), 9000);
     t.h.writeSound(QStringLiteral("Pets/Pets100.wav"), 9000);
     writeVoice(t.voices.path(), QStringLiteral("Pets/Pets0.wav"), toneWav(0.8));
-    writeVoice(t.voices.path(), QStringLiteral("pets/pets100.wav"), toneWav(0.8));
+    // Named in another case: played, so it counts, and goes with Remove.
+    writeVoice(t.voices.path(), QStringLiteral("Pets/PETS100.WAV"), toneWav(0.8));
     t.m->Voices.forgetAll();
     VoicesWindow &w = *t.w;
     w.selectGroup(1);
@@ -308,7 +309,7 @@ void TestVoices::removeGivesBackTheBundledVoice() {
     QVERIFY(w.hasMine(w.groups()[0].items[0]));
     w.removeButton->click();
     QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/Pets0.wav"))));
-    QVERIFY(!QFile::exists(t.voice(QStringLiteral("pets/pets100.wav"))));
+    QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/PETS100.WAV"))));
     QVERIFY(!w.hasMine(w.groups()[0].items[0]));
     QVERIFY(!w.removeButton->isEnabled() && !w.playMineButton->isEnabled());
     QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/4")));
