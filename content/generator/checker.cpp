@@ -5,6 +5,7 @@
 #include "loudness.h"
 #include "names.h"
 #include "pack.h"
+#include "platform/safefile.h"
 #include "puzzleview.h"
 #include "topics/catalogue.h"
 
@@ -21,34 +22,49 @@
 
 #include <array>
 #include <optional>
+#include <unistd.h>
 
 namespace lirabel::content {
 
 namespace {
 
 // Content made elsewhere may differ in case: a name is looked up as written,
-// then component by component without regard to case, as the program does.
+// then component by component without regard to case, as the program does. As
+// the program does too, what is found must lie inside the folder and be a
+// regular file; why() says what was wrong with the last name not found.
 class Resolver {
 public:
     explicit Resolver(QString root) : root_(std::move(root)) {}
 
     std::optional<QString> find(const QString &rel) {
-        const QString exact = root_ + QLatin1Char('/') + rel;
-        if (QFileInfo(exact).isFile())
-            return exact;
-        QString dir = root_;
-        const QStringList parts = rel.split(QLatin1Char('/'));
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const QStringList &entries = list(dir);
-            const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
-                return e.compare(parts[i], Qt::CaseInsensitive) == 0;
-            });
-            if (it == entries.end())
-                return std::nullopt;
-            dir += QLatin1Char('/') + *it;
+        why_ = QStringLiteral("missing");
+        QString found = root_ + QLatin1Char('/') + rel;
+        if (!QFileInfo::exists(found)) {
+            found = root_;
+            const QStringList parts = rel.split(QLatin1Char('/'));
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                const QStringList &entries = list(found);
+                const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
+                    return e.compare(parts[i], Qt::CaseInsensitive) == 0;
+                });
+                if (it == entries.end())
+                    return std::nullopt;
+                found += QLatin1Char('/') + *it;
+            }
         }
-        return QFileInfo(dir).isFile() ? std::optional<QString>(dir) : std::nullopt;
+        if (!staysInside(root_, found)) {
+            why_ = QStringLiteral("leads out of the folder through a link");
+            return std::nullopt;
+        }
+        if (const QString reason = notReadableReason(found); !reason.isEmpty()) {
+            why_ = reason == QLatin1String("does not exist") ? QStringLiteral("missing") : reason;
+            return std::nullopt;
+        }
+        return found;
     }
+
+    // Why the last find() found nothing: "missing", "is a FIFO", ...
+    const QString &why() const { return why_; }
 
 private:
     const QStringList &list(const QString &dir) {
@@ -60,6 +76,7 @@ private:
 
     QString root_;
     QHash<QString, QStringList> listings_;
+    QString why_;
 };
 
 class Checker {
@@ -84,9 +101,25 @@ public:
                 items.insert(it.key().mid(7).toLower(), it->text);
         const QDir root(folder_);
         QStringList files;
-        QDirIterator walk(folder_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (walk.hasNext())
-            files << root.relativeFilePath(walk.next());
+        // Everything is listed, FIFOs and links too: the program plays only
+        // regular files inside the folder, and each other thing is named.
+        QDirIterator walk(folder_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = walk.next();
+            const QString rel = root.relativeFilePath(path);
+            const QString group =
+                rel.contains(QLatin1Char('/')) ? rel.section(QLatin1Char('/'), 0, 0) : QStringLiteral("Phrases");
+            const QFileInfo info(path);
+            if (info.isSymLink() && !staysInside(folder_, path))
+                fault(group, rel, QStringLiteral("leads out of the folder through a link"));
+            else if (info.isDir())
+                continue;
+            else if (const QString why = notReadableReason(path); !why.isEmpty())
+                fault(group, rel, why);
+            else
+                files << rel;
+        }
         files.sort();
         for (const QString &rel : files) {
             const QString group =
@@ -108,6 +141,7 @@ public:
         for (int t = 0; t < TopicCount; ++t)
             checkTopic(t);
         checkGeneral();
+        checkSaidLists();
         return report_;
     }
 
@@ -127,11 +161,11 @@ private:
         TopicFile tf;
         const auto data = files_.find(dataName);
         if (!data) {
-            fault(code, dataName, QStringLiteral("missing"));
+            fault(code, dataName, files_.why());
         } else {
-            QFile f(*data);
-            if (!f.open(QIODevice::ReadOnly)) {
-                fault(code, dataName, QStringLiteral("cannot be read"));
+            QFile f;
+            if (QString why; !openRegularFile(f, *data, &why)) {
+                fault(code, dataName, why);
                 return;
             }
             const QString why = readTopicFile(f.readAll(), tf);
@@ -196,6 +230,63 @@ private:
             sound(general, s + QStringLiteral(".wav"));
     }
 
+    // The said lists beside the content name what the teachers' window records
+    // and writes a take under: each must be a regular file inside the folder,
+    // and each name a plain name under Sounds/ that stays there (the program
+    // drops the others; a list that names them was made to reach elsewhere).
+    void checkSaidLists() {
+        const QString said = QStringLiteral("said");
+        QString rel;
+        for (const char *sub : {".lirabel-content/said", "said"})
+            if (QFileInfo(folder_ + QLatin1Char('/') + QLatin1String(sub)).isDir()) {
+                rel = QLatin1String(sub);
+                break;
+            }
+        if (rel.isEmpty())
+            return;
+        const QString dir = folder_ + QLatin1Char('/') + rel;
+        if (!staysInside(folder_, dir)) {
+            fault(said, rel, QStringLiteral("leads out of the folder through a link"));
+            return;
+        }
+        const QString sounds = folder_ + QStringLiteral("/Sounds");
+        const bool haveSounds = QFileInfo(sounds).isDir();
+        const QStringList lists = QDir(dir).entryList(
+            {QStringLiteral("*.txt")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+            QDir::Name);
+        for (const QString &list : lists) {
+            const QString listRel = rel + QLatin1Char('/') + list, path = dir + QLatin1Char('/') + list;
+            if (!staysInside(folder_, path)) {
+                fault(said, listRel, QStringLiteral("leads out of the folder through a link"));
+                continue;
+            }
+            QString why;
+            const auto bytes = readRegularFile(path, qint64(4) << 20, &why);
+            if (!bytes) {
+                fault(said, listRel, why);
+                continue;
+            }
+            for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QStringList parts = line.split(QLatin1Char('\t'));
+                if (parts.size() < 2 || parts[1].trimmed().isEmpty())
+                    continue; // the program passes such lines over
+                const QString &entry = parts[0];
+                const QString name = entry.mid(7);
+                QString bad;
+                if (!entry.startsWith(QLatin1String("Sounds/")))
+                    bad = QStringLiteral("is not under Sounds/");
+                else if (name.startsWith(QLatin1Char('/')))
+                    bad = QStringLiteral("is an absolute name");
+                else if (!isSafeRelativeName(name))
+                    bad = QStringLiteral("climbs out of Sounds/ (\"..\")");
+                else if (haveSounds && !staysInside(sounds, sounds + QLatin1Char('/') + name))
+                    bad = QStringLiteral("leads out of Sounds/ through a link");
+                if (!bad.isEmpty())
+                    fault(said, listRel, QStringLiteral("\"%1\" %2").arg(entry.left(200), bad));
+            }
+        }
+    }
+
     // A child tells the word pictures of a topic apart at a glance, whole on
     // the Words page and through the pieces the Puzzle uncovers, and every
     // such piece shows something of its picture.
@@ -256,7 +347,9 @@ private:
         }
         const auto jpgPath = files_.find(jpg);
         if (!jpgPath) {
-            fault(topic, jpg, QStringLiteral("missing (and no .bmp either)"));
+            fault(topic, jpg,
+                  files_.why() == QLatin1String("missing") ? QStringLiteral("missing (and no .bmp either)")
+                                                           : files_.why());
             return std::nullopt;
         }
         if (const QString why = decodeFault(*jpgPath); !why.isEmpty()) {
@@ -270,7 +363,7 @@ private:
         const QString rel = QStringLiteral("Pictures/") + name;
         const auto path = files_.find(rel);
         if (!path)
-            fault(topic, rel, QStringLiteral("missing"));
+            fault(topic, rel, files_.why());
         else if (const QString why = decodeFault(*path); !why.isEmpty())
             fault(topic, rel, why);
     }
@@ -297,12 +390,20 @@ private:
         const QString rel = folder + name;
         const auto path = files_.find(rel);
         if (!path) {
-            fault(topic, rel, QStringLiteral("missing"));
+            fault(topic, rel, files_.why());
             return;
         }
         SF_INFO info{};
-        SNDFILE *f = sf_open(QFile::encodeName(*path).constData(), SFM_READ, &info);
+        QString why;
+        const int fd = openRegularDescriptor(*path, &why);
+        if (fd < 0) {
+            fault(topic, rel, why);
+            return;
+        }
+        // The descriptor stays ours, whether libsndfile takes the file or not.
+        SNDFILE *f = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
         if (!f) {
+            ::close(fd);
             fault(topic, rel, QStringLiteral("cannot be decoded (%1)").arg(QString::fromUtf8(sf_strerror(nullptr))));
             return;
         }
@@ -314,6 +415,7 @@ private:
             all.insert(all.end(), buf.begin(), buf.begin() + std::ptrdiff_t(n * channels));
         }
         sf_close(f);
+        ::close(fd);
         if (got == 0) {
             fault(topic, rel, QStringLiteral("holds no sound"));
             return;

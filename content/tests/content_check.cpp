@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace lirabel;
 using namespace lirabel::content;
@@ -231,6 +232,33 @@ private slots:
             << "loud Sounds/Pets/Pets301.wav"
             << "Pets: Sounds/Pets/Pets301.wav: warning: loudness -10.3 LUFS, 7.7 LU above the voices' -18 LUFS" << 0
             << 1;
+        // What the program refuses to read or to follow is named for what it is.
+        QTest::newRow("FIFO as a topic file") << "fifo Data/Zoo.txt"
+                                              << "Zoo: Data/Zoo.txt: is a FIFO" << 1 << 1;
+        QTest::newRow("FIFO as a sound") << "fifo Sounds/Pets/Pets0.wav"
+                                         << "Pets: Sounds/Pets/Pets0.wav: is a FIFO" << 1 << 1;
+        QTest::newRow("FIFO as a picture") << "fifo Pictures/Pets/Pets3.jpg"
+                                           << "Pets: Pictures/Pets/Pets3.jpg: is a FIFO" << 1 << 1;
+        QTest::newRow("folder as a sound") << "folder Sounds/gen101.wav"
+                                           << "general: Sounds/gen101.wav: is a folder" << 1 << 1;
+        QTest::newRow("sound linked from outside")
+            << "link-out Sounds/Pets/Pets0.wav"
+            << "Pets: Sounds/Pets/Pets0.wav: leads out of the folder through a link" << 1 << 1;
+        QTest::newRow("said list name climbing out")
+            << "said Sounds/Pets/../../../../../../Documents/notes.txt"
+            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds/Pets/../../../../../../Documents/notes.txt\" "
+               "climbs out of Sounds/ (\"..\")"
+            << 1 << 1;
+        QTest::newRow("said list absolute name")
+            << "said Sounds//etc/passwd"
+            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds//etc/passwd\" is an absolute name" << 1 << 1;
+        QTest::newRow("said list name through a link")
+            << "said Sounds/Outside/notes.wav"
+            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds/Outside/notes.wav\" leads out of Sounds/ "
+               "through a link"
+            << 1 << 1;
+        QTest::newRow("said list as a FIFO") << "fifo .lirabel-content/said/topic-Pets.txt"
+                                             << "said: .lirabel-content/said/topic-Pets.txt: is a FIFO" << 1 << 1;
         QTest::newRow("tune as loud as the voices")
             << "voice-level Sounds/Music2.wav"
             << "general: Sounds/Music2.wav: warning: loudness -18.0 LUFS, 3.0 LU above the tunes' -21 LUFS" << 0 << 1;
@@ -243,7 +271,25 @@ private slots:
         QFETCH(int, strictCode);
         const QString target = damage.section(QLatin1Char(' '), 1);
         const QString path = root + QLatin1Char('/') + target;
-        if (damage.startsWith(QLatin1String("rm ")))
+        const QString outside = tmp.path() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        if (damage.startsWith(QLatin1String("fifo "))) {
+            QFile::remove(path);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (damage.startsWith(QLatin1String("folder "))) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        } else if (damage.startsWith(QLatin1String("link-out "))) {
+            const QString away = outside + QStringLiteral("/away.wav");
+            QFile::remove(away);
+            QVERIFY(QFile::rename(path, away));
+            QVERIFY(QFile::link(away, path));
+        } else if (damage.startsWith(QLatin1String("said "))) {
+            QVERIFY(QFile::link(outside, root + QStringLiteral("/Sounds/Outside")));
+            put(root + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"),
+                "Sounds/Pets/Pets0.wav\tun chat\n" + target.toUtf8() + "\tun chat\n");
+        } else if (damage.startsWith(QLatin1String("rm ")))
             QVERIFY(QFile::remove(path));
         else if (damage.startsWith(QLatin1String("cut ")))
             truncate(target, 0.8);
@@ -282,6 +328,30 @@ private slots:
         }
         QCOMPARE(c.code, code);
         QCOMPARE(check(root, true).code, strictCode);
+    }
+
+    // The voices' window plays only regular files inside the voices folder: a
+    // FIFO or a link leading out is named for what it is.
+    void aVoicesFolderNamesWhatTheProgramDoesNotRead() {
+        const QString pack = tmp.path() + QStringLiteral("/pack"), voices = tmp.path() + QStringLiteral("/voices2");
+        put(pack + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"),
+            "Sounds/Pets/Pets0.wav\tun chat\nSounds/Pets/Pets100.wav\tun chat\nSounds/gen101.wav\tBravo !\n");
+        put(tmp.path() + QStringLiteral("/elsewhere/notes.wav"), wav(22050, 1));
+        QVERIFY(QDir().mkpath(voices + QStringLiteral("/Pets")));
+        QCOMPARE(::mkfifo(QFile::encodeName(voices + QStringLiteral("/Pets/Pets0.wav")).constData(), 0600), 0);
+        QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere/notes.wav"),
+                            voices + QStringLiteral("/Pets/Pets100.wav")));
+        QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere"), voices + QStringLiteral("/Zoo")));
+        const Check c = check(voices, false, {QStringLiteral("--against"), pack});
+        const QStringList expected{
+            QStringLiteral("Pets: Pets/Pets0.wav: is a FIFO"),
+            QStringLiteral("Pets: Pets/Pets100.wav: leads out of the folder through a link"),
+            QStringLiteral("Phrases: Zoo: leads out of the folder through a link"),
+        };
+        QStringList faults = c.lines.mid(0, c.lines.size() - 1);
+        faults.sort(); // in the order the folder was walked
+        QCOMPARE(faults, expected);
+        QCOMPARE(c.code, 1);
     }
 
     // A teacher's voices folder: each file stands for an item the content's said
