@@ -169,6 +169,22 @@ void pictureSeeds(const QString &content, const QString &out) {
 
 } // namespace
 
+// The build's said lists (or the installed ones), and names a list should not give.
+void saidSeeds(const QString &content, const QString &out) {
+    for (const char *sub : {"/.lirabel-content/said", "/said"}) {
+        const QString dir = content + QLatin1String(sub);
+        if (QDir(dir).exists()) {
+            copyAll(smallest(dir, QStringLiteral(".txt"), 40), out);
+            break;
+        }
+    }
+    put(out + QStringLiteral("/outside.txt"), "Sounds/Pets/Pets0.wav\tun chat\n"
+                                              "Sounds/Pets/../../../Documents/notes.txt\tun chat\n"
+                                              "Sounds//etc/passwd\tun chien\n"
+                                              "Sounds/Out/x.wav\tun lapin\n"
+                                              "Sounds/Menu/Title3.wav\tLes v\xc3\xaatements\tv\xc3\xaatements\n");
+}
+
 int main(int argc, char **argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: fuzz-seeds CONTENTFOLDER OUTFOLDER\n");
@@ -177,13 +193,14 @@ int main(int argc, char **argv) {
     makeGuiApplication();
     const QString content = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
-    for (const char *target : {"settings", "topicfile", "wav", "picture"})
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist"})
         QDir(out).mkpath(QString::fromLatin1(target));
     settingsSeeds(out + QStringLiteral("/settings"));
     topicSeeds(content, out + QStringLiteral("/topicfile"));
     wavSeeds(content, out + QStringLiteral("/wav"));
     pictureSeeds(content, out + QStringLiteral("/picture"));
-    for (const char *target : {"settings", "topicfile", "wav", "picture"})
+    saidSeeds(content, out + QStringLiteral("/saidlist"));
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist"})
         std::printf("%s: %lld seeds\n", target,
                     static_cast<long long>(QDir(out + QLatin1Char('/') + QLatin1String(target)).count() - 2));
     return 0;
