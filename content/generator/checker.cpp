@@ -1,10 +1,12 @@
 #include "checker.h"
 
 #include "audio.h"
+#include "core/picturesizes.h"
 #include "cp1252.h"
 #include "loudness.h"
 #include "names.h"
 #include "pack.h"
+#include "platform/picturefile.h"
 #include "platform/safefile.h"
 #include "puzzleview.h"
 #include "topics/catalogue.h"
@@ -17,7 +19,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <array>
@@ -178,7 +179,8 @@ private:
                     warn(code, dataName, QStringLiteral("word %1 has an empty text").arg(i));
         }
 
-        picture(code, names::menuPicture(code));
+        // Shown in the chooser before its topic is loaded: not in the budget.
+        picture(code, names::menuPicture(code), shown::MenuPicture, nullptr);
         sound(code, names::titleSound(t));
         if (!data)
             return;
@@ -189,12 +191,15 @@ private:
         const bool answersDefinite = puzzleWordDigit(code) == 2;
         const bool memory = tf.words > 8;
 
+        // The topic's pictures share the program's budget, counted in the order
+        // the program reads them: the words' and sentences' at the topic load,
+        // Memory's at its first deals. Past it a picture is not decoded.
+        PictureBudget budget;
         QList<std::pair<QString, QImage>> wordPictures;
         for (int i = 0; i < tf.words; ++i) {
-            if (const auto path = picture(code, names::wordPicture(code, i)))
-                wordPictures.append({QFileInfo(*path).fileName(), QImage(*path)});
-            if (memory)
-                picture(code, names::memoryPicture(code, i));
+            QImage image;
+            if (const auto path = picture(code, names::wordPicture(code, i), shown::WordPicture, &budget, &image))
+                wordPictures.append({QFileInfo(*path).fileName(), image});
             sound(code, names::wordSound(code, i));
             sound(code, names::formSound(code, 1, i));
             sound(code, names::formSound(code, 3, i));
@@ -205,18 +210,22 @@ private:
         }
         checkLikeness(code, tf.words, wordPictures);
         for (int s = 0; s < tf.sentences; ++s) {
-            picture(code, names::sentencePicture(code, s));
+            picture(code, names::sentencePicture(code, s), shown::SentencePicture, &budget);
             sound(code, names::statementSound(code, s));
             sound(code, names::questionSound(code, s));
         }
+        for (int i = 0; memory && i < tf.words; ++i)
+            picture(code, names::memoryPicture(code, i), shown::MemoryPicture, &budget);
     }
 
     void checkGeneral() {
         const QString general = QStringLiteral("general");
         for (int n = 1; n <= 6; ++n)
-            fixedPicture(general, QStringLiteral("Scene%1.bmp").arg(n));
-        for (const char *name : {"start.jpg", "pause.jpg", "blue.jpg", "santa fe stucco.bmp"})
-            fixedPicture(general, QString::fromLatin1(name));
+            fixedPicture(general, QStringLiteral("Scene%1.bmp").arg(n), shown::Page);
+        for (const char *name : {"start.jpg", "pause.jpg"})
+            fixedPicture(general, QString::fromLatin1(name), shown::ButtonIcon);
+        for (const char *name : {"blue.jpg", "santa fe stucco.bmp"})
+            fixedPicture(general, QString::fromLatin1(name), shown::MemoryPicture);
         QStringList sounds;
         for (int n = 1; n <= 4; ++n)
             sounds << QStringLiteral("Music%1").arg(n);
@@ -330,13 +339,15 @@ private:
     }
 
     // A topic picture: the ".bmp" name first, then the same name with ".jpg".
-    // Returns the file the program shows, when it decodes.
-    std::optional<QString> picture(const QString &topic, const QString &stem) {
+    // Returns the file the program shows, when it decodes, and in `decoded` the
+    // picture as it shows it.
+    std::optional<QString> picture(const QString &topic, const QString &stem, QSize shownAt, PictureBudget *budget,
+                                   QImage *decoded = nullptr) {
         const QString bmp = QStringLiteral("Pictures/%1.bmp").arg(stem);
         const QString jpg = QStringLiteral("Pictures/%1.jpg").arg(stem);
         const auto bmpPath = files_.find(bmp);
         if (bmpPath) {
-            const QString why = decodeFault(*bmpPath);
+            const QString why = decodeFault(*bmpPath, shownAt, budget, decoded);
             if (why.isEmpty())
                 return bmpPath;
             if (!files_.find(jpg)) {
@@ -352,36 +363,40 @@ private:
                                                            : files_.why());
             return std::nullopt;
         }
-        if (const QString why = decodeFault(*jpgPath); !why.isEmpty()) {
+        if (const QString why = decodeFault(*jpgPath, shownAt, budget, decoded); !why.isEmpty()) {
             fault(topic, jpg, why);
             return std::nullopt;
         }
         return jpgPath;
     }
 
-    void fixedPicture(const QString &topic, const QString &name) {
+    void fixedPicture(const QString &topic, const QString &name, QSize shownAt) {
         const QString rel = QStringLiteral("Pictures/") + name;
         const auto path = files_.find(rel);
         if (!path)
             fault(topic, rel, files_.why());
-        else if (const QString why = decodeFault(*path); !why.isEmpty())
+        else if (const QString why = decodeFault(*path, shownAt, nullptr); !why.isEmpty())
             fault(topic, rel, why);
     }
 
-    static QString decodeFault(const QString &path) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot be read");
-        const QByteArray bytes = f.readAll();
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        const QByteArray format = reader.format();
-        const QImage img = reader.read();
+    // The program's own reader with its limits, at the size the picture is
+    // shown: what it refuses (a file too large, a picture declaring more than
+    // the program decodes, one past the topic's budget) shows blank there.
+    static QString decodeFault(const QString &path, QSize shownAt, PictureBudget *budget, QImage *decoded = nullptr) {
+        QString why;
+        const QImage img = readPictureFile(path, shownAt, budget, &why);
         if (img.isNull())
-            return QStringLiteral("cannot be decoded (%1)").arg(reader.errorString());
+            return why;
+        if (decoded)
+            *decoded = img;
         // The JPEG decoder shows a cut-off file with its missing part in grey
         // and calls it a success; a whole JPEG ends with the end-of-image mark.
-        if (format == "jpeg" && !bytes.right(64).contains("\xFF\xD9"))
+        QFile f;
+        if (!openRegularFile(f, path))
+            return {};
+        const QByteArray head = f.read(3);
+        f.seek(qMax<qint64>(0, f.size() - 64));
+        if (head == QByteArrayLiteral("\xFF\xD8\xFF") && !f.read(64).contains("\xFF\xD9"))
             return QStringLiteral("truncated (no end-of-image mark)");
         return {};
     }

@@ -230,7 +230,7 @@ QImage readPictureFile(const QString &path, QSize shown, PictureBudget *budget, 
         return refuse(why, QStringLiteral("no file"));
     // Spent: the rest count as missing without being opened.
     if (budget && budget->spent())
-        return refuse(why, QStringLiteral("past the topic's %1 MB of pictures").arg(budget->size() >> 20));
+        return refuse(why, QStringLiteral("past the topic's %1 MB of pictures: shown blank").arg(budget->size() >> 20));
     QString notRead;
     std::optional<QByteArray> data = readRegularFile(path, MaxPictureFileBytes, &notRead);
     if (!data)
