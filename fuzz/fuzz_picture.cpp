@@ -1,6 +1,7 @@
 // A picture as anyone may have put it in the Pictures folder: BMP, JPEG or anything
-// else. Reading it never faults, and what is shown is never larger than the limit
-// the reader keeps to; a picture refused is a missing one.
+// else. Reading it never faults; what is shown is never larger than the box asked
+// for, nor (read at its own size) than the limit the reader keeps to; a picture
+// refused is a missing one.
 
 #include "fuzz_common.h"
 #include "platform/picturefile.h"
@@ -31,15 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     writeFile(bmp, data, size);
     writeFile(jpg, data, size);
 
-    const QImage image = readPictureFile(bmp);
-    if (!image.isNull() && (!withinLimits(image.size()) || image.sizeInBytes() > MaxDecodedBytes))
+    const QImage whole = readPictureFile(bmp);
+    if (!whole.isNull() && (!withinLimits(whole.size()) || whole.sizeInBytes() > MaxDecodedBytes))
         std::abort();
-    const QPixmap topic = s.LoadPicture(bmp);
-    const QPixmap fixed = s.LoadPictureExact(jpg);
-    // The same file read by either route: both shown at its size, or both missing.
-    if (topic.isNull() != image.isNull() || fixed.isNull() != image.isNull())
+
+    // A word picture's box, as a topic's first picture (counted) and as a fixed one.
+    const QSize box = shown::WordPicture;
+    PictureBudget budget;
+    const QImage counted = readPictureFile(bmp, box, &budget);
+    const QImage uncounted = readPictureFile(bmp, box);
+    for (const QImage &image : {counted, uncounted})
+        if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
+            std::abort();
+    s.TopicPictures.reset();
+    const QPixmap topic = s.LoadPicture(bmp, box);
+    const QPixmap fixed = s.LoadPictureExact(jpg, box);
+    // The same file read by either route: both shown at one size, or both missing.
+    if (topic.isNull() != counted.isNull() || fixed.isNull() != uncounted.isNull())
         std::abort();
-    if (!image.isNull() && (topic.size() != image.size() || fixed.size() != image.size()))
+    if ((!topic.isNull() && topic.size() != counted.size()) || (!fixed.isNull() && fixed.size() != uncounted.size()))
         std::abort();
     return 0;
 }
