@@ -6,8 +6,8 @@
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "app/trytopic.h"
-#include "platform/audiodevice.h"
 #include "platform/desktop.h"
+#include "platform/pulseaudiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     lirabel::Module1 m({clock, sound, random}, options.contentFolder, lirabel::settingsFolder());
     if (const QString guide = lirabel::findGuide(options.contentFolder, programFolder); !guide.isEmpty())
         m.GuidePath = guide;
-    m.audioDevices = [] { return std::make_unique<lirabel::QtAudioDevice>(); };
+    m.audioDevices = [] { return std::make_unique<lirabel::PulseAudioDevice>(); };
     m.Voices.setRoot(lirabel::voicesFolder());
     // A take the voices window was killed in the middle of saving goes back to the
     // one before, whole, before any of it is played.

@@ -3,20 +3,20 @@
 //
 //   toolkit-floor T0     (T0: the runner's CLOCK_MONOTONIC time in ms at the start)
 //
-// Shows a bare window of the splash's size, starts an audio sink on the default
-// output and prints "frame <ms from T0 to the window's first paint>", then, once
-// the window is up and the sink has played a little, "rss <kB resident>".
+// Shows a bare window of the splash's size, opens a PulseAudio playback stream on
+// the default output (as the program's sound does) and prints "frame <ms from T0 to the window's first paint>", then,
+// once the window is up and the stream has played a little, "rss <kB resident>".
 
 #include <QApplication>
-#include <QAudioSink>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
+
+#include <pulse/simple.h>
 
 #include "../common/measure.h"
 
@@ -47,20 +47,20 @@ int main(int argc, char **argv) {
     window.setFixedSize(435, 435);
     window.show();
 
-    QAudioFormat format;
-    format.setSampleRate(22050);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
-    QIODevice *out = sink.start();
-    if (out)
-        out->write(QByteArray(22050 / 10 * 2, '\0')); // a tenth of a second of silence
+    const pa_sample_spec format{PA_SAMPLE_S16LE, 22050, 1};
+    pa_simple *out = pa_simple_new(nullptr, "toolkit-floor", PA_STREAM_PLAYBACK, nullptr, "floor", &format, nullptr,
+                                   nullptr, nullptr);
+    if (out) {
+        const QByteArray silence(22050 / 10 * 2, '\0'); // a tenth of a second
+        pa_simple_write(out, silence.constData(), size_t(silence.size()), nullptr);
+    }
 
     lirabel::bench::waitUntil([&] { return window.paintedAt >= 0; }, 5000);
     std::printf("frame %.3f\n", window.paintedAt - t0);
     std::fflush(stdout);
     lirabel::bench::sleepInLoop(500);
     std::printf("rss %ld\n", residentKb());
-    sink.stop();
+    if (out)
+        pa_simple_free(out);
     return 0;
 }

@@ -3,14 +3,12 @@
 // PulseAudio server with a null sink, started by re-running itself through
 // tests/audio/with-pulseaudio.sh.
 
+#include "platform/pulseaudiodevice.h"
 #include "platform/soundplayer.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -140,10 +138,13 @@ int main(int argc, char **argv) {
         return reexecInsidePulseAudio(argc, argv);
 
     QCoreApplication app(argc, argv);
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    // What releasing saves, measured below: a stream left open with nothing to play.
+    lirabel::PulseAudioDevice open;
+    if (!open.InitPlayback(1, 22050, 16, 2205, -1, 4)) {
         std::fprintf(stderr, "bench-sound: no audio output in the private server\n");
         return 1;
     }
+    open.Uninitialize();
     QTemporaryDir dir;
     const QString voice = dir.filePath("voice.wav");
     if (!writeVoice(voice)) {
@@ -206,15 +207,10 @@ int main(int argc, char **argv) {
     std::printf("stream released %.0f ms after a 2050 ms sound started\n", ms(Clock::now() - start));
     idleCpu("idle after one sound", 5);
 
-    // What releasing saves: a sink left open with nothing to play.
-    QAudioFormat format;
-    format.setSampleRate(22050);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioSink open(QMediaDevices::defaultAudioOutput(), format);
-    open.start();
-    idleCpu("for comparison, an open idle QAudioSink", 5);
-    open.stop();
+    // What releasing saves: a stream left open with nothing to play.
+    if (open.InitPlayback(1, 22050, 16, 2205, -1, 4))
+        idleCpu("for comparison, an open idle playback stream", 5);
+    open.Uninitialize();
 
     // A machine whose sound server is not there: play() stays as quick, and the
     // request is over (in silence) soon after.

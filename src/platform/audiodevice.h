@@ -6,7 +6,6 @@
 // filled again. Uninitialize stops at once and drops what is queued; no NewData
 // arrives after it, even when it is called from inside NewData.
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,15 +18,16 @@ namespace lirabel {
 
 // Thrown by the Init calls for a request the device cannot even try (no such
 // device, a format it does not take). A device that tries and fails to open
-// returns false instead.
+// returns false instead, and says why in WhyNotOpened().
 struct AudioDeviceError {
     int number;
 };
-// The numbers, as the recorder shows them.
 constexpr int AudioErrorBadCall = 5;
 constexpr int AudioErrorNoSuchDevice = 9;
 // The open device stopped working (a microphone unplugged, the server gone).
 constexpr int AudioErrorDeviceLost = 57;
+// The numbers as a sentence a user understands.
+QString audioErrorText(int number);
 
 class AudioDevice {
 public:
@@ -35,8 +35,9 @@ public:
 
     virtual ~AudioDevice() = default;
 
-    // The names of the sound inputs, in device-number order. Only real inputs:
-    // an output's monitor would record the program's own voices.
+    // The names of the sound inputs, in device-number order, the system's
+    // default input first. Only real inputs: an output's monitor would record the
+    // program's own voices.
     virtual QStringList CaptureDevices() = 0;
     // deviceNumber: a position in CaptureDevices().
     virtual bool InitCapture(int channels, int sampleRate, int bitsPerSample, int bufferFrames, int deviceNumber,
@@ -47,61 +48,29 @@ public:
     // Capture: buffers start to arrive. Playback: each buffer is first handed to
     // NewData to be filled (they start silent), then they play in turn.
     virtual void StartProcess() = 0;
+    // Capture: hands on to NewData everything heard up to this call, the last
+    // buffer possibly short, then closes as Uninitialize does. It waits for what
+    // the sound server still holds (about a tenth of a second). From the call on
+    // IsUnavailable() is false: the buffers it hands on are the last. Playback:
+    // the same as Uninitialize.
+    virtual void FinishCapture() = 0;
     virtual void Uninitialize() = 0;
-    // From a successful Init until Uninitialize.
+    // From a successful Init until Uninitialize or FinishCapture.
     virtual bool IsUnavailable() const = 0;
+    // Why the last Init call returned false, as a sentence for the user.
+    virtual QString WhyNotOpened() const = 0;
 
     static void CopyData(void *destination, const void *source, qsizetype bytes);
 
     NewDataHandler NewData;
-    // An open device that stops working on its own; it is already closed when
-    // this runs.
-    std::function<void(int number)> Failed;
+    // An open device stopped working on its own (the microphone unplugged, the
+    // sound server gone); reason says so as a sentence for the user. What it had
+    // captured has been handed to NewData, and it is closed when this runs. The
+    // next Init call tries afresh.
+    std::function<void(const QString &reason)> Failed;
 };
 
 using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
-
-// Converts interleaved PCM of one format to another: sample type, channels (a
-// mono source is heard on both sides, extra channels are dropped) and rate
-// (linear interpolation, continued across calls).
-class PcmConverter {
-public:
-    PcmConverter(const QAudioFormat &from, const QAudioFormat &to);
-    bool passThrough() const { return same_; }
-    // Appends the converted frames of `bytes` bytes of input to out.
-    void convert(const char *data, qsizetype bytes, QByteArray &out);
-
-private:
-    QAudioFormat from_, to_;
-    bool same_;
-    double step_;
-    double pos_ = 0;
-    float last_[2] = {0, 0};
-};
-
-// Qt Multimedia's devices (PulseAudio underneath on Linux). Devices are chosen by
-// their id: Qt 6.4's idea of the default input is not to be trusted.
-class QtAudioDevice final : public AudioDevice {
-public:
-    QtAudioDevice();
-    ~QtAudioDevice() override;
-    QStringList CaptureDevices() override;
-    bool InitCapture(int channels, int sampleRate, int bitsPerSample, int bufferFrames, int deviceNumber,
-                     int bufferCount) override;
-    bool InitPlayback(int channels, int sampleRate, int bitsPerSample, int bufferFrames, int deviceNumber,
-                      int bufferCount) override;
-    void StartProcess() override;
-    void Uninitialize() override;
-    bool IsUnavailable() const override;
-
-    // Whether a device of this id and description is a real input (not an
-    // output's monitor).
-    static bool isRealInput(const QByteArray &id, const QString &description);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
-};
 
 // A device for tests, run by a Clock: capture delivers a buffer of the script's
 // signal every buffer's length of time; playback keeps what each played buffer
@@ -135,8 +104,11 @@ public:
     bool InitPlayback(int channels, int sampleRate, int bitsPerSample, int bufferFrames, int deviceNumber,
                       int bufferCount) override;
     void StartProcess() override;
+    // Hands on the part of a buffer heard since the last one.
+    void FinishCapture() override;
     void Uninitialize() override;
-    bool IsUnavailable() const override { return mode_ != Mode::Closed; }
+    bool IsUnavailable() const override { return mode_ != Mode::Closed && !finishing_; }
+    QString WhyNotOpened() const override { return whyNot_; }
     // The device stops working, as an unplugged microphone would.
     void failNow(int number);
 
@@ -144,11 +116,17 @@ private:
     enum class Mode { Closed, Capture, Playback };
     bool open(Mode mode, int channels, int sampleRate, int bitsPerSample, int bufferFrames, int bufferCount);
     void tick();
+    void capture(int frames);
 
+    Clock &clock_;
     ScriptedAudio &script_;
     Timer tick_;
     Mode mode_ = Mode::Closed;
     bool started_ = false;
+    bool finishing_ = false;
+    int sampleRate_ = 0;
+    std::int64_t lastTickMs_ = 0;
+    QString whyNot_;
     int bufferBytes_ = 0;
     int bufferCount_ = 0;
     qint64 frame_ = 0;

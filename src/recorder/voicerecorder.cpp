@@ -51,7 +51,7 @@ VoiceRecorder::VoiceRecorder(SharedState &state, std::unique_ptr<AudioDevice> de
 
     if (tSound) {
         tSound->NewData = [this](char *data, int bytes) { tSound_NewData(data, bytes); };
-        tSound->Failed = [this](int number) { tSound_Failed(number); };
+        tSound->Failed = [this](const QString &reason) { tSound_Failed(reason); };
         cboCaptureDevices->addItems(tSound->CaptureDevices());
     }
     if (cboCaptureDevices->count() == 0) {
@@ -100,7 +100,8 @@ void VoiceRecorder::showRecordFace(bool recording) {
 void VoiceRecorder::cmdRecording_Click() {
     try {
         if (tSound && tSound->IsUnavailable()) {
-            tSound->Uninitialize();
+            // What was said up to the click still comes, then the device closes.
+            tSound->FinishCapture();
             showRecordFace(false);
             cmdPlayback->setEnabled(true);
             cboCaptureDevices->setEnabled(true);
@@ -113,7 +114,7 @@ void VoiceRecorder::cmdRecording_Click() {
         if (!tSound->InitCapture(Channels, SampleRate, BitsPerSample, BufferFrames, cboCaptureDevices->currentIndex(),
                                  BufferCount)) {
             backToIdle();
-            showMessage(QStringLiteral("Error of capturing initialization"), true);
+            showMessage(tSound->WhyNotOpened() + QStringLiteral(" Nothing can be recorded."), true);
             return;
         }
         tSound->StartProcess();
@@ -124,7 +125,7 @@ void VoiceRecorder::cmdRecording_Click() {
         RecordedSamples.clear();
     } catch (const AudioDeviceError &e) {
         backToIdle();
-        showMessage(QStringLiteral("Error has occured ") + QString::number(e.number), false);
+        showMessage(audioErrorText(e.number), false);
     }
 }
 
@@ -143,7 +144,7 @@ void VoiceRecorder::cmdPlayback_Click() {
         endTail();
         if (!tSound->InitPlayback(Channels, SampleRate, BitsPerSample, BufferFrames, -1, BufferCount)) {
             backToIdle();
-            showMessage(QStringLiteral("Error of playback initialization"), true);
+            showMessage(tSound->WhyNotOpened() + QStringLiteral(" The recording cannot be played."), true);
             return;
         }
         requestsUntilPlayed_ = 0;
@@ -157,7 +158,7 @@ void VoiceRecorder::cmdPlayback_Click() {
         PlayPosition = 0;
     } catch (const AudioDeviceError &e) {
         backToIdle();
-        showMessage(QStringLiteral("Error has occured ") + QString::number(e.number), false);
+        showMessage(audioErrorText(e.number), false);
     }
 }
 
@@ -189,9 +190,12 @@ void VoiceRecorder::tSound_NewData(char *data, int bytes) {
     requestsUntilPlayed_ = BufferCount;
 }
 
-void VoiceRecorder::tSound_Failed(int number) {
+void VoiceRecorder::tSound_Failed(const QString &reason) {
+    const bool recording = IsRecording;
     backToIdle();
-    showMessage(QStringLiteral("Error has occured ") + QString::number(number), false);
+    showMessage(reason + (recording ? QStringLiteral(" The recording stopped; what was recorded until then is kept.")
+                                    : QStringLiteral(" The playback stopped.")),
+                false);
 }
 
 void VoiceRecorder::backToIdle() {

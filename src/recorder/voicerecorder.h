@@ -66,7 +66,7 @@ private:
     void cmdRecording_Click();
     void cmdPlayback_Click();
     void tSound_NewData(char *data, int bytes);
-    void tSound_Failed(int number);
+    void tSound_Failed(const QString &reason);
     void showRecordFace(bool recording);
     // After a failure: the device closed and both buttons up and usable.
     void backToIdle();

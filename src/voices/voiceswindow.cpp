@@ -13,6 +13,7 @@
 
 #include "core/state.h"
 #include "platform/desktop.h"
+#include "platform/pulseaudiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "voices/voicetake.h"
@@ -105,7 +106,7 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     inputs->setToolTip(QStringLiteral("The microphone"));
     if (device) {
         device->NewData = [this](char *data, int bytes) { newData(data, bytes); };
-        device->Failed = [this](int number) { deviceFailed(number); };
+        device->Failed = [this](const QString &reason) { deviceFailed(reason); };
         inputs->addItems(device->CaptureDevices());
     }
     auto *keys = new QLabel(QStringLiteral("Space: record and stop    Enter: play    \u2191 \u2193: item    "
@@ -330,12 +331,12 @@ void VoicesWindow::startTake() {
     try {
         if (!device->InitCapture(Channels, SampleRate, BitsPerSample, BufferFrames, inputs->currentIndex(),
                                  BufferCount)) {
-            say(QStringLiteral("The microphone could not be opened."), true);
+            say(device->WhyNotOpened() + QStringLiteral(" Nothing is recorded."), true);
             return;
         }
     } catch (const AudioDeviceError &e) {
         device->Uninitialize();
-        say(QStringLiteral("The microphone could not be opened (error %1).").arg(e.number), true);
+        say(audioErrorText(e.number) + QStringLiteral(" Nothing is recorded."), true);
         return;
     }
     take_.clear();
@@ -353,19 +354,24 @@ void VoicesWindow::newData(char *data, int bytes) {
         return;
     const qint64 room = MaxFrames - take_.frames();
     take_.append(data, std::min<qint64>(bytes / Recording::BytesPerFrame, room));
-    if (take_.frames() >= MaxFrames)
+    // Not while the device hands on its last buffers: that is a stop already.
+    if (take_.frames() >= MaxFrames && device->IsUnavailable())
         stopTake();
 }
 
-void VoicesWindow::deviceFailed(int number) {
+void VoicesWindow::deviceFailed(const QString &reason) {
+    // A take cut off by the device is not what the teacher meant to say: it
+    // replaces no voice.
     recording_ = false;
     take_.clear();
     refreshButtons();
-    say(QStringLiteral("The microphone stopped working (error %1). Nothing was saved.").arg(number), true);
+    say(reason + QStringLiteral(" Nothing was saved; press Space to try again."), true);
 }
 
 void VoicesWindow::stopTake() {
-    device->Uninitialize();
+    // What was said up to the key press still comes to newData, then the device
+    // closes.
+    device->FinishCapture();
     recording_ = false;
     const qint64 frames = take_.frames();
     std::vector<qint16> samples(size_t(frames) * 2);
@@ -457,7 +463,7 @@ int runVoicesWindow(QApplication &app, const QString &contentFolder) {
     SharedState m({clock, sound, random},
                   contentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : contentFolder, settingsFolder());
     m.Voices.setRoot(voicesFolder());
-    VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath)), std::make_unique<QtAudioDevice>());
+    VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath)), std::make_unique<PulseAudioDevice>());
     w.show();
     return app.exec();
 }

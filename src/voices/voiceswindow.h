@@ -84,7 +84,7 @@ private:
     void startTake();
     void stopTake();
     void newData(char *data, int bytes);
-    void deviceFailed(int number);
+    void deviceFailed(const QString &reason);
     void refreshGroup(int group);
     void refreshItem(int row);
     void refreshButtons();

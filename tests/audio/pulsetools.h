@@ -2,11 +2,15 @@
 // What the tests on the private PulseAudio server share: asking the server with
 // pactl, and waiting for something the server or the program does.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace lirabel::pulsetools {
@@ -35,6 +39,61 @@ inline bool waitFor(const std::function<bool()> &done, int ms) {
         QTest::qWait(20);
     }
     return true;
+}
+
+// How long the sound lasts in channel 0 of interleaved 16-bit samples: the 10 ms
+// windows whose RMS is at least minRms.
+inline double soundSeconds(const QList<qint16> &samples, int channels, int rate, double minRms) {
+    const qsizetype window = rate / 100;
+    int loud = 0;
+    for (qsizetype at = 0; (at + window) * channels <= samples.size(); at += window) {
+        double sum = 0;
+        for (qsizetype i = at; i < at + window; ++i)
+            sum += double(samples[i * channels]) * samples[i * channels];
+        if (std::sqrt(sum / double(window)) >= minRms)
+            ++loud;
+    }
+    return loud / 100.0;
+}
+
+// What the null sink plays, from start() to stop(): 44100 Hz stereo.
+class SinkListener {
+public:
+    bool start() {
+        parec_.start(QStringLiteral("parec"),
+                     {QStringLiteral("--device=null.monitor"), QStringLiteral("--format=s16le"),
+                      QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                      QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+        return parec_.waitForStarted();
+    }
+    QList<qint16> stop() {
+        QTest::qWait(100);
+        QByteArray bytes = parec_.readAllStandardOutput();
+        parec_.terminate();
+        parec_.waitForFinished(5000);
+        bytes += parec_.readAllStandardOutput();
+        QList<qint16> heard(bytes.size() / 2);
+        std::memcpy(heard.data(), bytes.constData(), size_t(heard.size()) * 2);
+        return heard;
+    }
+
+private:
+    QProcess parec_;
+};
+
+// The texts of the message boxes up.
+inline QStringList visibleMessages() {
+    QStringList texts;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            texts << box->text();
+    return texts;
+}
+
+inline void acceptMessages() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            box->button(QMessageBox::Ok)->click();
 }
 
 } // namespace lirabel::pulsetools

@@ -1,6 +1,7 @@
-// The voice recorder on Qt Multimedia against a private PulseAudio server (run by
-// with-pulseaudio.sh): module-sine-source is the microphone and the null sink the
-// speaker, whose monitor parec records.
+// The voice recorder on libpulse against a private PulseAudio server (run by
+// with-pulseaudio.sh): module-sine-source at its defaults is the microphone and
+// the null sink the speaker, whose monitor parec records. The pupil's timing: a
+// second of speech, then Stop.
 
 #include <QtTest>
 
@@ -11,7 +12,7 @@
 #include <cmath>
 
 #include "core/state.h"
-#include "platform/audiodevice.h"
+#include "platform/pulseaudiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "pulsetools.h"
@@ -21,8 +22,11 @@ using namespace lirabel;
 
 namespace {
 
+using pulsetools::acceptMessages;
 using pulsetools::loadSineMicrophone;
 using pulsetools::pactl;
+using pulsetools::soundSeconds;
+using pulsetools::visibleMessages;
 using pulsetools::waitFor;
 
 // Zero crossings of the left channel per second.
@@ -42,6 +46,7 @@ private slots:
     void initTestCase();
     void monitorsAreNoMicrophone();
     void recordsTheSineAndPlaysItBack();
+    void theMicrophoneUnpluggedStopsTheRecording();
 
 private:
     QTemporaryDir app, settings;
@@ -60,7 +65,7 @@ void TstRecorderPulse::monitorsAreNoMicrophone() {
     QVERIFY(
         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}).contains("null.monitor"));
     SharedState m({clock, sound, random}, app.path(), settings.path());
-    VoiceRecorder r(m, std::make_unique<QtAudioDevice>(), nullptr);
+    VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
     QCOMPARE(r.cboCaptureDevices->count(), 0);
     QVERIFY(!m.RecorderAvailable);
 }
@@ -68,10 +73,8 @@ void TstRecorderPulse::monitorsAreNoMicrophone() {
 void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     const QString module = loadSineMicrophone();
     QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
-    auto device = std::make_unique<QtAudioDevice>();
-    QtAudioDevice *d = device.get();
-    // The server tells Qt of the new source in its own time.
-    QVERIFY(waitFor([d] { return !d->CaptureDevices().isEmpty(); }, 5000));
+    auto device = std::make_unique<PulseAudioDevice>();
+    PulseAudioDevice *d = device.get();
     QCOMPARE(d->CaptureDevices().size(), 1);
 
     SharedState m({clock, sound, random}, app.path(), settings.path());
@@ -80,28 +83,26 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
 
     r.cmdRecording->click();
     QVERIFY(r.tSound->IsUnavailable());
-    // The sine source sends about two seconds at a time, so the test waits for
-    // them rather than for the clock.
-    QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 5 * VoiceRecorder::BufferFrames; }, 8000));
+    qInfo("capture fragment granted: %d bytes", d->captureFragmentBytes());
+    QTest::qWait(1000);
     r.cmdRecording->click();
-    // Whole buffers of 0.3 s: the ones that were complete at Stop.
+    QVERIFY(!r.tSound->IsUnavailable());
     const qint64 frames = r.RecordedFrames();
-    QCOMPARE(frames % VoiceRecorder::BufferFrames, 0);
+    const double recordedSeconds = double(frames) / 44100;
+    QVERIFY2(recordedSeconds >= 0.9 && recordedSeconds < 1.3, qPrintable(QString::number(recordedSeconds)));
     QList<qint16> recorded(frames * 2);
     r.RecordedSamples.copyOut(0, reinterpret_cast<char *>(recorded.data()), frames);
     const auto loudest = *std::max_element(recorded.begin(), recorded.end());
     QVERIFY2(loudest > 3000, qPrintable(QString::number(loudest)));
     QVERIFY2(std::abs(frequency(recorded) - 440) < 10, qPrintable(QString::number(frequency(recorded))));
+    // The sine's RMS is the peak over the square root of two: half of it marks a
+    // window with sound.
+    const double minRms = loudest / std::sqrt(2.0) / 2;
+    QVERIFY(soundSeconds(recorded, 2, 44100, minRms) >= 0.9);
 
     // What the speaker gets, from a moment before Play.
-    QTemporaryDir out;
-    const QString heardFile = out.filePath(QStringLiteral("heard.raw"));
-    QProcess parec;
-    parec.setStandardOutputFile(heardFile);
-    parec.start(QStringLiteral("parec"), {QStringLiteral("--device=null.monitor"), QStringLiteral("--format=s16le"),
-                                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                                          QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
-    QVERIFY(parec.waitForStarted());
+    pulsetools::SinkListener speaker;
+    QVERIFY(speaker.start());
     QTest::qWait(300);
     QElapsedTimer playing;
     playing.start();
@@ -110,15 +111,9 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     QVERIFY(waitFor([&r] { return !r.cmdPlayback->isChecked(); }, 15000));
     const double playedFor = playing.elapsed() / 1000.0;
     QTest::qWait(300);
-    parec.terminate();
-    parec.waitForFinished(5000);
+    const QList<qint16> heard = speaker.stop();
     QVERIFY(!r.tSound->IsUnavailable() && r.cmdRecording->isEnabled());
 
-    QFile f(heardFile);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    QList<qint16> heard(bytes.size() / 2);
-    std::memcpy(heard.data(), bytes.constData(), size_t(heard.size()) * 2);
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < heard.size(); ++i)
         if (std::abs(heard[i]) > loudest / 2) {
@@ -127,16 +122,39 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
             last = i;
         }
     QVERIFY2(first >= 0, "the null sink heard nothing");
-    const double sineSeconds = double(last - first) / 2 / 44100;
-    const double recordedSeconds = double(frames) / 44100;
-    qInfo("recorded %.2f s; heard %.2f s of sine after %.2f s; Play was down %.2f s", recordedSeconds, sineSeconds,
-          double(first) / 2 / 44100, playedFor);
+    const double sineSeconds = soundSeconds(heard, 2, 44100, minRms);
+    qInfo("recorded %.3f s; heard %.2f s of sine (10 ms windows) after %.2f s; Play was down %.2f s", recordedSeconds,
+          sineSeconds, double(first) / 2 / 44100, playedFor);
     // All of it, the last buffer too, after the silent start.
-    QVERIFY(std::abs(sineSeconds - recordedSeconds) < 0.1);
+    QVERIFY2(sineSeconds >= 0.9, qPrintable(QString::number(sineSeconds)));
+    QVERIFY(std::abs(double(last - first) / 2 / 44100 - recordedSeconds) < 0.1);
     QVERIFY(double(first) / 2 / 44100 > 0.9);
     const QList<qint16> sine = heard.mid(first, last - first);
     QVERIFY2(std::abs(frequency(sine) - 440) < 10, qPrintable(QString::number(frequency(sine))));
     pactl({QStringLiteral("unload-module"), module});
+}
+
+void TstRecorderPulse::theMicrophoneUnpluggedStopsTheRecording() {
+    const QString module = loadSineMicrophone();
+    QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+    SharedState m({clock, sound, random}, app.path(), settings.path());
+    VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
+    QVERIFY(m.RecorderAvailable);
+    r.cmdRecording->click();
+    QVERIFY(r.tSound->IsUnavailable());
+    // Long enough for the sine source's first block (it sends two seconds at a
+    // time, whatever the client asks).
+    QTest::qWait(2500);
+    pactl({QStringLiteral("unload-module"), module});
+    // Not carried on from the speakers' monitor: stopped, and said why.
+    QVERIFY(waitFor([&r] { return !r.cmdRecording->isChecked(); }, 5000));
+    QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 2000));
+    QVERIFY2(visibleMessages().first().startsWith(QLatin1String("The microphone went away")),
+             qPrintable(visibleMessages().first()));
+    QVERIFY(!r.tSound->IsUnavailable() && r.cmdPlayback->isEnabled() && r.cmdRecording->isEnabled());
+    // What was heard before stays.
+    QVERIFY2(r.RecordedFrames() >= 44100 * 4 / 10, qPrintable(QString::number(r.RecordedFrames())));
+    acceptMessages();
 }
 
 QTEST_MAIN(TstRecorderPulse)

@@ -1,7 +1,8 @@
-// The teachers' window on Qt Multimedia against a private PulseAudio server (run
-// by with-pulseaudio.sh): module-sine-source is the microphone. A take of an item
-// lands in the voices folder as the program's voices are: 22050 Hz, mono, 16-bit,
-// at the voices' loudness.
+// The teachers' window on libpulse against a private PulseAudio server (run by
+// with-pulseaudio.sh): module-sine-source at its defaults is the microphone. A
+// take of an item lands in the voices folder as the program's voices are: 22050
+// Hz, mono, 16-bit, at the voices' loudness, with all that was said up to the
+// key press.
 
 #include <QtTest>
 
@@ -13,8 +14,8 @@
 #include <sndfile.h>
 
 #include "core/state.h"
-#include "platform/audiodevice.h"
 #include "platform/loudness.h"
+#include "platform/pulseaudiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "pulsetools.h"
@@ -27,7 +28,31 @@ namespace {
 
 using pulsetools::loadSineMicrophone;
 using pulsetools::pactl;
+using pulsetools::soundSeconds;
 using pulsetools::waitFor;
+
+// The window on one item, "un chat", said by two files, with the sine microphone.
+struct Teacher {
+    QTemporaryDir app, settings, voices;
+    QtClock clock;
+    RecordingSoundPlayer sound;
+    StdRandom random;
+    std::unique_ptr<SharedState> m;
+    std::unique_ptr<VoicesWindow> w;
+
+    Teacher() {
+        QDir(app.path()).mkpath(QStringLiteral(".lirabel-content/said"));
+        QFile said(app.path() + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"));
+        if (said.open(QIODevice::WriteOnly))
+            said.write("Sounds/Pets/Pets0.wav\tun chat\nSounds/Pets/Pets100.wav\tun chat\n");
+        said.close();
+        m = std::make_unique<SharedState>(Services{clock, sound, random}, app.path(), settings.path());
+        m->Voices.setRoot(voices.path());
+        w = std::make_unique<VoicesWindow>(*m, readVoiceGroups(saidListsFolder(app.path())),
+                                           std::make_unique<PulseAudioDevice>());
+    }
+    QString voice(const char *name) const { return voices.path() + QLatin1Char('/') + QLatin1String(name); }
+};
 
 } // namespace
 
@@ -42,37 +67,21 @@ private slots:
     void aTakeFromTheMicrophoneIsSavedAsTheVoicesAre() {
         const QString module = loadSineMicrophone();
         QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
-        auto device = std::make_unique<QtAudioDevice>();
-        QtAudioDevice *d = device.get();
-        QVERIFY(waitFor([d] { return !d->CaptureDevices().isEmpty(); }, 5000));
-
-        QTemporaryDir app, settings, voices;
-        QDir(app.path()).mkpath(QStringLiteral(".lirabel-content/said"));
-        QFile said(app.path() + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"));
-        QVERIFY(said.open(QIODevice::WriteOnly));
-        said.write("Sounds/Pets/Pets0.wav\tun chat\nSounds/Pets/Pets100.wav\tun chat\n");
-        said.close();
-
-        QtClock clock;
-        RecordingSoundPlayer sound;
-        StdRandom random;
-        SharedState m({clock, sound, random}, app.path(), settings.path());
-        m.Voices.setRoot(voices.path());
-        VoicesWindow w(m, readVoiceGroups(saidListsFolder(app.path())), std::move(device));
+        Teacher t;
+        VoicesWindow &w = *t.w;
         QCOMPARE(w.inputs->count(), 1);
         QCOMPARE(w.groups()[0].items.size(), 1);
 
+        // A second of speech, and the key pressed right after it.
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        // The sine source sends its sound in blocks of about two seconds: the take
-        // is stopped once a second and a half has come.
-        QVERIFY(waitFor([&w] { return w.takeFrames() >= VoicesWindow::SampleRate * 3 / 2; }, 8000));
+        QTest::qWait(1000);
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(!w.recording());
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
 
         for (const char *name : {"Pets/Pets0.wav", "Pets/Pets100.wav"}) {
-            const QString path = voices.path() + QLatin1Char('/') + QLatin1String(name);
+            const QString path = t.voice(name);
             SF_INFO info{};
             SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
             QVERIFY2(f, name);
@@ -87,7 +96,11 @@ private slots:
             QVERIFY(lufs);
             qInfo("%s: %.2f s at %.2f LUFS", name, seconds, *lufs);
             // A steady tone is speech from end to end: the whole take is kept.
-            QVERIFY2(seconds > 1.4 && seconds < 4.5, qPrintable(QString::number(seconds)));
+            const QList<qint16> samples(s.begin(), s.end());
+            const auto peak = *std::max_element(samples.begin(), samples.end());
+            const double sine = soundSeconds(samples, 1, 22050, peak / std::sqrt(2.0) / 2);
+            qInfo("%s: %.2f s of sine", name, sine);
+            QVERIFY2(sine >= 0.9 && seconds < 1.5, qPrintable(QString::number(sine)));
             QVERIFY2(std::abs(*lufs - VoiceLoudness) < 0.5, qPrintable(QString::number(*lufs)));
             // 440 Hz survives the conversion: zero crossings per second.
             int crossings = 0;
@@ -98,6 +111,39 @@ private slots:
                      qPrintable(QString::number(crossings / 2.0 / seconds)));
         }
         pactl({QStringLiteral("unload-module"), module});
+    }
+
+    void aTakeLeftRunningStopsAtItsLimit() {
+        const QString module = loadSineMicrophone();
+        QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+        Teacher t;
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        QVERIFY(t.w->recording());
+        QVERIFY(waitFor([&t] { return !t.w->recording(); }, 25000));
+        qInfo("%s", qPrintable(t.w->status->text()));
+        // Twenty seconds of a steady tone: a take like any other.
+        QVERIFY2(t.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(t.w->status->text()));
+        QVERIFY(QFile::exists(t.voice("Pets/Pets0.wav")));
+        // The next take opens the microphone again.
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        QVERIFY(t.w->recording());
+        QVERIFY(waitFor([&t] { return t.w->takeFrames() > 0; }, 2000));
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        pactl({QStringLiteral("unload-module"), module});
+    }
+
+    void theMicrophoneUnpluggedStopsTheTake() {
+        const QString module = loadSineMicrophone();
+        QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+        Teacher t;
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        QVERIFY(t.w->recording());
+        QTest::qWait(500);
+        pactl({QStringLiteral("unload-module"), module});
+        QVERIFY(waitFor([&t] { return !t.w->recording(); }, 5000));
+        QVERIFY2(t.w->status->text().startsWith(QLatin1String("The microphone went away")),
+                 qPrintable(t.w->status->text()));
+        QVERIFY(!QFile::exists(t.voice("Pets/Pets0.wav")));
     }
 };
 

@@ -187,10 +187,13 @@ void TestRecorder::failuresLeaveTheWindowUsable_data() {
     QTest::addColumn<bool>("opens");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("message");
-    QTest::newRow("capture does not open") << false << false << 0 << "Error of capturing initialization";
-    QTest::newRow("capture refused") << false << true << 9 << "Error has occured 9";
-    QTest::newRow("playback does not open") << true << false << 0 << "Error of playback initialization";
-    QTest::newRow("playback refused") << true << true << 5 << "Error has occured 5";
+    QTest::newRow("capture does not open")
+        << false << false << 0 << "The microphone could not be opened. Nothing can be recorded.";
+    QTest::newRow("capture refused") << false << true << 9 << "The microphone is not there any more.";
+    QTest::newRow("playback does not open")
+        << true << false << 0 << "The speakers could not be opened. The recording cannot be played.";
+    QTest::newRow("playback refused") << true << true << 5
+                                      << "The sound device cannot record or play in the form asked for.";
 }
 
 void TestRecorder::failuresLeaveTheWindowUsable() {
@@ -226,9 +229,25 @@ void TestRecorder::aDeviceLostWhileRecording() {
     r.cmdRecording->click();
     h.clock.advance(3 * BufferMs);
     h.audio.live->failNow(AudioErrorDeviceLost);
-    QCOMPARE(visibleMessages(), QStringList{QStringLiteral("Error has occured 57")});
+    QCOMPARE(visibleMessages(),
+             QStringList{QStringLiteral("The microphone or the sound server went away. The "
+                                        "recording stopped; what was recorded until then is kept.")});
     QVERIFY(idle(r));
     QCOMPARE(r.RecordedFrames(), 3 * Buffer);
+    acceptMessages();
+
+    // The same during playback; the next press opens the device again.
+    h.audio.live->failNow(AudioErrorDeviceLost);
+    QVERIFY(visibleMessages().isEmpty());
+    r.cmdPlayback->click();
+    h.clock.advance(BufferMs);
+    h.audio.live->failNow(AudioErrorDeviceLost);
+    QCOMPARE(visibleMessages(), QStringList{QStringLiteral("The microphone or the sound server went away. The "
+                                                           "playback stopped.")});
+    QVERIFY(idle(r));
+    acceptMessages();
+    r.cmdRecording->click();
+    QVERIFY(r.tSound->IsUnavailable() && r.IsRecording);
 }
 
 void TestRecorder::stopsByItselfAtFiveMinutes() {

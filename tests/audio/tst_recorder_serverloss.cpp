@@ -1,0 +1,120 @@
+// The voice recorder and the teachers' window while the sound server goes away
+// under a recording: killed (a crash) or ended in order (`pulseaudio -k`). The
+// recording stops with a message that says so, nothing crashes, and once a server
+// is back the next press records again. The test runs its own server, with
+// module-sine-source as the microphone.
+
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "core/state.h"
+#include "platform/pulseaudiodevice.h"
+#include "platform/random.h"
+#include "platform/soundplayer.h"
+#include "privateserver.h"
+#include "recorder/voicerecorder.h"
+#include "voices/saidlist.h"
+#include "voices/voiceswindow.h"
+
+using namespace lirabel;
+using pulsetools::acceptMessages;
+using pulsetools::PrivateServer;
+using pulsetools::visibleMessages;
+using pulsetools::waitFor;
+
+namespace {
+
+// How the server goes, in turn: crashes and orderly ends.
+constexpr int Endings[] = {SIGKILL, SIGTERM, SIGKILL, SIGKILL, SIGTERM};
+
+} // namespace
+
+class TstRecorderServerLoss : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir, app, settings;
+    QtClock clock;
+    RecordingSoundPlayer sound;
+    StdRandom random;
+
+private slots:
+    void theRecorderStopsAndRecordsAgain() {
+        PrivateServer server(dir.filePath(QStringLiteral("recorder")));
+        QVERIFY(server.start());
+        SharedState m({clock, sound, random}, app.path(), settings.path());
+        VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
+        QVERIFY(m.RecorderAvailable);
+        for (const int ending : Endings) {
+            r.cmdRecording->click();
+            QVERIFY(r.tSound->IsUnavailable() && r.cmdRecording->isChecked());
+            // Past the sine source's first block: it sends two seconds at a time.
+            QTest::qWait(2500);
+            server.stop(ending);
+            QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 5000));
+            QCOMPARE(visibleMessages(),
+                     QStringList{QStringLiteral("The sound server went away. The recording stopped; what was "
+                                                "recorded until then is kept.")});
+            QVERIFY(!r.tSound->IsUnavailable() && !r.cmdRecording->isChecked() && r.cmdRecording->isEnabled() &&
+                    r.cmdPlayback->isEnabled());
+            QVERIFY2(r.RecordedFrames() >= 44100 * 3 / 10, qPrintable(QString::number(r.RecordedFrames())));
+            acceptMessages();
+            QVERIFY(server.start());
+        }
+        // The last server is up: Record reconnects, Stop keeps a second of sound.
+        r.cmdRecording->click();
+        QVERIFY(r.tSound->IsUnavailable());
+        QTest::qWait(1000);
+        r.cmdRecording->click();
+        QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
+        QVERIFY(visibleMessages().isEmpty());
+    }
+
+    void theTeachersWindowStopsAndRecordsAgain() {
+        PrivateServer server(dir.filePath(QStringLiteral("voices")));
+        QVERIFY(server.start());
+        QTemporaryDir voices;
+        QDir(app.path()).mkpath(QStringLiteral(".lirabel-content/said"));
+        QFile said(app.path() + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"));
+        QVERIFY(said.open(QIODevice::WriteOnly));
+        said.write("Sounds/Pets/Pets0.wav\tun chat\n");
+        said.close();
+        SharedState m({clock, sound, random}, app.path(), settings.path());
+        m.Voices.setRoot(voices.path());
+        VoicesWindow w(m, readVoiceGroups(saidListsFolder(app.path())), std::make_unique<PulseAudioDevice>());
+        QCOMPARE(w.inputs->count(), 1);
+        for (const int ending : Endings) {
+            QTest::keyClick(w.itemList, Qt::Key_Space);
+            QVERIFY(w.recording());
+            QTest::qWait(500);
+            server.stop(ending);
+            QVERIFY(waitFor([&w] { return !w.recording(); }, 5000));
+            QCOMPARE(w.status->text(),
+                     QStringLiteral("The sound server went away. Nothing was saved; press Space to try again."));
+            QVERIFY(!QFile::exists(voices.filePath(QStringLiteral("Pets/Pets0.wav"))));
+            QVERIFY(server.start());
+        }
+        QTest::keyClick(w.itemList, Qt::Key_Space);
+        QVERIFY(w.recording());
+        QTest::qWait(1000);
+        QTest::keyClick(w.itemList, Qt::Key_Space);
+        QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
+    }
+};
+
+int main(int argc, char **argv) {
+    QTemporaryDir runtime;
+    if (!runtime.isValid())
+        return 1;
+    if (const int skipped = pulsetools::isolateFromTheDesktop(runtime.path()))
+        return skipped;
+    QApplication app(argc, argv);
+    TstRecorderServerLoss test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recorder_serverloss.moc"
