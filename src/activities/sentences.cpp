@@ -185,9 +185,12 @@ void Sentences::ComBack_Click() {
 }
 
 void Sentences::presentSentence(int s) {
-    // The picture read at the topic load: read again at every sentence, it would
-    // be counted again in the topic's budget.
-    SentencePicture[12]->setPicture(SentencePicture[std::clamp(s, 0, 8)]->picture());
+    // Read again, as the file may have changed since the topic load, but counted
+    // once only: a picture left blank then (past the topic's budget) stays blank.
+    const bool loaded = !SentencePicture[std::clamp(s, 0, 8)]->picture().isNull();
+    SentencePicture[12]->setPicture(
+        loaded ? m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shown::SentencePicture, false)
+               : QPixmap());
     SentencePicture[12]->show();
     CaptionStrip &c = f.caption();
     c.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);
