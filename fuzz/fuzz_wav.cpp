@@ -1,6 +1,6 @@
 // A sound file as anyone may have put it in the Sounds folder. Opening and playing
 // it a slice at a time never faults and gives whole frames; decoding it whole gives
-// the same samples; the wait for it follows its size by the SoundDelay rule.
+// the same samples; the wait for it follows its length by the SoundDelay rule.
 
 #include <cmath>
 
@@ -48,11 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (decoded && (*decoded != played || decodedRate != rate || decodedChannels != channels))
         std::abort();
 
-    // The divisors the activities use.
+    // The wait follows the sound's length, as the size a content file (22050 Hz,
+    // 16-bit mono, 44-byte header) of that length would have over the divisor. The
+    // header's frame count and the frames decoded may differ by a block in the
+    // compressed forms, hence the slack; a file that plays nothing waits as a
+    // missing one.
+    const qint64 frameBytes = qint64(decodedChannels) * 2;
+    const bool whole = decoded && decoded->size() < detail::kMaxDecodedBytes && frameBytes > 0;
     for (const double divisor : {30.0, 35.0, 36.0, 42.0, 45.0, 50.0, 60.0}) {
-        const int expected = int(std::clamp(std::nearbyint(double(size) / divisor), 1.0, 65535.0));
-        if (s.SoundDelay(QStringLiteral("Fuzzed.wav"), divisor) != expected)
+        const int delay = s.SoundDelay(QStringLiteral("Fuzzed.wav"), divisor);
+        if (delay < 1 || delay > 65535)
             std::abort();
+        if (!decoded && delay != 500)
+            std::abort();
+        if (whole) {
+            const double frames = double(decoded->size() / frameBytes);
+            const double bytes = 44.0 + 2.0 * std::round(frames * 22050.0 / decodedRate);
+            const double expected = std::clamp(std::nearbyint(bytes / divisor), 1.0, 65535.0);
+            if (std::abs(delay - expected) > 0.02 * expected + 50.0)
+                std::abort();
+        }
     }
     return 0;
 }

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <sndfile.h>
 
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "platform/picturefile.h"
 #include "platform/safefile.h"
+#include "platform/soundfile.h"
 
 namespace lirabel {
 
@@ -114,19 +114,13 @@ int SharedState::SoundDelay(const QString &name, double divisor) const {
     // same length. The divisors were set for the content's own files (22050 Hz,
     // 16-bit mono, a 44-byte header), so the length is turned into the size such
     // a file would have, and those files wait exactly as they always did. Only the
-    // header is read (libsndfile counts the frames from it).
+    // header and the first slice are read (libsndfile counts the frames).
     constexpr int ContentRate = 22050, ContentHeader = 44, ContentFrameBytes = 2;
-    QFile file;
-    if (!openRegularFile(file, path))
+    // A file the player would refuse waits as a missing one: it will not play.
+    const std::unique_ptr<detail::SoundFile> sound = detail::SoundFile::open(path);
+    if (!sound || sound->framesClaimed() < 0)
         return Missing;
-    SF_INFO info{};
-    SNDFILE *sound = sf_open_fd(file.handle(), SFM_READ, &info, SF_FALSE);
-    if (!sound)
-        return Missing; // does not decode: it will not play either
-    sf_close(sound);
-    if (info.samplerate < 1000 || info.channels < 1 || info.frames < 0)
-        return Missing;
-    const double contentFrames = std::round(double(info.frames) * ContentRate / info.samplerate);
+    const double contentFrames = std::round(double(sound->framesClaimed()) * ContentRate / sound->sampleRate());
     const double bytes = ContentHeader + ContentFrameBytes * contentFrames;
     // Rounded to nearest, halves to even; held to the range a timer interval takes.
     const double ms = std::nearbyint(bytes / divisor);
