@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
 
     // A word picture's box, as a topic's first picture (counted) and as a fixed one.
-    const QSize box = shown::WordPicture;
+    const QSize box = shownSize::WordPicture;
     PictureBudget budget;
     const QImage counted = readPictureFile(bmp, box, &budget);
     const QImage uncounted = readPictureFile(bmp, box);

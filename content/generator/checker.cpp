@@ -180,7 +180,7 @@ private:
         }
 
         // Shown in the chooser before its topic is loaded: not in the budget.
-        picture(code, names::menuPicture(code), shown::MenuPicture, nullptr);
+        picture(code, names::menuPicture(code), shownSize::MenuPicture, nullptr);
         sound(code, names::titleSound(t));
         if (!data)
             return;
@@ -198,7 +198,7 @@ private:
         QList<std::pair<QString, QImage>> wordPictures;
         for (int i = 0; i < tf.words; ++i) {
             QImage image;
-            if (const auto path = picture(code, names::wordPicture(code, i), shown::WordPicture, &budget, &image))
+            if (const auto path = picture(code, names::wordPicture(code, i), shownSize::WordPicture, &budget, &image))
                 wordPictures.append({QFileInfo(*path).fileName(), image});
             sound(code, names::wordSound(code, i));
             sound(code, names::formSound(code, 1, i));
@@ -210,22 +210,22 @@ private:
         }
         checkLikeness(code, tf.words, wordPictures);
         for (int s = 0; s < tf.sentences; ++s) {
-            picture(code, names::sentencePicture(code, s), shown::SentencePicture, &budget);
+            picture(code, names::sentencePicture(code, s), shownSize::SentencePicture, &budget);
             sound(code, names::statementSound(code, s));
             sound(code, names::questionSound(code, s));
         }
         for (int i = 0; memory && i < tf.words; ++i)
-            picture(code, names::memoryPicture(code, i), shown::MemoryPicture, &budget);
+            picture(code, names::memoryPicture(code, i), shownSize::MemoryPicture, &budget);
     }
 
     void checkGeneral() {
         const QString general = QStringLiteral("general");
         for (int n = 1; n <= 6; ++n)
-            fixedPicture(general, QStringLiteral("Scene%1.bmp").arg(n), shown::Page);
+            fixedPicture(general, QStringLiteral("Scene%1.bmp").arg(n), shownSize::Page);
         for (const char *name : {"start.jpg", "pause.jpg"})
-            fixedPicture(general, QString::fromLatin1(name), shown::ButtonIcon);
+            fixedPicture(general, QString::fromLatin1(name), shownSize::ButtonIcon);
         for (const char *name : {"blue.jpg", "santa fe stucco.bmp"})
-            fixedPicture(general, QString::fromLatin1(name), shown::MemoryPicture);
+            fixedPicture(general, QString::fromLatin1(name), shownSize::MemoryPicture);
         QStringList sounds;
         for (int n = 1; n <= 4; ++n)
             sounds << QStringLiteral("Music%1").arg(n);

@@ -56,7 +56,7 @@ void MemoryGame::topicLoaded() {
 
 void MemoryGame::coverAll() {
     if (cover_.isNull())
-        cover_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("santa fe stucco.bmp"), shown::MemoryPicture);
+        cover_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("santa fe stucco.bmp"), shownSize::MemoryPicture);
     // A pair found by a player took that player's colour as its background.
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int b = 0; b < BoxCount; ++b) {
@@ -96,7 +96,7 @@ void MemoryGame::SetUpMemoryBoard() {
         QPixmap &p = pictures_[at(SlotWord[at(i)])];
         if (p.isNull())
             p = m.LoadPicture(m.topicPicturePath(QString::number(SlotWord[at(i)]) + QLatin1Char('a')),
-                              shown::MemoryPicture);
+                              shownSize::MemoryPicture);
     }
 }
 
@@ -169,7 +169,7 @@ void MemoryGame::Timer1_Timer() {
 void MemoryGame::Timer2_Timer() {
     f.timers().Timer2.setEnabled(false);
     if (found_.isNull())
-        found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"), shown::MemoryPicture);
+        found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"), shownSize::MemoryPicture);
     for (int b : {FirstBox, SecondBox}) {
         BoxFound[at(b)] = true;
         PictureFrame[at(b)]->setPicture(found_);

@@ -130,7 +130,7 @@ Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid
 void Sentences::topicLoaded() {
     for (int s = 0; s < m.SentenceCount; ++s)
         SentencePicture[s]->setPicture(
-            m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shown::SentencePicture));
+            m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shownSize::SentencePicture));
 }
 
 void Sentences::mnuSentences_Click() {
@@ -188,9 +188,9 @@ void Sentences::presentSentence(int s) {
     // Read again, as the file may have changed since the topic load, but counted
     // once only: a picture left blank then (past the topic's budget) stays blank.
     const bool loaded = !SentencePicture[std::clamp(s, 0, 8)]->picture().isNull();
-    SentencePicture[12]->setPicture(
-        loaded ? m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shown::SentencePicture, false)
-               : QPixmap());
+    SentencePicture[12]->setPicture(loaded ? m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)),
+                                                           shownSize::SentencePicture, false)
+                                           : QPixmap());
     SentencePicture[12]->show();
     CaptionStrip &c = f.caption();
     c.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);

@@ -78,8 +78,9 @@ Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
 void Snap::setButtonFace(bool running) {
     QPixmap &face = running ? pause_ : start_;
     if (face.isNull())
-        face = m.LoadPictureExact(
-            m.PicturesPath + (running ? QStringLiteral("pause.jpg") : QStringLiteral("start.jpg")), shown::ButtonIcon);
+        face =
+            m.LoadPictureExact(m.PicturesPath + (running ? QStringLiteral("pause.jpg") : QStringLiteral("start.jpg")),
+                               shownSize::ButtonIcon);
     ComStartStop->setIcon(QIcon(face));
 }
 

@@ -26,7 +26,7 @@ void WordsPage::topicLoaded() {
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
             Picture1[i]->setWidthTwips(width);
-        pictures_[i] = m.LoadPicture(m.topicPicturePath(QString::number(i)), shown::WordPicture);
+        pictures_[i] = m.LoadPicture(m.topicPicturePath(QString::number(i)), shownSize::WordPicture);
         Picture1[i]->setPicture(pictures_[i]);
         Picture1[i]->setBorder(false);
     }

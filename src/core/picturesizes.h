@@ -11,7 +11,7 @@
 
 #include "platform/desktop.h"
 
-namespace lirabel::shown {
+namespace lirabel::shownSize {
 
 constexpr QSize fromTwips(int width, int height) {
     return {twipsToPx(width), twipsToPx(height)};
@@ -32,4 +32,4 @@ constexpr QSize Page = fromTwips(13935, 9999);
 // Snap's start and pause buttons show their picture as a 40 x 40 icon.
 constexpr QSize ButtonIcon{40, 40};
 
-} // namespace lirabel::shown
+} // namespace lirabel::shownSize

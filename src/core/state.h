@@ -103,10 +103,10 @@ public:
     // Decoded no larger than `shownAt` (core/picturesizes.h) and counted in
     // TopicPictures, unless `counted` is false (the chooser's picture of a topic
     // not loaded yet).
-    QPixmap LoadPicture(const QString &bmpPath, QSize shownAt = shown::Page, bool counted = true) const;
+    QPixmap LoadPicture(const QString &bmpPath, QSize shownAt = shownSize::Page, bool counted = true) const;
     // Pictures with one name only (scenes, fixed pictures): no larger than
     // `shownAt`, not counted.
-    QPixmap LoadPictureExact(const QString &path, QSize shownAt = shown::Page) const;
+    QPixmap LoadPictureExact(const QString &path, QSize shownAt = shownSize::Page) const;
     // What the loaded topic's pictures may still cost; a topic load resets it,
     // and past it the topic's pictures show blank.
     mutable PictureBudget TopicPictures;

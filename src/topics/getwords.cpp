@@ -62,7 +62,7 @@ void GetWords::fill() {
         // Not counted in the topic's budget: the topic it shows is not loaded.
         DemoPicture->setPicture(
             m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
-                          shown::MenuPicture, false));
+                          shownSize::MenuPicture, false));
         Command1->setEnabled(true);
     } else {
         Command1->setEnabled(false);
@@ -72,8 +72,9 @@ void GetWords::fill() {
 void GetWords::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
-    DemoPicture->setPicture(m.LoadPicture(
-        m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"), shown::MenuPicture, false));
+    DemoPicture->setPicture(
+        m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
+                      shownSize::MenuPicture, false));
     colourCaptions(t);
     m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
     Command1->setEnabled(true);
