@@ -16,8 +16,8 @@
 #include "platform/pulseaudiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
-#include "voices/voicetake.h"
 #include "voices/takestore.h"
+#include "voices/voicetake.h"
 
 namespace lirabel {
 
@@ -60,10 +60,10 @@ QString folderOf(const QString &name) {
 VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::unique_ptr<AudioDevice> dev,
                            QWidget *parent)
     : QWidget(parent), device(std::move(dev)), m(state), groups_(std::move(groups)) {
-    setWindowTitle(QStringLiteral("Lirabel: record voices"));
     // A take a kill interrupted goes back to the one before it, whole, before the
     // list says what is in the teacher's voice.
     recoverInterruptedTake(m.Voices.root());
+    setWindowTitle(QStringLiteral("Lirabel: record voices"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Back);
@@ -305,11 +305,11 @@ void VoicesWindow::removeMine() {
     refreshItem(currentItem());
     refreshGroup(currentGroup());
     refreshButtons();
-    say(QStringLiteral("\u201C%1\u201D is back to the bundled voice.").arg(it->text), false);
     if (!removed) {
         say(QStringLiteral("\u201C%1\u201D could not be removed: %2.").arg(it->text, why), true);
         return;
     }
+    say(QStringLiteral("\u201C%1\u201D is back to the bundled voice.").arg(it->text), false);
 }
 
 void VoicesWindow::recordOrStop() {
@@ -390,7 +390,6 @@ void VoicesWindow::stopTake() {
     const bool saved = saveTake(m.Voices.root(), it.names, wavFile(fitted.samples), &why);
     for (const QString &n : it.names)
         m.Voices.forget(folderOf(n));
-    }
     refreshItem(takeItem_);
     refreshGroup(takeGroup_);
     refreshButtons();
@@ -401,13 +400,14 @@ void VoicesWindow::stopTake() {
                                  : QStringLiteral("It keeps the bundled voice.")),
             true);
         return;
+    }
+    const auto count = it.names.size();
     say(QStringLiteral("Saved: \u201C%1\u201D in your voice (%2 s)%3. Enter plays it.")
             .arg(it.text)
             .arg(double(fitted.samples.size()) / VoiceRate, 0, 'f', 1)
             .arg(count > 1 ? QStringLiteral(", for its %1 sounds").arg(count) : QString()),
         false);
 }
-    const auto count = it.names.size();
 
 bool VoicesWindow::handleKey(int key) {
     switch (key) {
