@@ -241,7 +241,8 @@ void MainForm::placeOnScreen() {
     const int pair = outer.width() + PictureMenu::gapPx() + menuOuter;
     const int left =
         pair <= avail.width() ? avail.left() + (avail.width() - pair) / 2 : avail.center().x() - outer.width() / 2;
-    move(left, avail.center().y() - outer.height() / 2);
+    // A screen lower than the window keeps its title bar, by which it is moved.
+    move(left, std::max(avail.top(), avail.center().y() - outer.height() / 2));
 }
 
 void MainForm::ShowPage(int n) {

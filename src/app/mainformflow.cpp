@@ -22,8 +22,9 @@ namespace lirabel {
 
 void MainForm::haltForMenu() {
     const auto all = timers_.activityTimers();
+    // What a menu closed a moment ago has not given back yet is still owed.
     for (std::size_t i = 0; i < all.size(); ++i)
-        halted_[i] = all[i]->enabled();
+        halted_[i] = (haltedHeld_ && halted_[i]) || all[i]->enabled();
     haltedHeld_ = true;
     timerResume_.setEnabled(false);
     timers_.StopAllTimers();
@@ -60,23 +61,17 @@ void MainForm::mnuHelp_Click() {
     Help &h = help();
     if (h.isVisible())
         return;
-    saveTimerStates(timers_, m);
-    const std::array<Timer *, 6> others{&timers_.Timer5, &timers_.Timer6, &timers_.Timer4,
-                                        &timers_.Timer2, &timers_.Timer1, &timers_.TimerDelay3};
-    std::array<bool, 6> running{};
-    for (std::size_t i = 0; i < others.size(); ++i)
-        running[i] = others[i]->enabled();
+    // The same halt as a menu's: every timer that was running goes on when Help
+    // closes, whichever activity owns it.
+    haltForMenu();
     if (ActivityUnit *u = current())
         u->pause();
-    StopAllTimers();
     // No input while the box is up; the page takes clicks again as it did.
     const bool ready = m.InputReady;
     m.InputReady = false;
-    h.showBox([this, others, running, ready] {
-        restoreTimerStates(timers_, m);
-        for (std::size_t i = 0; i < others.size(); ++i)
-            others[i]->setEnabled(running[i]);
+    h.showBox([this, ready] {
         m.InputReady = ready;
+        resumeHaltedTimers();
     });
 }
 

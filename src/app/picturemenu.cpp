@@ -1,12 +1,16 @@
 #include "app/picturemenu.h"
 
+#include <QAction>
 #include <QLabel>
-#include <QScreen>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "activities/captionstrip.h"
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "core/artwork.h"
+#include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
@@ -33,13 +37,37 @@ PictureMenu::PictureMenu(MainForm &form)
         Button[k] = new PictureBox(this);
         Button[k]->setTwips(Places[k].left, Places[k].top, 1290, 810);
         Button[k]->setBackColor(palette().color(QPalette::Base));
-        Button[k]->setPicture(Artwork::menuButton(k));
+        face_[k] = Artwork::menuButton(k);
+        // Greyed as the style greys a disabled menu item's icon.
+        QStyleOption option;
+        option.initFrom(this);
+        dimmed_[k] = style()->generatedIconPixmap(QIcon::Disabled, face_[k], &option);
+        Button[k]->setPicture(face_[k]);
         Button[k]->setCursor(Qt::PointingHandCursor);
         connect(Button[k], &PictureBox::clicked, this, [this, k] { Button_Click(k); });
         auto *label = new QLabel(QString::fromLatin1(Places[k].caption), this);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(twipsRect(Places[k].left, Places[k].top + 840, 1290, 255));
+        Caption[k] = label;
+    }
+    // The Activity menu's items change with each topic; the buttons follow them.
+    connect(f.mnuActivity->menuAction(), &QAction::changed, this, [this] { showAvailable(); });
+    for (QAction *a : f.activityItems())
+        connect(a, &QAction::changed, this, [this] { showAvailable(); });
+    showAvailable();
+}
+
+void PictureMenu::showAvailable() {
+    const bool topic = f.mnuActivity->menuAction()->isEnabled();
+    for (int k = 1; k < 8; ++k) {
+        const bool on = topic && f.activityItems()[k - 1]->isEnabled();
+        if (Button[k]->isEnabled() == on)
+            continue;
+        Button[k]->setEnabled(on);
+        Caption[k]->setEnabled(on);
+        Button[k]->setPicture(on ? face_[k] : dimmed_[k]);
+        Button[k]->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 }
 
@@ -67,12 +95,8 @@ void PictureMenu::openBeside() {
         top = frame.top();
         left = frame.left() + frame.width() + gap;
     }
-    const QScreen *screen = f.screen();
-    const int screenRight = screen ? screen->geometry().right() + 1 : left + width();
-    const int menuWidth = frameGeometry().width();
-    if (left > screenRight - menuWidth)
-        left = screenRight - menuWidth;
-    move(left, top);
+    moveOntoScreen(this, QPoint(left, top), &f);
+    showAvailable();
     raise();
 }
 

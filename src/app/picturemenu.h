@@ -3,8 +3,11 @@
 // for pupils who cannot read the menus. A small always-on-top tool window beside
 // the main window; a click arms a deferred launch of the main window.
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
+
+class QLabel;
 
 namespace lirabel {
 
@@ -20,15 +23,20 @@ public:
     // shows it on top; an open menu is only moved and raised.
     void openBeside();
     void Button_Click(int index);
+    // Dims the buttons of the activities the Activity menu greys out (and all but
+    // Topic while no topic is loaded); a dimmed button takes no clicks.
+    void showAvailable();
 
     // The window's width and the gap beside the main window, in pixels.
     static int widthPx();
     static int gapPx();
 
     std::array<PictureBox *, 8> Button{};
+    std::array<QLabel *, 8> Caption{};
 
 private:
     MainForm &f;
+    std::array<QPixmap, 8> face_, dimmed_;
 };
 
 } // namespace lirabel

@@ -107,7 +107,9 @@ bool SharedState::SaveSettings(QString *why) {
     data += record((OrderForced ? SavedShuffle : ShuffleOn) ? -1 : 0);
     data += record(CaptionsOn ? -1 : 0);
     data += record(PuzzlePieces);
-    data += record(SnapPictures);
+    // Once a topic is chosen the working count may be that topic's (fewer words,
+    // or a cap); the teacher's own waits in SavedSnapPictures.
+    data += record(TopicCode.isEmpty() ? SnapPictures : SavedSnapPictures);
     data += record(SnapInterval);
     data += record(SceneNumber);
     data += record(ShowRecorder ? -1 : 0);

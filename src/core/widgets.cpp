@@ -1,7 +1,9 @@
 #include "core/widgets.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "platform/desktop.h"
 
@@ -9,6 +11,23 @@ namespace lirabel {
 
 void setBlankTitle(QWidget *window) {
     window->setWindowTitle(QStringLiteral(" "));
+}
+
+void moveOntoScreen(QWidget *window, QPoint frameTopLeft, const QWidget *mainWindow) {
+    const QScreen *s = QGuiApplication::screenAt(frameTopLeft);
+    if (!s && mainWindow)
+        s = mainWindow->screen();
+    if (!s) {
+        window->move(frameTopLeft);
+        return;
+    }
+    const QRect avail = s->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    // The top left wins over the bottom right: a window taller than the screen
+    // keeps its title bar, by which it can be moved.
+    const int left = std::max(avail.left(), std::min(frameTopLeft.x(), avail.right() + 1 - frame.width()));
+    const int top = std::max(avail.top(), std::min(frameTopLeft.y(), avail.bottom() + 1 - frame.height()));
+    window->move(left, top);
 }
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {

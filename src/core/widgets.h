@@ -13,6 +13,12 @@ namespace lirabel {
 // title, or the window manager would show the program's name in their title bar.
 void setBlankTitle(QWidget *window);
 
+// Moves a shown top-level window so that its frame's top left is at `frameTopLeft`,
+// pulled back where needed so that the whole frame, title bar included, lies on
+// the available part of the screen it is placed on (the main window's when the
+// spot is on no screen).
+void moveOntoScreen(QWidget *window, QPoint frameTopLeft, const QWidget *mainWindow);
+
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include "app/mainform.h"
 #include "app/picturemenu.h"
 #include "support/harness.h"
+#include "topics/catalogue.h"
 #include "topics/getwords.h"
 
 using namespace lirabel;
@@ -15,7 +17,7 @@ namespace {
 // A classroom's usual screen: too narrow for the window and the menu side by
 // side when the window is centred alone.
 constexpr int ScreenWidth = 1280;
-constexpr int ScreenHeight = 1024;
+const int ScreenHeight = qEnvironmentVariableIntValue("LIRABEL_TEST_SCREEN_HEIGHT") == 720 ? 720 : 1024;
 
 } // namespace
 
@@ -31,6 +33,8 @@ private slots:
     void memoryAndSentencesOnlyWhenEnabled();
     void openingStopsEveryActivityTimer();
     void oneMenuWhateverTheOpenings();
+    void unavailableActivitiesDimmed();
+    void wholeOnALowScreen();
 };
 
 void TestPictureMenu::placedBesideTheMainWindow() {
@@ -147,7 +151,7 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
         f.caption().SetCaption(QStringLiteral("x"));
         f.caption().LabelFrame->show();
         QTest::mouseClick(menu->Button[k], Qt::LeftButton);
-        QVERIFY(!f.caption().LabelFrame->isVisible()); // the click still hides the caption
+        QVERIFY(f.caption().LabelFrame->isVisible()); // a dimmed button does nothing at all
         m.CurrentActivity = Activity(42);
         h.clock.advance(20);
         QCOMPARE(m.CurrentActivity, Activity(42));
@@ -187,6 +191,95 @@ void TestPictureMenu::oneMenuWhateverTheOpenings() {
     QTRY_VERIFY(!f.pictureMenu());
     f.mnuStars->trigger();
     QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
+}
+
+// "Les jours" has seven words: the Memory buttons are dimmed as the Activity menu
+// greys its items, and come back with a topic of nine words.
+void TestPictureMenu::unavailableActivitiesDimmed() {
+    Harness h;
+    Module1 &m = h.startWithTopic(topicIndexOfCode("Pets"), 9, 4);
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+    QList<QImage> faces;
+    for (int k = 0; k < 8; ++k) {
+        QVERIFY(menu->Button[k]->isEnabled());
+        faces << menu->Button[k]->grab().toImage();
+    }
+
+    h.writeTopic(QStringLiteral("Days"), 7, 5);
+    f.mnuTopic_Click();
+    m.getWords().FileTitle_DblClick(topicIndexOfCode("Days"));
+    QCOMPARE(m.TopicCode, QStringLiteral("Days"));
+    QVERIFY(!f.mnuMemory1->isEnabled() && !f.mnuMemory2->isEnabled());
+    for (int k = 0; k < 8; ++k) {
+        const bool memory = k == 4 || k == 5;
+        QCOMPARE(menu->Button[k]->isEnabled(), !memory);
+        QCOMPARE(menu->Caption[k]->isEnabled(), !memory);
+        const QImage now = menu->Button[k]->grab().toImage();
+        QCOMPARE(now == faces[k], !memory);
+        if (memory) {
+            // Paler: no darker anywhere, lighter somewhere.
+            const auto lightness = [](const QImage &i) {
+                qint64 sum = 0;
+                for (int y = 0; y < i.height(); ++y)
+                    for (int x = 0; x < i.width(); ++x)
+                        sum += qGray(i.pixel(x, y));
+                return sum;
+            };
+            QVERIFY(lightness(now) > lightness(faces[k]));
+        }
+    }
+    QTest::mouseClick(menu->Button[4], Qt::LeftButton);
+    QVERIFY(!f.TimerControl(4).enabled());
+
+    h.writeTopic(QStringLiteral("Pets"), 9, 4);
+    f.mnuTopic_Click();
+    m.getWords().FileTitle_DblClick(topicIndexOfCode("Pets"));
+    for (int k = 0; k < 8; ++k) {
+        QVERIFY(menu->Button[k]->isEnabled());
+        QCOMPARE(menu->Button[k]->grab().toImage(), faces[k]);
+    }
+}
+
+// A 1280 x 720 screen is lower than the window and its title bar: both the window
+// and the menu stay wholly on it, title bars included. Run in a child of its own,
+// on a screen of that size.
+void TestPictureMenu::wholeOnALowScreen() {
+    if (qEnvironmentVariableIntValue("LIRABEL_TEST_SCREEN_HEIGHT") != 720) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LIRABEL_TEST_SCREEN_HEIGHT"), QStringLiteral("720"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("wholeOnALowScreen")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(avail, QRect(0, 0, 1280, 720));
+    Harness h;
+    Module1 &m = h.startToChooser();
+    m.getWords().Command2_Click();
+    MainForm &f = m.mainForm();
+    QVERIFY(f.frameGeometry().height() > 0);
+    QVERIFY2(avail.contains(f.frameGeometry().topLeft()),
+             qPrintable(QStringLiteral("window at %1,%2").arg(f.frameGeometry().left()).arg(f.frameGeometry().top())));
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(avail.contains(menu->frameGeometry()));
+    // Moved anywhere, even half off the screen, the window's menu comes back on it.
+    for (const QPoint at : {QPoint(1000, -200), QPoint(-300, 500), QPoint(200, 600)}) {
+        f.move(at);
+        f.mnuStars->trigger();
+        QVERIFY2(avail.contains(menu->frameGeometry()), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                                                                       .arg(menu->frameGeometry().left())
+                                                                       .arg(menu->frameGeometry().top())
+                                                                       .arg(menu->frameGeometry().width())
+                                                                       .arg(menu->frameGeometry().height())));
+    }
 }
 
 int main(int argc, char **argv) {

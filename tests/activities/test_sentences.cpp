@@ -7,6 +7,7 @@
 #include "activities/words.h"
 #include "app/continueprompt.h"
 #include "app/mainform.h"
+#include "help/help.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
 
@@ -67,6 +68,7 @@ private slots:
     void seriesEndAndOui();
     void captionsOffAndReplay();
     void stormOfClicksNeverStalls();
+    void helpDuringTheSeriesLetsItGoOn();
 };
 
 void TestSentences::presentation() {
@@ -361,6 +363,41 @@ void TestSentences::stormOfClicksNeverStalls() {
     QVERIFY(f.continueBox().isVisible());
     QCOMPARE(f.cycle().CurrentQuestion, 9);
     QCOMPARE(h.sound.played.filter(QStringLiteral("success.wav")).size(), 1);
+}
+
+// The teacher opens Help while the pupil's answer is being told, and again
+// while the next question is prepared: when Help closes the series goes on from
+// where it was, whichever timers carried it.
+void TestSentences::helpDuringTheSeriesLetsItGoOn() {
+    Harness h;
+    Module1 &m = sentencesOf(h, Pets, 5);
+    MainForm &f = m.mainForm();
+    f.StartActivity(Activity::Sentences);
+    h.presentAllSentences();
+    QuestionCycle &c = f.cycle();
+    auto helpOpenAndClosed = [&] {
+        f.mnuHelp->trigger();
+        h.clock.advance(20);
+        QVERIFY(f.help().isVisible());
+        const qsizetype heard = h.sound.played.size();
+        h.clock.advance(60000);
+        QCOMPARE(h.sound.played.size(), heard); // nothing goes on under Help
+        f.help().ComClose->click();
+        QVERIFY(!f.help().isVisible());
+    };
+    h.untilReady();
+    const int asked = c.askedItem();
+    f.sentences().SentencePicture_Click(asked);
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen002.wav")));
+    h.clock.advance(100);
+    helpOpenAndClosed();
+    QVERIFY(h.msUntilHeard(statement(m, asked)) > 0);
+    QCOMPARE(c.CurrentQuestion, 1);
+    h.clock.advance(100);
+    helpOpenAndClosed();
+    QVERIFY(h.msUntilHeard(question(m, c.askedItem())) > 0);
+    h.untilReady();
+    QVERIFY(m.InputReady);
 }
 
 QTEST_MAIN(TestSentences)

@@ -7,6 +7,7 @@
 
 #include "app/mainform.h"
 #include "support/harness.h"
+#include "topics/catalogue.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -36,6 +37,7 @@ private slots:
     void unwritableFolderIsToldOnce();
     void captionsToggledTwiceRestoresTheFile();
     void anOrderedTopicKeepsTheTeachersShuffle();
+    void aSmallTopicKeepsTheTeachersSnapPictures();
     void aSaveRemovesTheTemporariesOfEndedSaves();
 };
 
@@ -214,6 +216,28 @@ void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
     m.mainForm().mnuShuffle->trigger();
     QVERIFY(!m.ShuffleOn);
     QVERIFY(h.readSettings().startsWith(" 0 \r\n"));
+}
+
+// "Les gens" lowers the Snap picture count to its eight words; a save made while
+// it is loaded (or after a Snap game on it) keeps the teacher's nine, which the
+// next topic takes again.
+void TestSettings::aSmallTopicKeepsTheTeachersSnapPictures() {
+    Harness h;
+    const int people = topicIndexOfCode("People"), pets = topicIndexOfCode("Pets");
+    Module1 &m = h.startWithTopic(people, 8, 0, "-1\r\n-1\r\n5\r\n9\r\n1500\r\n1\r\n0\r\n");
+    QCOMPARE(m.TopicCode, QStringLiteral("People"));
+    QCOMPARE(m.SnapPictures, 8);
+    const QByteArray teachers("-1 \r\n 0 \r\n 5 \r\n 9 \r\n 1500 \r\n 2 \r\n 0 \r\n");
+    m.mainForm().mnuCaptions->trigger();
+    QCOMPARE(h.readSettings(), teachers);
+
+    h.writeTopic(QStringLiteral("Pets"), 9);
+    m.mainForm().mnuTopic_Click();
+    m.getWords().FileTitle_DblClick(pets);
+    QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
+    QCOMPARE(m.SnapPictures, 9);
+    m.mainForm().mnuShuffle->trigger();
+    QCOMPARE(h.readSettings(), QByteArray(" 0 \r\n 0 \r\n 5 \r\n 9 \r\n 1500 \r\n 2 \r\n 0 \r\n"));
 }
 
 // A save killed before its rename leaves "winlb.dat.<pid>.tmp"; the next save

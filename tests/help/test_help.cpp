@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "activities/snap.h"
 #include "app/continueprompt.h"
 #include "help/help.h"
 #include "platform/desktop.h"
@@ -37,8 +38,9 @@ private slots:
     void pagesAndButtons();
     void everyPageIsPrintable();
     void aPendingQuestionComesAfterClose();
-    void thePromptDueBeforeHelpIsCancelled();
+    void thePromptDueBeforeHelpComesAfterIt();
     void theLinkOpensTheGuideOnly();
+    void snapsRuleAsTheGamePlaysIt();
 };
 
 void TestHelp::pagesAndButtons() {
@@ -119,7 +121,7 @@ void TestHelp::aPendingQuestionComesAfterClose() {
     QVERIFY(m.InputReady);
 }
 
-void TestHelp::thePromptDueBeforeHelpIsCancelled() {
+void TestHelp::thePromptDueBeforeHelpComesAfterIt() {
     Harness h;
     Module1 &m = petsQuiz(h);
     MainForm &f = m.mainForm();
@@ -129,10 +131,13 @@ void TestHelp::thePromptDueBeforeHelpIsCancelled() {
     h.clock.advance(1000);
     f.mnuHelp->trigger();
     h.clock.advance(20);
-    f.help().ComClose->click();
     h.clock.advance(60000);
     QVERIFY(h.sound.played.filter(QStringLiteral("FG001.wav")).isEmpty());
     QVERIFY(!f.continueBox().isVisible());
+    f.help().ComClose->click();
+    // What was left of the wait runs after Help, and the pupil is asked.
+    QVERIFY(h.msUntilHeard(QStringLiteral("FG001.wav")) > 0);
+    QVERIFY(f.continueBox().isVisible());
 }
 
 void TestHelp::theLinkOpensTheGuideOnly() {
@@ -155,6 +160,41 @@ void TestHelp::theLinkOpensTheGuideOnly() {
     for (const char *refused : {"javascript:alert(1)", "ftp://example.org/x", "file:///no/such/guide.html",
                                 "/no/such/guide.html", "mailto:a@b.c", "relative/README.md"})
         QVERIFY2(!openWebAddress(QString::fromLatin1(refused)), refused);
+}
+
+// The Memory/Snap page tells the rule a game shows: each picture change puts a
+// point into the stake, and a key pressed on two different pictures gives the
+// stake to the other player.
+void TestHelp::snapsRuleAsTheGamePlaysIt() {
+    Harness h;
+    Module1 &m = h.startWithTopic(Pets, 9);
+    m.Player1Name = QStringLiteral("Anne");
+    m.Player2Name = QStringLiteral("Paul");
+    m.Player1Key = 'Q';
+    m.Player2Key = 'M';
+    MainForm &f = m.mainForm();
+    Snap &s = f.snap();
+    f.mnuSnap->trigger();
+    s.ComStartStop->click();
+    QCOMPARE(s.PointsAtStake, 1);
+    for (int tick = 0; tick < 40 && (s.RightWord < 0 || s.LeftWord == s.RightWord); ++tick) {
+        const int stake = s.PointsAtStake;
+        h.clock.advance(f.timers().TimerSnap.interval());
+        QCOMPARE(s.PointsAtStake, stake + 1);
+    }
+    QVERIFY(s.RightWord >= 0 && s.LeftWord != s.RightWord);
+    const int stake = s.PointsAtStake, score1 = m.Score1, score2 = m.Score2;
+    QCOMPARE(score1 + score2 + stake, 50);
+    f.Form_KeyPress('q');
+    QCOMPARE(m.Score1, score1);
+    QCOMPARE(m.Score2, score2 + stake);
+    QCOMPARE(s.PointsAtStake, 0);
+
+    const QString page = helpPageText(3).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QVERIFY(page.contains(QStringLiteral("each change puts one point into the stake")));
+    QVERIFY(page.contains(QStringLiteral("A key pressed when the pictures do not match gives the stake to the "
+                                         "other player.")));
+    QVERIFY(page.contains(QStringLiteral("if the stake reaches all 50, no-one wins.")));
 }
 
 QTEST_MAIN(TestHelp)
