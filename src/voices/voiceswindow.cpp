@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "core/state.h"
 #include "platform/desktop.h"
@@ -409,6 +410,17 @@ void VoicesWindow::stopTake() {
         false);
 }
 
+void VoicesWindow::reportRefused(const QStringList &refused) {
+    if (refused.isEmpty())
+        return;
+    for (const QString &line : refused)
+        std::fprintf(stderr, "lirabel: said list %s\n", qPrintable(line));
+    say(QStringLiteral("%1 of the names in the lists of what the voices say were left out: they lead outside the "
+                       "content folder or cannot be read. The terminal lists them.")
+            .arg(refused.size()),
+        true);
+}
+
 bool VoicesWindow::handleKey(int key) {
     switch (key) {
     case Qt::Key_Space:
@@ -463,7 +475,9 @@ int runVoicesWindow(QApplication &app, const QString &contentFolder) {
     SharedState m({clock, sound, random},
                   contentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : contentFolder, settingsFolder());
     m.Voices.setRoot(voicesFolder());
-    VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath)), std::make_unique<PulseAudioDevice>());
+    QStringList refused;
+    VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath), &refused), std::make_unique<PulseAudioDevice>());
+    w.reportRefused(refused);
     w.show();
     return app.exec();
 }

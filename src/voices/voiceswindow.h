@@ -59,6 +59,9 @@ public:
     // Enter: the teacher's voice when there is one, else the bundled one.
     void playCurrent();
     void removeMine();
+    // Said-list lines readVoiceGroups left out (names leading outside the content,
+    // lists that cannot be read): each on standard error, and their count here.
+    void reportRefused(const QStringList &refused);
     bool recording() const { return recording_; }
     // Frames of the take so far.
     qint64 takeFrames() const { return take_.frames(); }

@@ -127,6 +127,7 @@ private slots:
     void badTakesAreRefusedAndNothingIsWritten_data();
     void badTakesAreRefusedAndNothingIsWritten();
     void keysMoveThroughItemsAndTopics();
+    void aReceivedFolderCannotReachOutside();
 };
 
 void TestVoices::soundsAreLookedUpInTheVoicesFirst_data() {
@@ -398,6 +399,64 @@ void TestVoices::keysMoveThroughItemsAndTopics() {
     QTest::keyClick(none.w->itemList, Qt::Key_Space);
     QVERIFY(!none.w->recording());
     QCOMPARE(none.h.audio.capturesOpened, 0);
+}
+
+// A content folder from a colleague whose said list names files outside the voices
+// folder, and a voices folder whose topic folder is a link leading out: recording
+// and removing the item touch nothing outside, and the window says what it left out.
+void TestVoices::aReceivedFolderCannotReachOutside() {
+    QTemporaryDir outer;
+    const QString root = outer.path() + QStringLiteral("/voices");
+    QVERIFY(QDir().mkpath(root));
+    QVERIFY(QDir().mkpath(outer.path() + QStringLiteral("/elsewhere")));
+    auto writeOutside = [&](const QString &name) {
+        QFile f(outer.path() + QLatin1Char('/') + name);
+        return f.open(QIODevice::WriteOnly) && f.write("the teacher's notes") > 0;
+    };
+    QVERIFY(writeOutside(QStringLiteral("notes.txt")) && writeOutside(QStringLiteral("absolute.txt")) &&
+            writeOutside(QStringLiteral("elsewhere/Pets0.wav")));
+    QVERIFY(QFile::link(outer.path() + QStringLiteral("/elsewhere"), root + QStringLiteral("/Pets")));
+
+    Harness h;
+    h.writeFile(QStringLiteral(".lirabel-content/said/topic-Pets.txt"), "Sounds/Pets/Pets0.wav\tun chat\n"
+                                                                        "Sounds/Pets/../../notes.txt\tun chat\n"
+                                                                        "Sounds/" +
+                                                                            QFile::encodeName(outer.path()) +
+                                                                            "/absolute.txt\tun chat\n");
+    h.audio.inputs = {QStringLiteral("Microphone")};
+    h.audio.signal = tone(0.5, 1.5, 4000, true);
+    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    m.Voices.setRoot(root);
+    QStringList refused;
+    VoicesWindow w(m, readVoiceGroups(saidListsFolder(h.appFolder()), &refused),
+                   std::make_unique<ScriptedAudioDevice>(h.clock, h.audio));
+    w.reportRefused(refused);
+    w.show();
+    QCOMPARE(refused.size(), 2);
+    QVERIFY2(w.status->text().startsWith(QLatin1String("2 of the names")), qPrintable(w.status->text()));
+    QCOMPARE(w.groups()[0].items[0].names, QStringList{QStringLiteral("Pets/Pets0.wav")});
+
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    h.clock.advance(2500);
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    QVERIFY(!w.hasMine(w.groups()[0].items[0]));
+    w.removeMine();
+
+    QDir elsewhere(outer.path() + QStringLiteral("/elsewhere"));
+    QCOMPARE(elsewhere.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Pets0.wav")});
+    for (const QString &name :
+         {QStringLiteral("notes.txt"), QStringLiteral("absolute.txt"), QStringLiteral("elsewhere/Pets0.wav")}) {
+        QFile f(outer.path() + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the teacher's notes"));
+    }
+    QCOMPARE(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("absolute.txt"), QStringLiteral("elsewhere"), QStringLiteral("notes.txt"),
+                          QStringLiteral("voices")}));
+    // The link itself is still there and led nowhere new; nothing else was made.
+    QVERIFY(QFileInfo(root + QStringLiteral("/Pets")).isSymLink());
+    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestVoices)
