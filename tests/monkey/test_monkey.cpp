@@ -9,17 +9,28 @@
 //
 // SOAK_TRACE=1 prints every event. Without SOAK_SEED the suite runs the fixed
 // seeds below; `make soak` runs one long seed.
+//
+// Beside the children's program runs the teachers' window (`lirabel --voices`),
+// opened and closed now and then on the same pack and clock, with its own voices
+// folder, microphone and player: its takes are saved and removed for real, and
+// the rules check the files.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <deque>
 #include <random>
 #include <set>
@@ -39,6 +50,9 @@
 #include "support/harness.h"
 #include "topics/catalogue.h"
 #include "topics/getwords.h"
+#include "voices/saidlist.h"
+#include "voices/takestore.h"
+#include "voices/voiceswindow.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -80,6 +94,43 @@ struct NamedTimer {
     Timer *timer;
 };
 
+// What a folder holds below it, entry by entry: kind, size and time of last change;
+// `skip` (a name directly in it) is left out with what is below it.
+QMap<QString, QString> listing(const QString &folder, const QString &skip = {}) {
+    QMap<QString, QString> out;
+    const QDir top(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo f = it.fileInfo();
+        const QString name = top.relativeFilePath(f.filePath());
+        if (!skip.isEmpty() && (name == skip || name.startsWith(skip + QLatin1Char('/'))))
+            continue;
+        const QChar kind = f.isSymLink() ? QLatin1Char('l') : f.isDir() ? QLatin1Char('d') : QLatin1Char('f');
+        out.insert(name, QStringLiteral("%1 %2 %3").arg(kind).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()));
+    }
+    return out;
+}
+
+// What a save leaves while it runs: the journal, and a new and an old file beside
+// each name.
+bool isTakeTemporary(const QString &file) {
+    return file == QLatin1String(TakeJournalName) || file.endsWith(QLatin1String(".take-new")) ||
+           file.endsWith(QLatin1String(".take-old"));
+}
+
+// The first difference between two listings, or an empty string.
+QString listingChange(const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.value(it.key()) != it.value())
+            return it.key() + (before.contains(it.key()) ? QStringLiteral(" changed") : QStringLiteral(" appeared"));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            return it.key() + QStringLiteral(" went");
+    return {};
+}
+
 class Monkey {
 public:
     Monkey(const QString &pack, std::uint64_t seed) : seed_(seed), rng_(seed) {
@@ -100,7 +151,33 @@ public:
                    {"Timer2", &t.Timer2},           {"Timer3", &t.Timer3},
                    {"Timer4", &t.Timer4},           {"Timer5", &t.Timer5},
                    {"Timer6", &t.Timer6},           {"TimerMusic", &t.TimerMusic}};
+
+        // The teachers' window's folders: the voices folder (the first take makes
+        // it) and, beside it, what no take may touch.
+        pack_ = pack;
+        voicesRoot_ = teacherDir_.path() + QStringLiteral("/voices");
+        const QDir place(teacherDir_.path());
+        place.mkpath(QStringLiteral("beside/Pets"));
+        place.mkpath(QStringLiteral("settings"));
+        QFile keep(teacherDir_.path() + QStringLiteral("/beside/Pets/Pets0.wav"));
+        if (keep.open(QIODevice::WriteOnly))
+            keep.write("a file beside the voices folder");
+        keep.close();
+        groups_ = readVoiceGroups(saidListsFolder(pack));
+        for (const VoiceGroup &g : groups_) {
+            expected_.emplace_back(size_t(g.items.size()), char(0));
+            for (const VoiceItem &it : g.items)
+                for (const QString &n : it.names)
+                    allNames_.insert(n);
+        }
+        teacherAudio_.inputs = {QStringLiteral("Microphone")};
+        teacherAudio_.signal = [this](qint64 frame) { return microphone(frame); };
+        besideBefore_ = listing(teacherDir_.path(), QStringLiteral("voices"));
+        soundsBefore_ = listing(pack + QStringLiteral("/Sounds"));
     }
+
+    // Items the teachers' window offers; none when the said lists are missing.
+    qsizetype voiceItems() const { return qsizetype(allNames_.size()); }
 
     // Runs `events` events; returns the first rule broken, or an empty string.
     QString run(int events) {
@@ -110,7 +187,9 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
             remember(what);
-            const QString broken = check();
+            QString broken = check();
+            if (broken.isEmpty())
+                broken = checkTeacher((index_ + 1) % 500 == 0 || index_ + 1 == events);
             if (!broken.isEmpty())
                 return broken;
             noteCoverage();
@@ -135,6 +214,9 @@ public:
     std::set<QString> topicsSeen;
     bool helpSeen = false, recorderSeen = false, continueSeen = false, snapPlayed = false;
     qint64 soundsHeard = 0;
+    // What the teachers' window went through.
+    int teacherEvents = 0, windowsOpened = 0, takesStarted = 0, takesSaved = 0, takesRefused = 0, takesRemoved = 0,
+        limitsReached = 0, failuresMidTake = 0;
     QByteArray fingerprint() const { return trace_.result().toHex().left(16); }
 
     Harness h;
@@ -246,6 +328,8 @@ private:
         }
         if (pick(200) == 0)
             playing_ = 100 + pick(400);
+        if (pick(6) == 0)
+            return teacherEvent();
         const int r = pick(100);
         if (r < 34)
             return randomClick();
@@ -273,10 +357,13 @@ private:
     }
 
     QString randomClick() {
-        const QList<QWidget *> windows = visibleWindows();
+        QList<QWidget *> windows = visibleWindows();
+        QWidget *modal = modalBox();
+        // The teachers' window is another program, with events of its own: the
+        // children's clicks go to the children's windows.
+        windows.removeAll(teacher_.get());
         if (windows.isEmpty())
             return advanceClock();
-        QWidget *modal = modalBox();
         QWidget *w = modal && chance(0.7) ? modal : windows[pick(static_cast<int>(windows.size()))];
         // Half the clicks land on a control, half anywhere.
         const QList<QWidget *> children = w->findChildren<QWidget *>();
@@ -293,6 +380,8 @@ private:
         // Keys go to the active window, and to none while there is none.
         QWindow *target = QGuiApplication::focusWindow();
         if (!target || !target->isVisible())
+            return randomClick();
+        if (teacher_ && target == teacher_->windowHandle())
             return randomClick();
         Qt::Key key;
         QString text;
@@ -545,6 +634,8 @@ private:
     QString closeBox() {
         QList<QWidget *> windows = visibleWindows();
         windows.removeAll(form);
+        // The teachers' window is closed by its own events.
+        windows.removeAll(teacher_.get());
         if (windows.isEmpty())
             return randomClick();
         QWidget *w = windows[pick(static_cast<int>(windows.size()))];
@@ -553,16 +644,423 @@ private:
         return what;
     }
 
+    // ---- The teachers' window: another program than the children's, so the
+    // children's modal boxes do not block it; its events go to its widgets.
+
+    // The teacher's microphone: a second of voice every 2.5 s over a faint hiss,
+    // the hiss alone, or a voice so loud that it clips. One period of each is
+    // made once: a take of 20 s is 880,000 frames.
+    std::pair<qint16, qint16> microphone(qint64 frame) {
+        constexpr double Pi = 3.14159265358979;
+        constexpr qint64 Period = qint64(VoicesWindow::SampleRate) * 5 / 2;
+        std::vector<qint16> &period = mics_[size_t(mic_)];
+        if (period.empty()) {
+            period.resize(size_t(Period));
+            for (qint64 at = 0; at < Period; ++at) {
+                double v = double((quint64(at) * 2654435761u >> 13) % 64) - 32;
+                if (mic_ != Mic::Quiet && at < VoicesWindow::SampleRate) {
+                    const double t = double(at) / VoicesWindow::SampleRate;
+                    const double voice = std::sin(2 * Pi * 220 * t) + 0.4 * std::sin(2 * Pi * 660 * t);
+                    v += mic_ == Mic::Clipping ? (voice >= 0 ? 40000 : -40000) : 7000 * voice * std::sin(Pi * t);
+                }
+                period[size_t(at)] = static_cast<qint16>(std::clamp(v, -32768.0, 32767.0));
+            }
+        }
+        const qint16 s = period[size_t(frame % Period)];
+        return {s, s};
+    }
+
+    bool teacherShown() const { return teacher_ && teacher_->isVisible(); }
+
+    QString teacherEvent() {
+        ++teacherEvents;
+        teacherUsed_ = true;
+        if (!teacherShown())
+            return openTeacher();
+        VoicesWindow &w = *teacher_;
+        // A take just made is now and then taken back.
+        if (w.removeButton->isEnabled() && chance(0.15))
+            return teacherClick(w.removeButton);
+        const int r = pick(100);
+        if (r < 16) {
+            static const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Space, Qt::Key_Space, Qt::Key_Return,
+                                           Qt::Key_Up,    Qt::Key_Down,  Qt::Key_Left,  Qt::Key_Right};
+            return teacherKey(keys[pick(int(std::size(keys)))]);
+        }
+        if (r < 26)
+            return clickRow(w.itemList);
+        if (r < 31)
+            return clickRow(w.groupList);
+        if (r < 43)
+            return teacherClick(w.recordButton);
+        if (r < 49)
+            return holdToLimit();
+        if (r < 58) {
+            // The teacher speaks, or waits.
+            const int ms = 200 + pick(2800);
+            h.clock.advance(ms);
+            return QStringLiteral("teacher: %1 ms pass").arg(ms);
+        }
+        if (r < 63)
+            return teacherClick(w.playMineButton);
+        if (r < 66)
+            return teacherClick(w.playBundledButton);
+        if (r < 74)
+            return teacherClick(w.removeButton);
+        if (r < 80) {
+            mic_ = pick(5) < 3 ? Mic::Speaking : pick(2) ? Mic::Quiet : Mic::Clipping;
+            static const char *mics[] = {"speaking", "quiet", "clipping"};
+            return QStringLiteral("teacher's microphone: %1").arg(QString::fromLatin1(mics[int(mic_)]));
+        }
+        if (r < 90)
+            return teacherDevice();
+        if (r < 95) {
+            w.close();
+            return QStringLiteral("close box of the teachers' window");
+        }
+        return openTeacher();
+    }
+
+    // `lirabel --voices` started again: a new program, with its own state, on
+    // what the last one left in the voices folder.
+    QString openTeacher() {
+        teacher_.reset();
+        teacherState_.reset();
+        teacherState_ = std::make_unique<SharedState>(Services{h.clock, teacherSound_, teacherRandom_}, pack_,
+                                                      teacherDir_.path() + QStringLiteral("/settings"));
+        teacherState_->Voices.setRoot(voicesRoot_);
+        teacher_ = std::make_unique<VoicesWindow>(*teacherState_, groups_,
+                                                  std::make_unique<ScriptedAudioDevice>(h.clock, teacherAudio_));
+        teacher_->show();
+        status_ = teacher_->status->text();
+        ++windowsOpened;
+        return QStringLiteral("teachers' window opened, %1 inputs").arg(teacher_->inputs->count());
+    }
+
+    QString teacherKey(Qt::Key key) {
+        QWidget *to = teacher_->focusWidget() ? teacher_->focusWidget() : teacher_->itemList;
+        QTest::keyClick(to, key);
+        return QStringLiteral("teacher: key %1 to %2").arg(QKeySequence(key).toString(), describe(to));
+    }
+
+    QString teacherClick(QPushButton *b) {
+        const QString what = QStringLiteral("teacher: click %1%2").arg(describe(b), b->isEnabled() ? "" : " (greyed)");
+        if (b->isEnabled())
+            QTest::mouseClick(b, Qt::LeftButton);
+        return what;
+    }
+
+    QString clickRow(QListWidget *list) {
+        if (list->count() == 0 || !list->isEnabled())
+            return QStringLiteral("teacher: click on %1 list (greyed)")
+                .arg(list == teacher_->groupList ? QStringLiteral("the topic") : QStringLiteral("the item"));
+        const int row = pick(list->count());
+        // Scrolled to first, as with the wheel.
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        return QStringLiteral("teacher: click on %1 row %2")
+            .arg(list == teacher_->groupList ? QStringLiteral("topic") : QStringLiteral("item"))
+            .arg(row);
+    }
+
+    // Space, then the take left running until it stops by itself.
+    QString holdToLimit() {
+        VoicesWindow &w = *teacher_;
+        QString what;
+        if (!w.recording())
+            what = teacherKey(Qt::Key_Space) + QStringLiteral("; ");
+        if (!w.recording())
+            return what + QStringLiteral("nothing to hold");
+        if (!wasRecording_)
+            ++takesStarted;
+        wasRecording_ = true;
+        const qint64 ms = (VoicesWindow::MaxFrames - w.takeFrames()) * 1000 / VoicesWindow::SampleRate + 150;
+        h.clock.advance(ms);
+        if (w.recording())
+            heldPastLimit_ = true;
+        else
+            ++limitsReached;
+        return what + QStringLiteral("teacher: the take held %1 ms more").arg(ms);
+    }
+
+    // The teacher's microphone comes and goes: plugged in again (one input or
+    // two), gone from the list, refusing to open, not there any more when
+    // opened, or lost under a take.
+    QString teacherDevice() {
+        ScriptedAudio &a = teacherAudio_;
+        const int r = pick(10);
+        if (r < 4) {
+            a.inputs = {QStringLiteral("Microphone")};
+            if (r == 3)
+                a.inputs << QStringLiteral("Headset");
+            a.captureOpens = a.playbackOpens = true;
+            a.captureError = 0;
+            return QStringLiteral("teacher's device works, %1 inputs").arg(a.inputs.size());
+        }
+        switch (r) {
+        case 4:
+            a.inputs.clear();
+            return QStringLiteral("teacher's device: no inputs");
+        case 5:
+            a.captureOpens = a.playbackOpens = false;
+            return QStringLiteral("teacher's device does not open");
+        case 6:
+            a.captureError = AudioErrorNoSuchDevice;
+            return QStringLiteral("teacher's device is not there");
+        case 7:
+            if (teacher_->inputs->isEnabled() && teacher_->inputs->count() > 1) {
+                teacher_->inputs->setCurrentIndex(pick(teacher_->inputs->count()));
+                return QStringLiteral("teacher chooses input %1").arg(teacher_->inputs->currentIndex());
+            }
+            [[fallthrough]];
+        default:
+            if (a.live && a.live->IsUnavailable()) {
+                if (teacher_->recording())
+                    ++failuresMidTake;
+                a.live->failNow(AudioErrorDeviceLost);
+                return QStringLiteral("teacher's device lost");
+            }
+            return QStringLiteral("teacher's device idle");
+        }
+    }
+
+    // The item of the current topic whose text the window names, or -1.
+    int itemNamed(const QString &status, const QString &before) const {
+        const int g = teacher_->currentGroup();
+        const qsizetype from = status.indexOf(before + QChar(0x201C));
+        const qsizetype to = status.indexOf(QChar(0x201D), from + 1);
+        if (g < 0 || from < 0 || to < 0)
+            return -1;
+        const QString text = status.mid(from + before.size() + 1, to - from - before.size() - 1);
+        const auto &items = groups_[g].items;
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].text == text)
+                return i;
+        return -1;
+    }
+
+    // What the window said it did becomes what the voices folder must hold: a
+    // take saved is all its files, one removed none; every other item as it was.
+    QString followTeacher() {
+        VoicesWindow &w = *teacher_;
+        if (w.recording() != wasRecording_ && w.recording())
+            ++takesStarted;
+        wasRecording_ = w.recording();
+        const QString now = w.status->text();
+        if (now == status_)
+            return {};
+        status_ = now;
+        statusChanged_ = true;
+        const int g = w.currentGroup();
+        if (now.startsWith(QStringLiteral("Saved: "))) {
+            const int i = itemNamed(now, QStringLiteral("Saved: "));
+            if (i < 0)
+                return QStringLiteral("the window saved an item it does not list: ") + now;
+            expected_[size_t(g)][size_t(i)] = 1;
+            touched_.insert({g, i});
+            ++takesSaved;
+            // One take under every name.
+            QByteArray first;
+            for (const QString &n : groups_[g].items[i].names) {
+                QFile f(voicesRoot_ + QLatin1Char('/') + n);
+                const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+                    return QStringLiteral("the take saved as %1 is not a WAV file").arg(n);
+                if (!first.isEmpty() && bytes != first)
+                    return QStringLiteral("the files of one take differ: %1").arg(n);
+                first = bytes;
+            }
+        } else if (now.endsWith(QStringLiteral(" is back to the bundled voice."))) {
+            const int i = itemNamed(now, QString());
+            if (i < 0)
+                return QStringLiteral("the window removed an item it does not list: ") + now;
+            expected_[size_t(g)][size_t(i)] = 0;
+            touched_.insert({g, i});
+            ++takesRemoved;
+        } else if (now.endsWith(QStringLiteral(" Nothing was saved."))) {
+            ++takesRefused; // clipped, silent or too short
+        }
+        return {};
+    }
+
+    // Whether an item's files are all in the voices folder (1), none (0), or
+    // some (-1: half a take); -2 for a name that is there but not a file.
+    int filesOf(const VoiceItem &it) const {
+        int present = 0;
+        for (const QString &n : it.names) {
+            const QFileInfo f(voicesRoot_ + QLatin1Char('/') + n);
+            if (f.isSymLink() || (f.exists() && !f.isFile()))
+                return -2;
+            present += f.exists();
+        }
+        return present == 0 ? 0 : present == it.names.size() ? 1 : -1;
+    }
+
+    QString checkItem(int g, int i) {
+        const VoiceItem &it = groups_[g].items[i];
+        const int files = filesOf(it);
+        const bool expected = expected_[size_t(g)][size_t(i)];
+        const QString which = QStringLiteral("\u201C%1\u201D (%2)").arg(it.text, groups_[g].title);
+        if (files < 0)
+            return QStringLiteral("%1: %2 in the voices folder")
+                .arg(which, files == -1 ? QStringLiteral("some of its files only") : QStringLiteral("not a file"));
+        if (files != int(expected))
+            return QStringLiteral("%1: its files are %2 in the voices folder, though the window %3")
+                .arg(which, files ? QStringLiteral("there") : QStringLiteral("not"),
+                     expected ? QStringLiteral("saved it last") : QStringLiteral("never saved it, or removed it"));
+        if (teacher_->hasMine(it) != bool(files))
+            return QStringLiteral("%1: hasMine is %2 while its files are %3")
+                .arg(which, teacher_->hasMine(it) ? QStringLiteral("true") : QStringLiteral("false"),
+                     files ? QStringLiteral("there") : QStringLiteral("not"));
+        return {};
+    }
+
+    static QString temporaryIn(const QString &folder) {
+        for (const QString &f : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (isTakeTemporary(f))
+                return folder + QLatin1Char('/') + f;
+        return {};
+    }
+
+    // The teachers' window's rules; full: every item, the whole voices folder and
+    // what lies beside it, not only what the last event could have changed.
+    QString checkTeacher(bool full) {
+        const QString voicesReal = QFileInfo(voicesRoot_).canonicalFilePath() + QLatin1Char('/');
+        for (; teacherHeard_ < teacherSound_.played.size(); ++teacherHeard_) {
+            const QString path = teacherSound_.played[teacherHeard_];
+            const QString real = QFileInfo(path).canonicalFilePath();
+            if (real.isEmpty() || !(real.startsWith(soundsRoot_) || real.startsWith(voicesReal)))
+                return QStringLiteral("the teachers' window played a sound outside the content and the voices "
+                                      "folder: ") +
+                       path;
+        }
+        if (teacherSound_.played.size() > 1000) {
+            teacherSound_.played.clear();
+            teacherHeard_ = 0;
+        }
+        if (heldPastLimit_)
+            return QStringLiteral("a take held past its 20 s limit is still recording");
+        if (full) {
+            if (const QString c = listingChange(besideBefore_, listing(teacherDir_.path(), QStringLiteral("voices")));
+                !c.isEmpty())
+                return QStringLiteral("beside the voices folder, ") + c;
+            if (const QString c = listingChange(soundsBefore_, listing(pack_ + QStringLiteral("/Sounds")));
+                !c.isEmpty())
+                return QStringLiteral("in the pack's Sounds/, ") + c;
+            QDirIterator it(voicesRoot_, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString name = QDir(voicesRoot_).relativeFilePath(it.next());
+                if (isTakeTemporary(it.fileName()))
+                    return QStringLiteral("a save's temporary is left in the voices folder: ") + name;
+                if (!allNames_.count(name))
+                    return QStringLiteral("a file the said lists do not name is in the voices folder: ") + name;
+            }
+        }
+        if (!teacher_)
+            return {};
+        if (const QString broken = followTeacher(); !broken.isEmpty())
+            return broken;
+        VoicesWindow &w = *teacher_;
+        const int g = w.currentGroup();
+
+        // The files of the current topic, of what was saved or removed, or of all.
+        // A save or a removal says so in the status line: with none, the current
+        // topic's files are looked at again only when the window was used.
+        const bool used = teacherUsed_ || statusChanged_ || w.recording();
+        teacherUsed_ = statusChanged_ = false;
+        std::set<QString> folders{voicesRoot_};
+        for (int gi = 0; gi < int(groups_.size()); ++gi) {
+            if (!full && (gi != g || !used))
+                continue;
+            for (int i = 0; i < int(groups_[gi].items.size()); ++i) {
+                if (const QString broken = checkItem(gi, i); !broken.isEmpty())
+                    return broken;
+                if (gi == g)
+                    for (const QString &n : groups_[gi].items[i].names)
+                        folders.insert(QFileInfo(voicesRoot_ + QLatin1Char('/') + n).path());
+            }
+        }
+        for (const auto &[gi, i] : touched_)
+            if (const QString broken = checkItem(gi, i); !broken.isEmpty())
+                return broken;
+        // No save runs between events: nothing of one may be left.
+        for (const QString &folder : folders)
+            if (const QString t = temporaryIn(folder); !t.isEmpty())
+                return QStringLiteral("a save's temporary is left in the voices folder: ") + t;
+
+        if (!w.isVisible())
+            return {};
+        // The buttons say what the teacher can do.
+        const bool recording = w.recording();
+        if ((w.recordButton->text() == QStringLiteral("Stop")) != recording)
+            return QStringLiteral("the record button reads %1 while the window is %2recording")
+                .arg(w.recordButton->text(), recording ? QString() : QStringLiteral("not "));
+        if (recording && !(teacherAudio_.live && teacherAudio_.live->IsUnavailable()))
+            return QStringLiteral("the window is recording with its microphone closed");
+        if (recording && w.takeFrames() >= VoicesWindow::MaxFrames)
+            return QStringLiteral("a take reached its 20 s limit and is still recording");
+        const int i = w.currentItem();
+        const bool valid = g >= 0 && g < int(groups_.size()) && i >= 0 && i < int(groups_[g].items.size());
+        const bool mine = valid && expected_[size_t(g)][size_t(i)];
+        const struct {
+            QWidget *widget;
+            bool enabled;
+        } buttons[] = {{w.playMineButton, mine && !recording},
+                       {w.removeButton, mine && !recording},
+                       {w.playBundledButton, valid && !recording},
+                       {w.recordButton, valid && (recording || w.inputs->count() > 0)},
+                       {w.groupList, !recording}};
+        for (const auto &b : buttons)
+            if (b.widget->isEnabled() != b.enabled)
+                return QStringLiteral("%1 is %2 (item %3 %4, %5)")
+                    .arg(describe(b.widget), b.enabled ? QStringLiteral("greyed") : QStringLiteral("enabled"))
+                    .arg(i)
+                    .arg(mine ? QStringLiteral("in the teacher's voice") : QStringLiteral("bundled"),
+                         recording ? QStringLiteral("recording") : QStringLiteral("not recording"));
+        // The list and the heading say which items are in the teacher's voice.
+        if (g >= 0) {
+            const auto &items = groups_[g].items;
+            if (w.itemList->count() != items.size())
+                return QStringLiteral("the item list shows %1 rows for %2 items")
+                    .arg(w.itemList->count())
+                    .arg(items.size());
+            int count = 0;
+            for (int r = 0; r < items.size(); ++r) {
+                const bool shownMine = w.itemList->item(r)->text().startsWith(QChar(0x25CF));
+                count += expected_[size_t(g)][size_t(r)];
+                if (shownMine != bool(expected_[size_t(g)][size_t(r)]))
+                    return QStringLiteral("row %1 (\u201C%2\u201D) shows %3")
+                        .arg(r)
+                        .arg(items[r].text,
+                             shownMine ? QStringLiteral("the teacher's voice") : QStringLiteral("the bundled voice"));
+            }
+            const QString heading = QStringLiteral(": %1 of %2 in your voice").arg(count).arg(items.size());
+            if (!w.heading->text().endsWith(heading))
+                return QStringLiteral("the heading reads \u201C%1\u201D, not \u2026%2").arg(w.heading->text(), heading);
+        }
+        return {};
+    }
+
     void remember(const QString &what) {
         QWidget *focus = QApplication::focusWidget();
-        const QString line = QStringLiteral("#%1 t=%2 %3 [%4 %5 ready=%6 focus=%7]")
+        QString teacher;
+        if (teacherShown()) {
+            teacher = QStringLiteral(" teacher=%1/%2%3")
+                          .arg(teacher_->currentGroup())
+                          .arg(teacher_->currentItem())
+                          .arg(teacher_->recording() ? QStringLiteral(" recording") : QString());
+            if (teacher_->status->text() != said_)
+                teacher += QStringLiteral(" says \u201C%1\u201D").arg(said_ = teacher_->status->text());
+        }
+        const QString line = QStringLiteral("#%1 t=%2 %3 [%4 %5 ready=%6 focus=%7%8]")
                                  .arg(index_)
                                  .arg(h.clock.nowMs())
                                  .arg(what, activityName(m->CurrentActivity), m->TopicCode)
                                  .arg(m->InputReady)
                                  .arg(describe(focus) + (focus && focus->parentWidget()
                                                              ? QStringLiteral(" in ") + describe(focus->parentWidget())
-                                                             : QString()));
+                                                             : QString()),
+                                      teacher);
         recent_.push_back(line);
         if (recent_.size() > 40)
             recent_.pop_front();
@@ -690,6 +1188,30 @@ private:
 
     std::uint64_t seed_;
     std::mt19937_64 rng_;
+
+    // The teachers' window and what it must keep.
+    enum class Mic { Speaking, Quiet, Clipping };
+    Mic mic_ = Mic::Speaking;
+    std::vector<qint16> mics_[3];
+    QString pack_;
+    QTemporaryDir teacherDir_;
+    QString voicesRoot_;
+    RecordingSoundPlayer teacherSound_;
+    ScriptedRandom teacherRandom_;
+    ScriptedAudio teacherAudio_;
+    QList<VoiceGroup> groups_;
+    std::set<QString> allNames_;
+    // Per topic and item: whether its take is in the voices folder.
+    std::vector<std::vector<char>> expected_;
+    std::set<std::pair<int, int>> touched_;
+    QMap<QString, QString> besideBefore_, soundsBefore_;
+    qsizetype teacherHeard_ = 0;
+    QString status_, said_;
+    bool wasRecording_ = false;
+    bool heldPastLimit_ = false;
+    bool teacherUsed_ = false, statusChanged_ = false;
+    std::unique_ptr<SharedState> teacherState_;
+    std::unique_ptr<VoicesWindow> teacher_;
     int index_ = 0;
     int playing_ = 0;
     QString soundsRoot_;
@@ -744,6 +1266,7 @@ void TestMonkey::randomEventsKeepTheRules() {
     QElapsedTimer took;
     took.start();
     Monkey monkey(pack, seed);
+    QVERIFY2(monkey.voiceItems() > 0, "the pack's said lists are missing: the teachers' window has nothing to record");
     const QString broken = monkey.run(events);
     if (!broken.isEmpty()) {
         const QString report =
@@ -760,11 +1283,18 @@ void TestMonkey::randomEventsKeepTheRules() {
     qInfo("monkey: seed %llu, %d events in %.1f s, %lld sounds, %zu topics, activities %s, trace %s", seed, events,
           took.elapsed() / 1000.0, monkey.soundsHeard, monkey.topicsSeen.size(), qPrintable(activities.join(',')),
           monkey.fingerprint().constData());
+    qInfo("monkey: teachers' window: %d events, opened %d times, %d takes started, %d saved, %d refused, %d removed, "
+          "%d at the 20 s limit, %d device failures mid-take",
+          monkey.teacherEvents, monkey.windowsOpened, monkey.takesStarted, monkey.takesSaved, monkey.takesRefused,
+          monkey.takesRemoved, monkey.limitsReached, monkey.failuresMidTake);
 
     // A run of the suite's length or more went everywhere, or its rules were
     // checked on too little; a shorter one is a replay.
     if (events < 4000)
         return;
+    QVERIFY2(monkey.takesSaved > 0, "no take was saved in the teachers' window");
+    QVERIFY2(monkey.takesRemoved > 0, "no take was removed in the teachers' window");
+    QVERIFY2(monkey.limitsReached > 0, "no take reached its 20 s limit");
     QCOMPARE(monkey.activitiesSeen.size(), std::size_t(ActivityCount));
     QCOMPARE(monkey.topicsSeen.size(), std::size_t(TopicCount));
     QVERIFY(monkey.helpSeen);
