@@ -50,7 +50,6 @@ void TestFiles::soundDelay_data() {
     QTest::newRow("90046 / 45 rounds to nearest") << QByteArray("content") << qint64(90046) << 45.0 << 2001;
     QTest::newRow("half goes to even, down") << QByteArray("content") << qint64(90) << 36.0 << 2; // 2.5
     QTest::newRow("half goes to even, up") << QByteArray("content") << qint64(126) << 36.0 << 4;  // 3.5
-    QTest::newRow("header only still waits") << QByteArray("content") << qint64(44) << 45.0 << 1;
     QTest::newRow("huge file is held to 65535") << QByteArray("sparse") << qint64(400'000'044) << 45.0 << 65535;
     // Other formats wait for their length: one second, whatever its rate and
     // channels, as a second of the content (44 + 44100 bytes).
@@ -59,6 +58,7 @@ void TestFiles::soundDelay_data() {
     QTest::newRow("1 s at 8 kHz, mono") << QByteArray("mono8k") << qint64(0) << 45.0 << 981;
     // What does not decode waits as a missing file: it does not play.
     QTest::newRow("missing file") << QByteArray("none") << qint64(0) << 45.0 << 500;
+    QTest::newRow("header only, no frames") << QByteArray("content") << qint64(44) << 45.0 << 500;
     QTest::newRow("zeros, not a sound") << QByteArray("zeros") << qint64(90000) << 45.0 << 500;
 }
 
