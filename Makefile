@@ -68,7 +68,7 @@ test-asan: build test-deps
 # The monkey run at length: SOAK_EVENTS random events from SOAK_SEED (make test
 # runs a short one). A broken rule prints its seed and event for the replay.
 soak: build test-deps
-	@QT_QPA_PLATFORM=offscreen QT_AUDIO_BACKEND= LIRABEL_PACK_DIR=$(abspath $(BUILD)) \
+	@QT_QPA_PLATFORM=offscreen LIRABEL_PACK_DIR=$(abspath $(BUILD)) \
 	  SOAK_EVENTS=$(SOAK_EVENTS) SOAK_SEED=$(SOAK_SEED) $(BUILD)/tests/monkey/test_monkey
 
 # BENCH_CONTENT=/usr/share/lirabel measures with the installed content.

@@ -31,7 +31,7 @@ grep -E "^(CPack|--).*(Installed-Size|generated)" "$work/cpack.log"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for p in fonts-noto-color-emoji fonts-comic-neue fonts-liberation2 fonts-dejavu-core qt6-qpa-plugins \
-  libqt6widgets6 libqt6multimedia6 libpulse0 libsndfile1; do
+  libqt6widgets6 libpulse0 libsndfile1; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done
 for p in qt6-base-dev libespeak-ng1 cmake; do
