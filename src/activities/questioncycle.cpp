@@ -21,6 +21,15 @@ bool statesTheRightPicture(const QString &code) {
     return false;
 }
 
+// While a voice the next step must not cut off is still heard, the step looks
+// again this often; past the longest wait it goes on all the same, so that a sound
+// server that never reports the end cannot hold the series.
+constexpr int kRecheckMs = 50;
+constexpr int kLongestOvertimeMs = 4000;
+// From the click on a Sentences answer to the statement, when "Oui"/"Non" is over
+// by then; set at each answer, as a wait for the voice shortens it.
+constexpr int kStatementAfterMs = 800;
+
 } // namespace
 
 QString twoDigits(int n) {
@@ -51,12 +60,26 @@ void QuestionCycle::replayQuestion() {
 void QuestionCycle::StartSeries(Questions &questions) {
     q_ = &questions;
     CurrentQuestion = 0;
+    overtimeMs_ = 0;
     m.InputReady = false;
     f.timers().TimerPause.setInterval(750);
     f.timers().TimerPause.setEnabled(true);
 }
 
+bool QuestionCycle::stillSpeaking(Timer &t) {
+    if (!m.services.sound.isPlaying() || overtimeMs_ >= kLongestOvertimeMs) {
+        overtimeMs_ = 0;
+        return false;
+    }
+    overtimeMs_ += kRecheckMs;
+    t.setInterval(kRecheckMs);
+    t.setEnabled(true);
+    return true;
+}
+
 void QuestionCycle::TimerPause_Timer() {
+    if (stillSpeaking(f.timers().TimerPause))
+        return;
     f.timers().TimerPause.setEnabled(false);
     AskQuestion();
 }
@@ -97,6 +120,7 @@ void QuestionCycle::CheckAnswer() {
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen002a.wav" : "gen002.wav"));
         else
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen001a.wav" : "gen001.wav"));
+        t.SoundTimer3.setInterval(kStatementAfterMs);
         t.SoundTimer3.setEnabled(true);
         return;
     }
@@ -133,6 +157,8 @@ void QuestionCycle::SoundTimer1_Timer() {
 }
 
 void QuestionCycle::SoundTimer3_Timer() {
+    if (stillSpeaking(f.timers().SoundTimer3))
+        return;
     f.timers().SoundTimer3.setEnabled(false);
     int s = ChosenItem;
     if (answerIsRight())
@@ -146,6 +172,8 @@ void QuestionCycle::SoundTimer3_Timer() {
 }
 
 void QuestionCycle::TimerDelay2_Timer() {
+    if (stillSpeaking(f.timers().TimerDelay2))
+        return;
     f.timers().TimerDelay2.setEnabled(false);
     if (!q_)
         return;

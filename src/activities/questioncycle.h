@@ -3,6 +3,9 @@
 // a click, judge it, praise or correct, and after the last question arm the
 // continue prompt. Each step plays a voice and arms the next one-shot timer of the
 // main window, so one voice follows the other and at most one step is pending.
+// The delays count from the moment a voice is asked for; a sound server that is
+// slow to start it (an idle sink, a device waking up) would have the next voice cut
+// it off, so a step that follows a praise or a correction waits for it to end.
 // What differs between the three is asked of the activity through a Questions.
 
 #include <QString>
@@ -12,6 +15,7 @@ namespace lirabel {
 
 class Frame;
 class SharedState;
+class Timer;
 
 // "05", "11": word indices in sound names always take two digits.
 QString twoDigits(int n);
@@ -67,10 +71,13 @@ private:
     void SoundTimer3_Timer();
     void TimerDelay2_Timer();
     void endSeries(const char *sound, int waitMs);
+    bool stillSpeaking(Timer &t);
 
     Frame &f;
     SharedState &m;
     Questions *q_ = nullptr;
+    // How long the step now due has waited past its own delay for a voice to end.
+    int overtimeMs_ = 0;
 };
 
 } // namespace lirabel

@@ -52,6 +52,7 @@ struct Shared {
     std::chrono::steady_clock::time_point firstSamples{};
     int sinksCreated = 0;
     int underflows = 0;
+    int keepOpenMs = 0;              // set before the sound thread starts
     std::unique_ptr<SoundFile> next; // the newest request's file; none for stop()
     bool quit = false;
     // Wakes the sound thread from its poll; owned here, as play() writes to it
@@ -98,6 +99,8 @@ public:
         }
         releaseStream();
         dropContext();
+        if (lingerEvent_)
+            api_->time_free(lingerEvent_);
         api_->io_free(wakeEvent_);
         pa_mainloop_free(loop_);
     }
@@ -106,6 +109,22 @@ private:
     static void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *) {
         std::uint64_t count = 0;
         [[maybe_unused]] const auto ignored = read(fd, &count, sizeof count);
+    }
+
+    static void onLingerOver(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self) {
+        auto *w = static_cast<Worker *>(self);
+        if (w->current_ == 0)
+            w->releaseStream();
+    }
+
+    // The stream is closed once nothing has played for keepOpenMs.
+    void closeLater() {
+        struct timeval at;
+        pa_timeval_add(pa_gettimeofday(&at), pa_usec_t(shared_.keepOpenMs) * PA_USEC_PER_MSEC);
+        if (lingerEvent_)
+            api_->time_restart(lingerEvent_, &at);
+        else if (!(lingerEvent_ = api_->time_new(api_, &at, onLingerOver, this)))
+            releaseStream();
     }
 
     // Without a main loop nothing can play: every request is over as soon as made.
@@ -289,9 +308,11 @@ private:
                 return endSound();
         }
         if (pa_operation_get_state(drain_) != PA_OPERATION_RUNNING) {
-            // Closed so that nothing stays open on the server while nothing plays.
-            releaseStream();
+            // Kept open a while for the next voice, then closed so that nothing
+            // stays open on the server while nothing plays.
+            forgetDrain();
             endSound();
+            closeLater();
         }
     }
 
@@ -332,6 +353,7 @@ private:
     pa_mainloop *loop_ = nullptr;
     pa_mainloop_api *api_ = nullptr;
     pa_io_event *wakeEvent_ = nullptr;
+    pa_time_event *lingerEvent_ = nullptr;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
     pa_sample_spec streamFormat_{};
@@ -350,7 +372,8 @@ struct PcmSoundPlayer::Impl {
     Shared &status = *shared;
     QThread *thread = nullptr;
 
-    Impl() {
+    explicit Impl(int keepOpenMs) {
+        status.keepOpenMs = keepOpenMs;
         thread = QThread::create([keep = shared] { Worker(keep).run(); });
         thread->setObjectName(QStringLiteral("lirabel sound"));
         thread->start();
@@ -367,7 +390,7 @@ struct PcmSoundPlayer::Impl {
     }
 };
 
-PcmSoundPlayer::PcmSoundPlayer() : d(std::make_unique<Impl>()) {
+PcmSoundPlayer::PcmSoundPlayer(int keepOpenMs) : d(std::make_unique<Impl>(keepOpenMs)) {
 }
 
 PcmSoundPlayer::~PcmSoundPlayer() = default;

@@ -17,6 +17,10 @@ public:
     virtual ~SoundPlayer() = default;
     virtual void play(const QString &path) = 0;
     virtual void stop() = 0;
+    // Whether the newest sound asked for is not over yet: still starting (a sound
+    // server may take a while to be heard) or still being heard. A voice that
+    // follows another asks this, so as not to cut it off.
+    virtual bool isPlaying() const { return false; }
 };
 
 // Records what was asked for; for tests that check which sounds were played.
@@ -31,19 +35,26 @@ public:
 // Reads with libsndfile and plays through one PulseAudio stream on the server's
 // default sink (PipeWire desktops serve the same protocol). The file is read as
 // it plays, on the sound thread, so a recording of any length starts at once. The
-// stream is closed while nothing plays, so an idle program costs nothing.
+// stream is closed once nothing has played for a while, so an idle program costs
+// nothing.
 class PcmSoundPlayer final : public SoundPlayer {
 public:
-    PcmSoundPlayer();
+    // How long the stream stays open once a sound is over. A sink runs at the
+    // latency a stream asks for only while one is open; an idle one (a null sink, a
+    // card gone to its long buffer) plays a new stream's first samples late, up to a
+    // second or two, which would lose most of a question said just after a praise.
+    // Within a series the voices follow each other in seconds, on one stream.
+    static constexpr int DefaultKeepOpenMs = 30000;
+    explicit PcmSoundPlayer(int keepOpenMs = DefaultKeepOpenMs);
     ~PcmSoundPlayer() override;
     void play(const QString &path) override;
     void stop() override;
 
-    // For tests and benchmarks: whether the newest sound asked for is not over yet
-    // (it may still be starting: the stream is served by a thread of its own, so
-    // play() never waits for the sound server), and how many bytes of its samples
-    // the server has taken so far.
-    bool isPlaying() const;
+    // Over once the server has played all of it (the drain is done): the stream is
+    // served by a thread of its own, so play() never waits for the sound server.
+    bool isPlaying() const override;
+    // For tests and benchmarks: how many bytes of the newest sound's samples the
+    // server has taken so far.
     qint64 bytesDelivered() const;
     // For tests and benchmarks: how many streams were opened so far (one is kept
     // while the format stays the same), and when the server took the first samples

@@ -56,7 +56,8 @@ private slots:
     }
 
     void playsWholeSoundThenReleasesSink() {
-        PcmSoundPlayer player;
+        // The stream stays open a second after a sound, for the next voice.
+        PcmSoundPlayer player(1000);
         const QString second = tone("second", 22050, 1, 1.0);
         QVERIFY(startsPlaying(player, second));
         QCOMPARE(player.sinksCreated(), 1);
@@ -67,7 +68,13 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !player.isPlaying(); }, kWaitMs));
         QCOMPARE(player.bytesDelivered(), pcmBytes(22050, 1, 1.0));
 
-        // A sound after the release opens a new sink.
+        // A sound soon after plays on the same stream; one after the stream was
+        // let go opens a new one.
+        playsToTheEnd(player, second, pcmBytes(22050, 1, 1.0));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(player.sinksCreated(), 1);
+        QTest::qWait(1500);
         playsToTheEnd(player, second, pcmBytes(22050, 1, 1.0));
         if (QTest::currentTestFailed())
             return;
