@@ -64,7 +64,7 @@ foreach(file ${files})
   endif()
 endforeach()
 
-file(GLOB said "${hidden}/said/*.txt")
+file(GLOB said "${LIRABEL_PACK}/said/*.txt")
 file(INSTALL ${said} DESTINATION "${CMAKE_INSTALL_PREFIX}/${LIRABEL_CONTENT_DEST}/said" MESSAGE_NEVER)
 file(INSTALL "${LIRABEL_GUIDE}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${LIRABEL_CONTENT_DEST}" MESSAGE_NEVER)
 

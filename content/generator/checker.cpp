@@ -246,13 +246,17 @@ private:
     void checkSaidLists() {
         const QString said = QStringLiteral("said");
         QString rel;
-        for (const char *sub : {".lirabel-content/said", "said"})
+        for (const char *sub : {"said", ".lirabel-content/said"})
             if (QFileInfo(folder_ + QLatin1Char('/') + QLatin1String(sub)).isDir()) {
                 rel = QLatin1String(sub);
                 break;
             }
-        if (rel.isEmpty())
+        if (rel.isEmpty()) {
+            warn(said, QStringLiteral("said/"),
+                 QStringLiteral("is missing: the teachers' window (lirabel --voices) will have nothing to record; copy "
+                                "said/ with Data/, Pictures/ and Sounds/"));
             return;
+        }
         const QString dir = folder_ + QLatin1Char('/') + rel;
         if (!staysInside(folder_, dir)) {
             fault(said, rel, QStringLiteral("leads out of the folder through a link"));

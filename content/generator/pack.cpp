@@ -238,16 +238,16 @@ QString Pack::saidPath(const QString &id) const {
 }
 
 QString saidListPath(const QString &packDir, const QString &unitId) {
-    return QStringLiteral("%1/%2/said/%3.txt").arg(packDir, Hidden, unitId);
+    return QStringLiteral("%1/said/%2.txt").arg(packDir, unitId);
 }
 
 QHash<QString, SaidText> readSaidLists(const QString &packDir) {
     QHash<QString, SaidText> said;
-    // Beside a build's pack in its hidden folder; where the program is installed,
-    // in said/ beside the content.
-    QDir dir(QStringLiteral("%1/%2/said").arg(packDir, Hidden));
+    // In said/ beside Data/, Pictures/ and Sounds/; a pack made by an older
+    // generator kept them in its hidden folder.
+    QDir dir(packDir + QStringLiteral("/said"));
     if (!dir.exists())
-        dir.setPath(packDir + QStringLiteral("/said"));
+        dir.setPath(QStringLiteral("%1/%2/said").arg(packDir, Hidden));
     for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
@@ -289,6 +289,8 @@ QStringList Pack::removeOrphans() const {
         QFile::remove(saidPath(id));
         removed << id;
     }
+    // Where an older generator kept the said lists: said/ holds them now.
+    QDir(QStringLiteral("%1/%2/said").arg(out_, Hidden)).removeRecursively();
     return removed;
 }
 

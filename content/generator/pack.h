@@ -55,8 +55,8 @@ private:
 
 // What each sound of a unit says, one line per sound file: its path in the
 // pack, a tab, the text it says as written (what a caption shows), and, when a
-// 'say:' line respelt it for espeak-ng, a tab and that spelling. Kept in the
-// pack's hidden folder, one file per unit: .lirabel-content/said/<unit>.txt.
+// 'say:' line respelt it for espeak-ng, a tab and that spelling. Kept beside
+// Data/, Pictures/ and Sounds/, one file per unit: said/<unit>.txt.
 struct SaidText {
     QString text, spoken;
 };

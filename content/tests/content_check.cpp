@@ -138,6 +138,8 @@ void makeFitFolder(const QString &root) {
         put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), snd);
     for (const char *n : {"Music1", "Music2", "Music3", "Music4", "success", "dingdong", "uhu", "complete"})
         put(root + QStringLiteral("/Sounds/") + QLatin1String(n) + QStringLiteral(".wav"), music);
+    // What the teachers' window lists; no row below damages this sound.
+    put(root + QStringLiteral("/said/topic-Pets.txt"), "Sounds/Pets/Pets1.wav\tun chien\n");
 }
 
 struct Check {
@@ -246,19 +248,21 @@ private slots:
             << "Pets: Sounds/Pets/Pets0.wav: leads out of the folder through a link" << 1 << 1;
         QTest::newRow("said list name climbing out")
             << "said Sounds/Pets/../../../../../../Documents/notes.txt"
-            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds/Pets/../../../../../../Documents/notes.txt\" "
+            << "said: said/topic-Pets.txt: \"Sounds/Pets/../../../../../../Documents/notes.txt\" "
                "climbs out of Sounds/ (\"..\")"
             << 1 << 1;
         QTest::newRow("said list absolute name")
             << "said Sounds//etc/passwd"
-            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds//etc/passwd\" is an absolute name" << 1 << 1;
+            << "said: said/topic-Pets.txt: \"Sounds//etc/passwd\" is an absolute name" << 1 << 1;
         QTest::newRow("said list name through a link")
             << "said Sounds/Outside/notes.wav"
-            << "said: .lirabel-content/said/topic-Pets.txt: \"Sounds/Outside/notes.wav\" leads out of Sounds/ "
+            << "said: said/topic-Pets.txt: \"Sounds/Outside/notes.wav\" leads out of Sounds/ "
                "through a link"
             << 1 << 1;
-        QTest::newRow("said list as a FIFO") << "fifo .lirabel-content/said/topic-Pets.txt"
-                                             << "said: .lirabel-content/said/topic-Pets.txt: is a FIFO" << 1 << 1;
+        QTest::newRow("said list as a FIFO") << "fifo said/topic-Pets.txt"
+                                             << "said: said/topic-Pets.txt: is a FIFO" << 1 << 1;
+        QTest::newRow("said lists missing") << "rm-folder said"
+                                            << "said: said/: warning: is missing: the teachers' window" << 0 << 1;
         QTest::newRow("tune as loud as the voices")
             << "voice-level Sounds/Music2.wav"
             << "general: Sounds/Music2.wav: warning: loudness -18.0 LUFS, 3.0 LU above the tunes' -21 LUFS" << 0 << 1;
@@ -287,9 +291,11 @@ private slots:
             QVERIFY(QFile::link(away, path));
         } else if (damage.startsWith(QLatin1String("said "))) {
             QVERIFY(QFile::link(outside, root + QStringLiteral("/Sounds/Outside")));
-            put(root + QStringLiteral("/.lirabel-content/said/topic-Pets.txt"),
+            put(root + QStringLiteral("/said/topic-Pets.txt"),
                 "Sounds/Pets/Pets0.wav\tun chat\n" + target.toUtf8() + "\tun chat\n");
-        } else if (damage.startsWith(QLatin1String("rm ")))
+        } else if (damage.startsWith(QLatin1String("rm-folder ")))
+            QVERIFY(QDir(path).removeRecursively());
+        else if (damage.startsWith(QLatin1String("rm ")))
             QVERIFY(QFile::remove(path));
         else if (damage.startsWith(QLatin1String("cut ")))
             truncate(target, 0.8);

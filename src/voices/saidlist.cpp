@@ -14,7 +14,7 @@ namespace lirabel {
 
 QString saidListsFolder(const QString &contentFolder) {
     const QDir content(contentFolder);
-    for (const char *sub : {".lirabel-content/said", "said"}) {
+    for (const char *sub : {"said", ".lirabel-content/said"}) {
         const QString path = content.filePath(QString::fromLatin1(sub));
         if (QDir(path).exists() && staysInside(contentFolder, path))
             return path;

@@ -21,9 +21,10 @@ struct VoiceGroup {
     QList<VoiceItem> items;
 };
 
-// The folder of the said lists that belong to a content folder: in the build
-// tree beside the pack (.lirabel-content/said/), where installed in said/. Empty
-// when there is none, or when it is a link leading out of the content folder.
+// The folder of the said lists that belong to a content folder: said/ beside
+// Data/, Pictures/ and Sounds/ (or, in a build folder made by an older generator,
+// .lirabel-content/said/). Empty when there is none, or when it is a link leading
+// out of the content folder.
 QString saidListsFolder(const QString &contentFolder);
 
 // The 32 topics in the catalogue's order, then "Phrases". Lines are

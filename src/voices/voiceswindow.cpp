@@ -161,7 +161,10 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     const bool anything =
         std::any_of(groups_.begin(), groups_.end(), [](const VoiceGroup &g) { return !g.items.isEmpty(); });
     if (!anything)
-        say(QStringLiteral("The list of what the voices say was not found beside the content, in %1").arg(m.AppPath),
+        say(QStringLiteral("The list of what the voices say was not found beside the content, in %1: the folder "
+                           "said/ is missing. Copy said/ with Data/, Pictures/ and Sounds/, or make the content "
+                           "again (make).")
+                .arg(m.AppPath),
             true);
     else if (inputs->count() == 0)
         say(QStringLiteral("No microphone was found: the voices can be played, not recorded."), true);

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -6,6 +7,7 @@
 #include "support/harness.h"
 #include "topics/catalogue.h"
 #include "topics/getwords.h"
+#include "voices/saidlist.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -14,6 +16,7 @@ class TestPack : public QObject {
     Q_OBJECT
 private slots:
     void everyTopicLoadsWithItsPicturesAndVoices();
+    void aCopiedFolderKeepsWhatTheVoicesSay();
 };
 
 void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
@@ -57,6 +60,28 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
         QCOMPARE(sound.played.size(), 1);
         clock.advance(m.SoundDelay(m.TopicCode + QLatin1Char('/') + m.TopicCode + QStringLiteral("0.wav"), 45));
         QVERIFY(m.InputReady);
+    }
+}
+
+// A content folder copied as the README lays it out (its four visible folders)
+// gives the teachers' window every topic's items, each file inside the copy.
+void TestPack::aCopiedFolderKeepsWhatTheVoicesSay() {
+    const QString pack = qEnvironmentVariable("LIRABEL_PACK_DIR");
+    QTemporaryDir copy;
+    QStringList args{QStringLiteral("-r")};
+    for (const char *folder : {"Data", "Pictures", "Sounds", "said"})
+        args << pack + QLatin1Char('/') + QLatin1String(folder);
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), args << copy.path()), 0);
+
+    QStringList refused;
+    const QList<VoiceGroup> groups = readVoiceGroups(saidListsFolder(copy.path()), &refused);
+    QCOMPARE(refused, QStringList());
+    QCOMPARE(groups.size(), qsizetype(TopicCount + 1));
+    for (const VoiceGroup &g : groups) {
+        QVERIFY2(g.items.size() >= 7, qPrintable(g.title));
+        for (const VoiceItem &item : g.items)
+            for (const QString &name : item.names)
+                QVERIFY2(QFileInfo(copy.path() + QStringLiteral("/Sounds/") + name).isFile(), qPrintable(name));
     }
 }
 
