@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
+#include <vector>
 
 #include "app/commandline.h"
 #include "app/mainform.h"
@@ -19,10 +20,12 @@ int main(int argc, char **argv) {
     // --help, --version and a refused folder need no display.
     lirabel::StartOptions options;
     QString programFolder;
+    QStringList arguments;
     {
         QCoreApplication reader(argc, argv);
         programFolder = QCoreApplication::applicationDirPath();
-        options = lirabel::readCommandLine(reader.arguments(), programFolder);
+        arguments = reader.arguments();
+        options = lirabel::readCommandLine(arguments, programFolder);
     }
     if (options.exitCode >= 0) {
         std::fputs(qPrintable(options.output), stdout);
@@ -31,7 +34,18 @@ int main(int argc, char **argv) {
         return options.exitCode;
     }
 
-    QApplication app(argc, argv);
+    // On a Wayland desktop with XWayland the side windows need X to be placed.
+    const lirabel::WindowSystemChoice windowSystem = lirabel::chooseWindowSystem(arguments);
+    if (!windowSystem.warning.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(windowSystem.warning));
+    std::vector<char *> qtArguments(argv, argv + argc);
+    char platformFlag[] = "-platform";
+    QByteArray platform = windowSystem.platform.toLocal8Bit();
+    if (!platform.isEmpty())
+        qtArguments.insert(qtArguments.end(), {platformFlag, platform.data()});
+    qtArguments.push_back(nullptr);
+    int qtArgumentCount = int(qtArguments.size()) - 1;
+    QApplication app(qtArgumentCount, qtArguments.data());
     app.setApplicationName(QStringLiteral("lirabel"));
     lirabel::installFontSubstitutes();
     if (options.isSet(QStringLiteral("voices")))

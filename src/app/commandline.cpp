@@ -23,6 +23,8 @@ const OptionRow Options[] = {
      "it in that voice."},
     // For the package's tests: loads the topic, plays its first word and exits.
     {"try-topic", "CODE", "", true},
+    // Qt's own choice of window system, as every Qt program takes it.
+    {"platform", "NAME", "", true},
 };
 
 QString folderOf(const QString &base, const QString &relative) {
@@ -77,6 +79,8 @@ QString findGuide(const QString &contentFolder, const QString &programFolder) {
 StartOptions readCommandLine(const QStringList &arguments, const QString &programFolder) {
     StartOptions result;
     QCommandLineParser parser;
+    // -platform, as Qt spells it; -h and -v stay what they are.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Lirabel: French words for children who cannot read yet, with pictures and voices."));
     // Not addHelpOption(): its --help-all would offer Qt's own options, which

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -112,6 +113,32 @@ QString findContentFile(const QString &folder, const QString &name, QString *why
     }
     current.chop(1);
     return inside(current);
+}
+
+WindowSystemChoice chooseWindowSystem(const QHash<QString, QString> &environment, const QStringList &arguments) {
+    const auto set = [&](const char *name) { return !environment.value(QLatin1String(name)).isEmpty(); };
+    const bool chosen = set("QT_QPA_PLATFORM") || std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
+                            return a == QLatin1String("-platform") || a == QLatin1String("--platform");
+                        });
+    const bool wayland =
+        set("WAYLAND_DISPLAY") ||
+        environment.value(QStringLiteral("XDG_SESSION_TYPE")).compare(QLatin1String("wayland"), Qt::CaseInsensitive) ==
+            0;
+    if (chosen || !wayland)
+        return {};
+    if (set("DISPLAY"))
+        return {QStringLiteral("xcb"), {}};
+    return {{},
+            QStringLiteral("lirabel: no X server (XWayland) was found beside this Wayland desktop: the picture menu, "
+                           "the recorder and the dialogs cannot be placed beside the main window")};
+}
+
+WindowSystemChoice chooseWindowSystem(const QStringList &arguments) {
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QHash<QString, QString> environment;
+    for (const QString &name : system.keys())
+        environment.insert(name, system.value(name));
+    return chooseWindowSystem(environment, arguments);
 }
 
 } // namespace lirabel

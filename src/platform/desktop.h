@@ -3,8 +3,10 @@
 // folder, the always-on-top band, opening a web address, twips, and content files
 // found whatever the case of their names.
 
+#include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -46,5 +48,19 @@ void installFontSubstitutes();
 // nothing is there, when the name is absolute or climbs with "..", or when what
 // it finds lies outside folder through a link; why then says which.
 QString findContentFile(const QString &folder, const QString &name, QString *why = nullptr);
+
+// Which window system to run on. On a Wayland desktop a window cannot place
+// itself, and the picture menu, the recorder and the dialogs stand beside or over
+// the main window: where an X server is reachable too (XWayland), the X one is
+// asked for, unless the user chose one (QT_QPA_PLATFORM, or -platform among the
+// arguments). Without one the program runs on Wayland, and `warning` says once why
+// the side windows land where the desktop puts them.
+struct WindowSystemChoice {
+    QString platform; // for QApplication's -platform; empty: Qt's own choice
+    QString warning;  // one line for standard error, or empty
+};
+WindowSystemChoice chooseWindowSystem(const QHash<QString, QString> &environment, const QStringList &arguments);
+// The same for this process's environment.
+WindowSystemChoice chooseWindowSystem(const QStringList &arguments);
 
 } // namespace lirabel

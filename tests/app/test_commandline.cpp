@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/commandline.h"
+#include "platform/desktop.h"
 
 using namespace lirabel;
 
@@ -56,6 +57,8 @@ private slots:
     void refusals();
     void helpAndVersion();
     void contentOption();
+    void windowSystem_data();
+    void windowSystem();
 };
 
 // A program in <root>/bin, the installed content in <root>/share/lirabel.
@@ -174,4 +177,49 @@ void TestCommandLine::contentOption() {
 }
 
 QTEST_MAIN(TestCommandLine)
+// Environment variables as "NAME=value" and the arguments; what is asked of Qt
+// and whether a warning is said.
+void TestCommandLine::windowSystem_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("warns");
+    const QString wl = QStringLiteral("WAYLAND_DISPLAY=wayland-0"), x = QStringLiteral("DISPLAY=:0"),
+                  session = QStringLiteral("XDG_SESSION_TYPE=wayland");
+    QTest::newRow("X11 desktop") << QStringList{x, QStringLiteral("XDG_SESSION_TYPE=x11")} << QStringList() << ""
+                                 << false;
+    QTest::newRow("Wayland with XWayland") << QStringList{wl, x, session} << QStringList() << "xcb" << false;
+    QTest::newRow("session type only, with X") << QStringList{x, session} << QStringList() << "xcb" << false;
+    QTest::newRow("session type in capitals")
+        << QStringList{x, QStringLiteral("XDG_SESSION_TYPE=Wayland")} << QStringList() << "xcb" << false;
+    QTest::newRow("socket only, with X") << QStringList{wl, x} << QStringList() << "xcb" << false;
+    QTest::newRow("Wayland without X") << QStringList{wl, session} << QStringList() << "" << true;
+    QTest::newRow("DISPLAY set but empty")
+        << QStringList{wl, QStringLiteral("DISPLAY=")} << QStringList() << "" << true;
+    QTest::newRow("QT_QPA_PLATFORM chosen")
+        << QStringList{wl, x, QStringLiteral("QT_QPA_PLATFORM=wayland")} << QStringList() << "" << false;
+    QTest::newRow("QT_QPA_PLATFORM chosen, no X")
+        << QStringList{wl, QStringLiteral("QT_QPA_PLATFORM=wayland")} << QStringList() << "" << false;
+    QTest::newRow("-platform given") << QStringList{wl, x}
+                                     << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")} << ""
+                                     << false;
+    QTest::newRow("--platform given") << QStringList{wl, x}
+                                      << QStringList{QStringLiteral("--platform"), QStringLiteral("wayland")} << ""
+                                      << false;
+    QTest::newRow("no desktop at all") << QStringList() << QStringList() << "" << false;
+}
+
+void TestCommandLine::windowSystem() {
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(bool, warns);
+    QHash<QString, QString> env;
+    for (const QString &e : environment)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    const WindowSystemChoice choice = chooseWindowSystem(env, QStringList{QStringLiteral("lirabel")} + arguments);
+    QCOMPARE(choice.platform, platform);
+    QCOMPARE(!choice.warning.isEmpty(), warns);
+}
+
 #include "test_commandline.moc"
