@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     if (const QString guide = lirabel::findGuide(options.contentFolder, programFolder); !guide.isEmpty())
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::PulseAudioDevice>(); };
-    m.Voices.setRoot(lirabel::voicesFolder());
+    m.Voices.setRoot(lirabel::voicesFolder(), lirabel::schoolVoicesFolders());
     // A take the voices window was killed in the middle of saving goes back to the
     // one before, whole, before any of it is played.
     lirabel::recoverInterruptedTake(m.Voices.root());

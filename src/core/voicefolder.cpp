@@ -7,19 +7,27 @@
 
 namespace lirabel {
 
-void VoiceFolder::setRoot(const QString &root) {
-    root_ = root.isEmpty() || root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    forgetAll();
+void VoiceFolder::setRoot(const QString &root, const QStringList &schoolRoots) {
+    const auto folder = [](const QString &r) {
+        return r.isEmpty() || r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
+    };
+    sources_.assign(1, Source{folder(root), {}, {}, false});
+    for (const QString &r : schoolRoots)
+        if (!r.isEmpty() && folder(r) != sources_.front().root)
+            sources_.push_back(Source{folder(r), {}, {}, false});
 }
 
 void VoiceFolder::forget(const QString &folder) {
-    listings_.remove(folder.toLower());
+    for (Source &s : sources_)
+        s.listings.remove(folder.toLower());
 }
 
 void VoiceFolder::forgetAll() {
-    listings_.clear();
-    subfolders_.clear();
-    subfoldersRead_ = false;
+    for (Source &s : sources_) {
+        s.listings.clear();
+        s.subfolders.clear();
+        s.subfoldersRead = false;
+    }
 }
 
 QStringList VoiceFolder::readFolder(const QString &path, bool folders) {
@@ -27,27 +35,27 @@ QStringList VoiceFolder::readFolder(const QString &path, bool folders) {
     return QDir(path).entryList(folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::Hidden);
 }
 
-VoiceFolder::Listing &VoiceFolder::listing(const QString &folder) {
+VoiceFolder::Listing &VoiceFolder::listing(Source &source, const QString &folder) {
     const QString key = folder.toLower();
-    auto it = listings_.find(key);
-    if (it != listings_.end())
+    auto it = source.listings.find(key);
+    if (it != source.listings.end())
         return *it;
     Listing l;
-    QString path = root_ + folder;
+    QString path = source.root + folder;
     if (!folder.isEmpty())
         path += QLatin1Char('/');
     QStringList names = readFolder(path, false);
     if (names.isEmpty() && !folder.isEmpty()) {
         // Not there as written: perhaps under another case. The top's folders are
         // read once for that.
-        if (!subfoldersRead_) {
-            subfoldersRead_ = true;
-            for (const QString &d : readFolder(root_, true))
-                subfolders_.insert(d.toLower(), d);
+        if (!source.subfoldersRead) {
+            source.subfoldersRead = true;
+            for (const QString &d : readFolder(source.root, true))
+                source.subfolders.insert(d.toLower(), d);
         }
-        const auto d = subfolders_.constFind(key);
-        if (d != subfolders_.constEnd() && *d != folder) {
-            path = root_ + *d + QLatin1Char('/');
+        const auto d = source.subfolders.constFind(key);
+        if (d != source.subfolders.constEnd() && *d != folder) {
+            path = source.root + *d + QLatin1Char('/');
             names = readFolder(path, false);
         }
     }
@@ -57,18 +65,29 @@ VoiceFolder::Listing &VoiceFolder::listing(const QString &folder) {
         l.exact.insert(n);
         l.files.insert(n.toLower(), n);
     }
-    return *listings_.insert(key, l);
+    return *source.listings.insert(key, l);
 }
 
 QString VoiceFolder::find(const QString &name) {
+    for (Source &s : sources_)
+        if (QString path = findIn(s, name); !path.isEmpty())
+            return path;
+    return {};
+}
+
+QString VoiceFolder::findMine(const QString &name) {
+    return findIn(sources_.front(), name);
+}
+
+QString VoiceFolder::findIn(Source &source, const QString &name) {
     // Names come from content made elsewhere (its said lists): one that climbs or
     // is absolute is not looked for.
-    if (root_.isEmpty() || !isSafeRelativeName(name))
+    if (source.root.isEmpty() || !isSafeRelativeName(name))
         return {};
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : name.left(slash);
     const QString file = name.mid(slash + 1);
-    Listing &l = listing(folder);
+    Listing &l = listing(source, folder);
     if (l.files.isEmpty())
         return {};
     // The name as written first, then one that differs only in case.
@@ -83,7 +102,7 @@ QString VoiceFolder::find(const QString &name) {
     auto verdict = l.usable.find(onDisk);
     // A link in the voices folder that leads out of it is not followed.
     if (verdict == l.usable.end())
-        verdict = l.usable.insert(onDisk, staysInside(root_, path) && detail::soundFileUsable(path));
+        verdict = l.usable.insert(onDisk, staysInside(source.root, path) && detail::soundFileUsable(path));
     return *verdict ? path : QString();
 }
 

@@ -7,19 +7,26 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace lirabel {
 
 class VoiceFolder {
 public:
-    // root: the voices folder; empty for none.
-    void setRoot(const QString &root);
-    const QString &root() const { return root_; }
+    // root: the teacher's own voices folder; empty for none. The school's folders
+    // (an administrator's recordings for every account) are looked in after it, in
+    // their order; they are only read.
+    void setRoot(const QString &root, const QStringList &schoolRoots = {});
+    const QString &root() const { return sources_.front().root; }
 
-    // The teacher's recording for a name relative to Sounds/ ("Pets/Pets0.wav",
-    // "gen101.wav"), found as written or without regard to case, when it can be
-    // played whole; otherwise an empty string.
+    // The recording for a name relative to Sounds/ ("Pets/Pets0.wav",
+    // "gen101.wav"), the teacher's own first, then the school's, found as written
+    // or without regard to case, when it can be played whole; otherwise an empty
+    // string.
     QString find(const QString &name);
+    // The same in the teacher's own folder only.
+    QString findMine(const QString &name);
 
     // The listing of one folder ("Pets", "Menu"; "" for the top) is read again
     // when next used: a topic was loaded, or a recording was made or removed.
@@ -36,13 +43,18 @@ private:
         QHash<QString, QString> files; // lower-case name -> a name as on disk
         QHash<QString, bool> usable;   // name as on disk -> decodes whole
     };
-    Listing &listing(const QString &folder);
+    // One voices folder and what was read of it.
+    struct Source {
+        QString root;                       // ending in '/'; empty for none
+        QHash<QString, Listing> listings;   // by lower-case folder
+        QHash<QString, QString> subfolders; // the top's folders: lower-case -> as on disk
+        bool subfoldersRead = false;
+    };
+    Listing &listing(Source &source, const QString &folder);
+    QString findIn(Source &source, const QString &name);
     QStringList readFolder(const QString &path, bool folders);
 
-    QString root_;
-    QHash<QString, Listing> listings_;   // by lower-case folder
-    QHash<QString, QString> subfolders_; // the top's folders: lower-case -> as on disk
-    bool subfoldersRead_ = false;
+    std::vector<Source> sources_ = std::vector<Source>(1); // the teacher's first
     int reads_ = 0;
 };
 

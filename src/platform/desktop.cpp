@@ -35,6 +35,23 @@ QString voicesFolder() {
     return base + QStringLiteral("/lirabel/voices");
 }
 
+QStringList schoolVoicesFolders(const QString &xdgDataDirs) {
+    const QString dirs = xdgDataDirs.isEmpty() ? QStringLiteral("/usr/local/share/:/usr/share/") : xdgDataDirs;
+    QStringList out;
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(dir))
+            continue;
+        const QString folder = QDir::cleanPath(dir + QStringLiteral("/lirabel/voices"));
+        if (!out.contains(folder))
+            out << folder;
+    }
+    return out;
+}
+
+QStringList schoolVoicesFolders() {
+    return schoolVoicesFolders(qEnvironmentVariable("XDG_DATA_DIRS"));
+}
+
 void SetTopmost(QWidget *window, bool on) {
     if (!window)
         return;

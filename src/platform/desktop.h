@@ -29,6 +29,13 @@ QString settingsFolder();
 // teacher's own recordings, named as under Sounds/. Not created here.
 QString voicesFolder();
 
+// lirabel/voices under each folder of $XDG_DATA_DIRS (by default /usr/local/share,
+// then /usr/share), in that order: a school's recordings, installed once for every
+// account, heard where the teacher has none of her own. Relative entries are
+// skipped, as the XDG rules say.
+QStringList schoolVoicesFolders(const QString &xdgDataDirs);
+QStringList schoolVoicesFolders();
+
 // Puts the window into the always-on-top band or takes it out, keeping its place
 // and size.
 void SetTopmost(QWidget *window, bool on);

@@ -212,7 +212,15 @@ bool VoicesWindow::hasMine(const VoiceItem &it) const {
     // Every file that says the item: with one missing, some page would still
     // speak in the bundled voice.
     return !it.names.isEmpty() && std::all_of(it.names.begin(), it.names.end(),
-                                              [this](const QString &n) { return !m.Voices.find(n).isEmpty(); });
+                                              [this](const QString &n) { return !m.Voices.findMine(n).isEmpty(); });
+}
+
+bool VoicesWindow::hasSchools(const VoiceItem &it) const {
+    return !it.names.isEmpty() && !hasMine(it) &&
+           std::all_of(it.names.begin(), it.names.end(), [this](const QString &n) {
+               const QString found = m.Voices.find(n);
+               return !found.isEmpty() && found != m.Voices.findMine(n);
+           });
 }
 
 int VoicesWindow::mineCount(int group) const {
@@ -237,8 +245,11 @@ void VoicesWindow::refreshItem(int i) {
     if (!row || g < 0)
         return;
     const VoiceItem &it = groups_[g].items[i];
-    const bool mine = hasMine(it);
-    row->setText((mine ? QStringLiteral("\u25CF  ") : QStringLiteral("\u25CB  ")) + it.text);
+    // What the pupils hear: the teacher's voice, the school's, or the bundled one.
+    const bool mine = hasMine(it), schools = !mine && hasSchools(it);
+    row->setText(mine      ? QStringLiteral("\u25CF  ") + it.text
+                 : schools ? QStringLiteral("\u25D0  ") + it.text + QStringLiteral("   (the school's voice)")
+                           : QStringLiteral("\u25CB  ") + it.text);
     row->setForeground(mine ? Mine : QColor(Qt::black));
     QFont f = itemList->font();
     f.setBold(mine);
@@ -282,7 +293,7 @@ void VoicesWindow::playMine() {
     if (!it || recording_)
         return;
     for (const QString &n : it->names)
-        if (const QString path = m.Voices.find(n); !path.isEmpty()) {
+        if (const QString path = m.Voices.findMine(n); !path.isEmpty()) {
             m.services.sound.play(path);
             return;
         }
@@ -292,6 +303,8 @@ void VoicesWindow::playCurrent() {
     const VoiceItem *it = item();
     if (it && hasMine(*it))
         playMine();
+    else if (it && hasSchools(*it) && !recording_)
+        m.services.sound.play(m.Voices.find(it->names.first()));
     else
         playBundled();
 }
@@ -313,7 +326,9 @@ void VoicesWindow::removeMine() {
         say(QStringLiteral("\u201C%1\u201D could not be removed: %2.").arg(it->text, why), true);
         return;
     }
-    say(QStringLiteral("\u201C%1\u201D is back to the bundled voice.").arg(it->text), false);
+    say(hasSchools(*it) ? QStringLiteral("\u201C%1\u201D is back to the school's voice.").arg(it->text)
+                        : QStringLiteral("\u201C%1\u201D is back to the bundled voice.").arg(it->text),
+        false);
 }
 
 void VoicesWindow::recordOrStop() {
@@ -477,7 +492,7 @@ int runVoicesWindow(QApplication &app, const QString &contentFolder) {
     StdRandom random;
     SharedState m({clock, sound, random},
                   contentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : contentFolder, settingsFolder());
-    m.Voices.setRoot(voicesFolder());
+    m.Voices.setRoot(voicesFolder(), schoolVoicesFolders());
     QStringList refused;
     VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath), &refused), std::make_unique<PulseAudioDevice>());
     w.reportRefused(refused);

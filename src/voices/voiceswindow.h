@@ -50,13 +50,16 @@ public:
 
     // Whether an item has the teacher's voice, and how many of a group's do.
     bool hasMine(const VoiceItem &item) const;
+    // Whether the pupils hear the school's recording of the item (every file of it
+    // in the school's voices folders, and not the teacher's own).
+    bool hasSchools(const VoiceItem &item) const;
     int mineCount(int group) const;
 
     // The buttons' and keys' actions on the current item.
     void recordOrStop();
     void playBundled();
     void playMine();
-    // Enter: the teacher's voice when there is one, else the bundled one.
+    // Enter: what the pupils hear: the teacher's voice, the school's, or the bundled one.
     void playCurrent();
     void removeMine();
     // Said-list lines readVoiceGroups left out (names leading outside the content,

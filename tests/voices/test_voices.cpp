@@ -12,6 +12,7 @@
 
 #include "activities/words.h"
 #include "app/mainform.h"
+#include "platform/desktop.h"
 #include "platform/loudness.h"
 #include "support/harness.h"
 #include "voices/saidlist.h"
@@ -128,6 +129,9 @@ private slots:
     void badTakesAreRefusedAndNothingIsWritten();
     void keysMoveThroughItemsAndTopics();
     void aReceivedFolderCannotReachOutside();
+    void schoolFoldersComeFromTheDataDirs_data();
+    void schoolFoldersComeFromTheDataDirs();
+    void theSchoolsVoiceIsHeardWhereTheTeacherHasNone();
 };
 
 void TestVoices::soundsAreLookedUpInTheVoicesFirst_data() {
@@ -457,6 +461,76 @@ void TestVoices::aReceivedFolderCannotReachOutside() {
     // The link itself is still there and led nowhere new; nothing else was made.
     QVERIFY(QFileInfo(root + QStringLiteral("/Pets")).isSymLink());
     QCOMPARE(QDir(root).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestVoices::schoolFoldersComeFromTheDataDirs_data() {
+    QTest::addColumn<QString>("dirs");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("unset: the XDG defaults")
+        << ""
+        << QStringList{QStringLiteral("/usr/local/share/lirabel/voices"), QStringLiteral("/usr/share/lirabel/voices")};
+    QTest::newRow("in order, trailing slash")
+        << "/opt/school/:/usr/share"
+        << QStringList{QStringLiteral("/opt/school/lirabel/voices"), QStringLiteral("/usr/share/lirabel/voices")};
+    QTest::newRow("relative and empty entries skipped")
+        << "share::/srv/x" << QStringList{QStringLiteral("/srv/x/lirabel/voices")};
+    QTest::newRow("the same folder once") << "/srv/x:/srv/x/" << QStringList{QStringLiteral("/srv/x/lirabel/voices")};
+}
+
+void TestVoices::schoolFoldersComeFromTheDataDirs() {
+    QFETCH(QString, dirs);
+    QFETCH(QStringList, folders);
+    QCOMPARE(schoolVoicesFolders(dirs), folders);
+}
+
+// An administrator's recording for every account is heard where the teacher has
+// none of her own; the window shows whose voice the pupils hear; her own take
+// comes first, and Remove takes away only hers.
+void TestVoices::theSchoolsVoiceIsHeardWhereTheTeacherHasNone() {
+    QTemporaryDir mine, school;
+    const QByteArray schools = toneWav(0.6);
+    writeVoice(school.path(), QStringLiteral("Pets/Pets4.wav"), schools);
+    Harness h;
+    h.writeSound(QStringLiteral("Pets/Pets4.wav"), 45 * 800);
+    h.writeFile(QStringLiteral("said/topic-Pets.txt"), "Sounds/Pets/Pets4.wav\tun cochon d'Inde\n");
+    h.audio.inputs = {QStringLiteral("Microphone")};
+    h.audio.signal = tone(0.5, 1.5, 4000, true);
+    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    m.Voices.setRoot(mine.path(), {school.path()});
+    const QString schoolFile = school.path() + QStringLiteral("/Pets/Pets4.wav");
+    const auto heardOnThePage = [&] {
+        h.sound.played.clear();
+        h.clock.advance(3000);
+        m.PlaySoundFile(QStringLiteral("Pets/Pets4.wav"));
+        return h.sound.played.value(0);
+    };
+    QCOMPARE(heardOnThePage(), schoolFile);
+
+    VoicesWindow w(m, readVoiceGroups(saidListsFolder(h.appFolder())),
+                   std::make_unique<ScriptedAudioDevice>(h.clock, h.audio));
+    w.show();
+    QVERIFY2(w.itemList->item(0)->text().startsWith(QStringLiteral("\u25D0  un cochon d'Inde")),
+             qPrintable(w.itemList->item(0)->text()));
+    QVERIFY(w.itemList->item(0)->text().contains(QLatin1String("the school's voice")));
+    QVERIFY(!w.removeButton->isEnabled());
+    QVERIFY(!w.playMineButton->isEnabled());
+    h.sound.played.clear();
+    w.playCurrent();
+    QCOMPARE(h.sound.played, QStringList{schoolFile});
+
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    h.clock.advance(2500);
+    QTest::keyClick(w.itemList, Qt::Key_Space);
+    QVERIFY2(w.itemList->item(0)->text().startsWith(QStringLiteral("\u25CF  ")), qPrintable(w.status->text()));
+    QVERIFY(heardOnThePage().startsWith(mine.path()));
+
+    w.removeMine();
+    QCOMPARE(w.status->text(), QStringLiteral("\u201Cun cochon d'Inde\u201D is back to the school's voice."));
+    QVERIFY(w.itemList->item(0)->text().startsWith(QStringLiteral("\u25D0  ")));
+    QCOMPARE(heardOnThePage(), schoolFile);
+    QFile kept(schoolFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), schools);
 }
 
 QTEST_MAIN(TestVoices)
