@@ -121,6 +121,8 @@ QStringList about() {
         QString(),
         QStringLiteral("Lirabel, version %1: French words for children who cannot read yet.")
             .arg(QLatin1String(LIRABEL_VERSION)),
+        QStringLiteral("It is free software under the GNU General Public License, version 3 or any"),
+        QStringLiteral("later version: you may share and change it; it comes with no warranty."),
         QString(),
         QStringLiteral("Voices: espeak-ng, French voice (GNU General Public License, version 3)."),
         QStringLiteral("Pictures: drawn with the Noto Color Emoji font, (c) Google (SIL Open Font"),

@@ -99,6 +99,7 @@ void TestHelp::everyPageIsPrintable() {
         QVERIFY(help.PageText->sizeHint().height() <= help.ComNext->y());
     }
     QVERIFY(helpPageText(2).contains(QStringLiteral("\"Trouve un chat.\"")));
+    QVERIFY(helpPageText(5).contains(QStringLiteral("GNU General Public License, version 3 or any\nlater version")));
 }
 
 void TestHelp::aPendingQuestionComesAfterClose() {

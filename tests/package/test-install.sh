@@ -36,6 +36,8 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon"
 done
 gzip -t "$usr/share/man/man6/lirabel.6.gz" || fail "man page"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metainfo names no licence"
+grep -q '^License: GPL-3.0-or-later' "$usr/share/doc/lirabel/copyright" 2>/dev/null || fail "no copyright file"
 
 # Every file of the pack is installed with the same bytes (diff follows the links).
 for folder in Data Pictures Sounds; do

@@ -28,6 +28,10 @@ deb=$(ls "$work"/out/lirabel_*.deb)
 echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"
 grep -E "^(CPack|--).*(Installed-Size|generated)" "$work/cpack.log"
 
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+echo "Maintainer: $maintainer"
+grep -q 'example\.' <<<"$maintainer" && fail "a placeholder address as the maintainer"
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "a Homepage field, with no site"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for p in fonts-noto-color-emoji fonts-comic-neue fonts-liberation2 fonts-dejavu-core qt6-qpa-plugins \
