@@ -113,6 +113,56 @@ private slots:
         pactl({QStringLiteral("unload-module"), module});
     }
 
+    // A teacher's take copied by an administrator into a school's voices folder is
+    // heard on another account that has no take of its own, and no bundled sound
+    // either: the 440 Hz of the microphone on the null sink's monitor.
+    void aSchoolsTakeIsHeardOnAnotherAccount() {
+        const QString module = loadSineMicrophone();
+        QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+        Teacher t;
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        QTest::qWait(1000);
+        QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        QVERIFY2(t.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(t.w->status->text()));
+        pactl({QStringLiteral("unload-module"), module});
+
+        QTemporaryDir school, pupilsApp, pupilsSettings, pupilsVoices;
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"),
+                                   {QStringLiteral("-r"), t.voices.path() + QStringLiteral("/Pets"), school.path()}),
+                 0);
+        QtClock clock;
+        PcmSoundPlayer player;
+        StdRandom random;
+        SharedState pupil({clock, player, random}, pupilsApp.path(), pupilsSettings.path());
+        pupil.Voices.setRoot(pupilsVoices.path(), {school.path()});
+        pulsetools::SinkListener sink;
+        QVERIFY(sink.start());
+        QTest::qWait(200);
+        pupil.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
+        QVERIFY(waitFor([&player] { return player.isPlaying(); }, 2000));
+        QVERIFY(waitFor([&player] { return !player.isPlaying(); }, 5000));
+        const QList<qint16> heard = sink.stop();
+        QList<qint16> left;
+        for (qsizetype i = 0; i < heard.size(); i += 2)
+            left.append(heard[i]);
+        const double seconds = soundSeconds(left, 1, 44100, 1000);
+        // Its pitch: zero crossings between the first and the last loud sample.
+        int crossings = 0, first = -1, last = -1;
+        for (qsizetype i = 1; i < left.size(); ++i)
+            if (std::abs(left[i]) > 1000) {
+                last = int(i);
+                if (first < 0)
+                    first = int(i);
+            }
+        for (qsizetype i = std::max(first, 1); i <= last; ++i)
+            if ((left[i - 1] < 0) != (left[i] < 0))
+                ++crossings;
+        const double hz = last > first ? crossings / 2.0 / (double(last - first) / 44100) : 0;
+        qInfo("heard the school's take on another account: %.2f s at %.0f Hz", seconds, hz);
+        QVERIFY2(seconds >= 0.9, qPrintable(QString::number(seconds)));
+        QVERIFY2(std::abs(hz - 440) < 15, qPrintable(QString::number(hz)));
+    }
+
     void aTakeLeftRunningStopsAtItsLimit() {
         const QString module = loadSineMicrophone();
         QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
