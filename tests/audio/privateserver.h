@@ -23,8 +23,18 @@ public:
     }
     ~PrivateServer() { stop(SIGTERM); }
 
-    // Up, with the sine microphone loaded.
+    // Up, with the sine microphone loaded and the null sink kept ticking like a
+    // sound card (see with-pulseaudio.sh).
     bool start() {
+        if (!startIdle())
+            return false;
+        monitor_.setStandardOutputFile(QProcess::nullDevice());
+        monitor_.start("parec", {"--device=null.monitor", "--latency-msec=20", "--raw"});
+        return monitor_.waitForStarted(5000) && !loadSineMicrophone().isEmpty();
+    }
+
+    // Up with nothing reading the null sink, which idles as an unused card does.
+    bool startIdle() {
         QDir().mkpath(folder_ + "/runtime/pulse");
         QDir().mkpath(folder_ + "/home");
         QFile::setPermissions(folder_ + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -49,12 +59,7 @@ public:
                         info.exitCode() == 0);
             },
             10000);
-        if (!ready || server_.state() != QProcess::Running)
-            return false;
-        // Keeps the null sink ticking like a sound card (see with-pulseaudio.sh).
-        monitor_.setStandardOutputFile(QProcess::nullDevice());
-        monitor_.start("parec", {"--device=null.monitor", "--latency-msec=20", "--raw"});
-        return monitor_.waitForStarted(5000) && !loadSineMicrophone().isEmpty();
+        return ready && server_.state() == QProcess::Running;
     }
 
     // SIGKILL is a crash; SIGTERM an orderly end, which closes the clients first.

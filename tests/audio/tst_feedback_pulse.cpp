@@ -57,38 +57,6 @@ public:
     QList<std::pair<Steady::time_point, QString>> played;
 };
 
-// A private server with a null sink and nothing that keeps it ticking.
-class IdleSinkServer {
-public:
-    explicit IdleSinkServer(const QString &folder) : folder_(folder) {
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(folder_ + "/native"));
-    }
-    ~IdleSinkServer() {
-        server_.terminate();
-        if (!server_.waitForFinished(5000))
-            server_.kill();
-    }
-    bool start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", folder_);
-        server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start("pulseaudio",
-                      {"-n", "--daemonize=no", "--system=false", "--use-pid-file=false", "--exit-idle-time=-1",
-                       "--disallow-exit", "--log-target=stderr", "--log-level=error",
-                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native",
-                       "--load=module-null-sink sink_name=null", "--load=module-always-sink"});
-        return server_.waitForStarted(5000) &&
-               waitFor([this] { return server_.state() != QProcess::Running || !pactl({"info"}).isEmpty(); }, 10000) &&
-               server_.state() == QProcess::Running;
-    }
-
-private:
-    QString folder_;
-    QProcess server_;
-};
-
 // What the null sink plays, each sample placed in time: the recorder hands its
 // bytes on in blocks as they are captured, so the earliest "arrival time minus the
 // length of all that came so far" is when the first sample was captured. It asks
@@ -118,6 +86,13 @@ public:
         for (qsizetype i = index(from); i < index(to); ++i)
             out.append(samples[i * kChannels]);
         return out;
+    }
+
+    // Whether what arrived reaches the moment t.
+    bool covers(Steady::time_point t) const {
+        return dated_ && firstSample_ + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(
+                                            double(bytes_.size()) / (2 * kChannels * kRate))) >=
+                             t;
     }
 
 private:
@@ -172,8 +147,8 @@ void TstFeedbackPulse::everyFeedbackIsHeardWhole() {
     if (pack.isEmpty() || !QFileInfo::exists(pack + QStringLiteral("/Sounds/Pets/Pets0.wav")))
         QSKIP("LIRABEL_PACK_DIR names no generated pack");
     QTemporaryDir folder, settings;
-    IdleSinkServer server(folder.path());
-    QVERIFY2(server.start(), "the private PulseAudio server did not start");
+    pulsetools::PrivateServer server(folder.path());
+    QVERIFY2(server.startIdle(), "the private PulseAudio server did not start");
     QtClock clock;
     NotedPlayer sound;
     StdRandom random;
@@ -206,9 +181,16 @@ void TstFeedbackPulse::everyFeedbackIsHeardWhole() {
             QVERIFY(!m.InputReady);
         }
     }
-    // The closing sound, heard out.
-    QTest::qWait(4000);
+    // The closing sound, heard out, and all that was played until then received
+    // (the recorder, at the server's own latency, gets it in large blocks).
+    QVERIFY(waitFor(
+        [&sound] {
+            return !sound.played.isEmpty() && sound.played.last().second.endsWith(QLatin1String("gen110.wav"));
+        },
+        10000));
+    QVERIFY(waitFor([&sound] { return !sound.isPlaying(); }, 5000));
     const Steady::time_point end = Steady::now();
+    QVERIFY(waitFor([&] { return recorder.covers(end); }, 5000));
     recorder.stop();
 
     int feedbacks = 0, wrongWords = 0;
