@@ -10,6 +10,9 @@ namespace lirabel::content {
 
 struct CheckReport {
     QStringList lines; // "<topic>: <file>: <fault>", warnings with "warning: " before the fault
+    // Per topic, how its word pictures look as a Puzzle series starts:
+    // "<topic> <words> <least difference of a pair> (<pair>) <least contrast with the covers> (<picture>)"
+    QStringList puzzleMeasures;
     int faults = 0;
     int warnings = 0;
     bool fit() const { return faults == 0; }

@@ -31,13 +31,13 @@ QImage drawRecipe(const Recipe &recipe, QSize size, EmojiFont &font);
 // A word picture (the Words page, Quiz, Puzzle and Memory): the subject fills
 // the box edge to edge on `background`, unless the recipe names its own.
 QImage drawWordPicture(const Recipe &recipe, QSize size, EmojiFont &font, QColor background);
-// A clock in a Puzzle-sized word picture: the face, and round it the badges
-// that repeat the time, one wholly inside every piece the Puzzle may uncover.
-struct ClockLayout {
+// A clock or a day in a Puzzle-sized word picture: the face, and round it the
+// badges that repeat it, one wholly inside every piece the Puzzle may uncover.
+struct BadgeLayout {
     QRectF face;
     QList<QRectF> badges;
 };
-ClockLayout puzzleClockLayout(QSize size);
+BadgeLayout puzzleBadgeLayout(QSize size);
 // The background of each word picture of a topic: all different, each far from
 // its subject's colour.
 QList<QColor> wordBackgrounds(const QList<Recipe> &pictures, EmojiFont &font);

@@ -228,13 +228,19 @@ int generate(const QString &sourceDir, const QString &outDir, int jobs) {
     return writeSheet() ? 0 : 1;
 }
 
-int check(const QString &folder, const QString &content, bool strict) {
+int check(const QString &folder, const QString &content, bool strict, bool puzzleMeasures) {
     // A damaged JPEG is one line of the report; the decoder's own complaints
     // would only repeat it.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
     const CheckReport report = isVoicesFolder(folder) ? checkVoicesFolder(folder, content) : checkFolder(folder);
     for (const QString &line : report.lines)
         out(line);
+    if (puzzleMeasures) {
+        out(QStringLiteral("As the Puzzle starts: topic, words, least difference of two pictures (pair), least "
+                           "contrast with the covers (picture)"));
+        for (const QString &line : report.puzzleMeasures)
+            out(line);
+    }
     const bool fit = report.fit() && !(strict && report.warnings > 0);
     out(QStringLiteral("%1: %2 fault(s), %3 warning(s): %4")
             .arg(folder)
@@ -305,15 +311,18 @@ int main(int argc, char **argv) {
     const QCommandLineOption sheetOpt(QStringLiteral("contact-sheet"),
                                       QStringLiteral("Write one PNG per topic into a folder."),
                                       QStringLiteral("folder"));
+    const QCommandLineOption measuresOpt(
+        QStringLiteral("puzzle-measures"),
+        QStringLiteral("With --check: print, per topic, how clearly its pictures differ as the Puzzle starts."));
     QCommandLineOption workerOpt(QStringLiteral("worker"), QStringLiteral("Make the units named on stdin."));
     workerOpt.setFlags(QCommandLineOption::HiddenFromHelp);
-    cli.addOptions({sourceOpt, outOpt, jobsOpt, checkOpt, againstOpt, strictOpt, sheetOpt, workerOpt});
+    cli.addOptions({sourceOpt, outOpt, jobsOpt, checkOpt, againstOpt, strictOpt, measuresOpt, sheetOpt, workerOpt});
     cli.process(app);
 
     const QString sourceDir = QDir::cleanPath(cli.value(sourceOpt));
     const QString outDir = QFileInfo(cli.value(outOpt)).absoluteFilePath();
     if (cli.isSet(checkOpt))
-        return check(cli.value(checkOpt), cli.value(againstOpt), cli.isSet(strictOpt));
+        return check(cli.value(checkOpt), cli.value(againstOpt), cli.isSet(strictOpt), cli.isSet(measuresOpt));
     if (cli.isSet(sheetOpt))
         return contactSheets(sourceDir, cli.value(sheetOpt));
     if (cli.isSet(workerOpt))

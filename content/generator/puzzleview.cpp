@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace lirabel::content {
 
@@ -35,6 +36,72 @@ QColor edgeBackground(const QImage &img, QSize pictureSize) {
             bestCount = it.value();
         }
     return QColor(((best >> 8) & 15) * 16 + 8, ((best >> 4) & 15) * 16 + 8, (best & 15) * 16 + 8);
+}
+
+QSize coarseSize(QSize size) {
+    return QSize(std::max(1, size.width() / Coarse), std::max(1, size.height() / Coarse));
+}
+
+QImage coarse(const QImage &img, QSize size) {
+    return img.copy(QRect(QPoint(), size))
+        .convertToFormat(QImage::Format_RGB32)
+        .scaled(coarseSize(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The cells of the coarse grid wholly inside a mask: the blur must not carry in
+// what lies under a piece that stays covered.
+std::vector<uchar> coarseCells(const QImage &mask, QSize size) {
+    const QSize small = coarseSize(size);
+    const QImage cm = mask.copy(QRect(QPoint(), size)).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::vector<uchar> cells(std::size_t(small.width() * small.height()), 0);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            cells[std::size_t(y * small.width() + x)] = cm.constScanLine(y)[x] >= 250;
+    return cells;
+}
+
+// The mean absolute difference of two coarse pictures' colours over the given
+// cells (every cell when there are none given).
+double meanCellDifference(const QImage &ca, const QImage &cb, const std::vector<uchar> &cells, QSize small) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const auto *la = reinterpret_cast<const QRgb *>(ca.constScanLine(y));
+        const auto *lb = reinterpret_cast<const QRgb *>(cb.constScanLine(y));
+        for (int x = 0; x < small.width(); ++x) {
+            if (!cells.empty() && !cells[std::size_t(y * small.width() + x)])
+                continue;
+            sum += (std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
+                    std::abs(qBlue(la[x]) - qBlue(lb[x]))) /
+                   3.0;
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+// CIE L*a*b* (D65) of an sRGB colour: its distance to another (CIE76) follows
+// how different two colours look far better than the channels do, which
+// matters among greens.
+struct Lab {
+    double l, a, b;
+};
+
+Lab toLab(QRgb c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(qRed(c)), g = linear(qGreen(c)), b = linear(qBlue(c));
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double deltaE(const Lab &p, const Lab &q) {
+    return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b);
 }
 
 } // namespace
@@ -73,35 +140,110 @@ QImage puzzleMask(int words, int piece) {
 
 double pictureDifference(const QImage &a, const QImage &b, const QImage &mask) {
     const QSize size = a.size().boundedTo(b.size());
-    const QSize small(std::max(1, size.width() / Coarse), std::max(1, size.height() / Coarse));
-    auto coarse = [&](const QImage &img) {
-        return img.copy(QRect(QPoint(), size))
-            .convertToFormat(QImage::Format_RGB32)
-            .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    const QImage ca = coarse(a), cb = coarse(b);
-    const QImage cm =
-        mask.isNull() ? QImage()
-                      : mask.copy(QRect(QPoint(), size)).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    double sum = 0, weight = 0;
-    for (int y = 0; y < small.height(); ++y) {
+    const QSize small = coarseSize(size);
+    const QImage ca = coarse(a, size), cb = coarse(b, size);
+    const std::vector<uchar> cells = mask.isNull() ? std::vector<uchar>() : coarseCells(mask, size);
+    return meanCellDifference(ca, cb, cells, small);
+}
+
+FirstStepMeasure::FirstStepMeasure(int words, int shown, int draws) : small_(coarseSize(puzzleBoxSize(words))) {
+    // Which pieces' rectangles hold each pixel of the box.
+    const QSize box = puzzleBoxSize(words);
+    std::vector<unsigned> holders(std::size_t(box.width() * box.height()), 0);
+    for (int j = 0; j < PuzzlePieces; ++j) {
+        const QRect r = puzzlePieceRect(j).intersected(QRect(QPoint(), box));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                holders[std::size_t(y * box.width() + x)] |= 1u << j;
+    }
+    std::vector<int> candidates;
+    for (int j = 0; j < PuzzlePieces; ++j)
+        if (puzzleMayUncover(j, words))
+            candidates.push_back(j);
+    shown = std::clamp(shown, 1, int(candidates.size()));
+    std::mt19937 rng(1);
+    for (int d = 0; d < draws; ++d) {
+        std::shuffle(candidates.begin(), candidates.end(), rng);
+        unsigned open = 0;
+        for (int k = 0; k < shown; ++k)
+            open |= 1u << candidates[std::size_t(k)];
+        // A covered piece's rectangle is larger than the piece: only a pixel
+        // inside an open piece's rectangle and outside every covered one's is
+        // sure to show, and a cell only when all its pixels are.
+        std::vector<int> cells;
+        for (int cy = 0; cy < small_.height(); ++cy)
+            for (int cx = 0; cx < small_.width(); ++cx) {
+                bool seen = true;
+                for (int y = cy * Coarse; seen && y < (cy + 1) * Coarse; ++y)
+                    for (int x = cx * Coarse; seen && x < (cx + 1) * Coarse; ++x) {
+                        const unsigned h = holders[std::size_t(y * box.width() + x)];
+                        seen = (h & open) && !(h & ~open);
+                    }
+                if (seen)
+                    cells.push_back(cy * small_.width() + cx);
+            }
+        masks_.push_back(std::move(cells));
+    }
+}
+
+double FirstStepMeasure::poorDraw(const std::function<double(const std::vector<int> &)> &measure) const {
+    std::vector<double> values;
+    values.reserve(masks_.size());
+    for (const auto &cells : masks_)
+        values.push_back(measure(cells));
+    if (values.empty())
+        return 0;
+    const auto tenth = values.begin() + std::ptrdiff_t(values.size() / 10);
+    std::nth_element(values.begin(), tenth, values.end());
+    return *tenth;
+}
+
+double FirstStepMeasure::difference(const QImage &boxA, const QImage &boxB) const {
+    const QSize size = boxA.size().boundedTo(boxB.size());
+    const QImage ca = coarse(boxA, size), cb = coarse(boxB, size);
+    std::vector<float> cell(std::size_t(small_.width() * small_.height()), 0);
+    for (int y = 0; y < small_.height() && y < ca.height(); ++y) {
         const auto *la = reinterpret_cast<const QRgb *>(ca.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(cb.constScanLine(y));
-        const uchar *lm = cm.isNull() ? nullptr : cm.constScanLine(y);
-        for (int x = 0; x < small.width(); ++x) {
-            // only cells wholly inside the mask: the blur must not carry in
-            // what lies under a piece that stays covered
-            const double w = lm ? (lm[x] >= 250 ? 1.0 : 0.0) : 1.0;
-            if (w == 0)
-                continue;
-            const double d = (std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
-                              std::abs(qBlue(la[x]) - qBlue(lb[x]))) /
-                             3.0;
-            sum += d * w;
-            weight += w;
-        }
+        for (int x = 0; x < small_.width() && x < ca.width(); ++x)
+            cell[std::size_t(y * small_.width() + x)] =
+                float(std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
+                      std::abs(qBlue(la[x]) - qBlue(lb[x]))) /
+                3.0f;
     }
-    return weight > 0 ? sum / weight : 0;
+    return poorDraw([&](const std::vector<int> &cells) {
+        double sum = 0;
+        for (int k : cells)
+            sum += cell[std::size_t(k)];
+        return cells.empty() ? 0.0 : sum / double(cells.size());
+    });
+}
+
+double coverDifference(QRgb colour) {
+    return deltaE(toLab(colour), toLab(CoverRgb));
+}
+
+double FirstStepMeasure::coverContrast(const QImage &box) const {
+    const QImage cb = coarse(box, box.size());
+    std::vector<float> cell(std::size_t(small_.width() * small_.height()), 0);
+    for (int y = 0; y < small_.height() && y < cb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(cb.constScanLine(y));
+        for (int x = 0; x < small_.width() && x < cb.width(); ++x)
+            cell[std::size_t(y * small_.width() + x)] = float(coverDifference(line[x]));
+    }
+    std::vector<float> seen;
+    return poorDraw([&](const std::vector<int> &cells) {
+        seen.clear();
+        for (int k : cells)
+            seen.push_back(cell[std::size_t(k)]);
+        if (seen.empty())
+            return 0.0;
+        // the median: a picture whose pieces mostly look like covers blends in
+        // whatever its other pieces show
+        const auto middle = seen.begin() + std::ptrdiff_t(seen.size() / 2);
+        std::nth_element(seen.begin(), middle, seen.end());
+        return double(*middle);
+    });
 }
 
 double contentShare(const QImage &boxPicture, const QImage &mask, QSize pictureSize) {

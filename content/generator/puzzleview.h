@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+#include <vector>
+
 #include "activities/jigsawpieces.h"
 
 namespace lirabel::content {
@@ -40,10 +43,35 @@ double pictureDifference(const QImage &a, const QImage &b, const QImage &mask = 
 // background (its commonest colour along its edges).
 double contentShare(const QImage &boxPicture, const QImage &mask, QSize pictureSize);
 
+// The Puzzle as a series starts: each box shows `shown` of the pieces it may
+// uncover, drawn at random for every box, and its green covers elsewhere. The
+// measure draws the starting pieces many times over (the same draws for every
+// picture, from a fixed seed) and keeps what a poor draw, one in ten, still
+// shows: how different two pictures look through the same pieces, and how
+// clearly a picture's pieces stand out from the covers around them.
+class FirstStepMeasure {
+public:
+    explicit FirstStepMeasure(int words, int shown = DefaultStartingPieces, int draws = 100);
+    // Both pictures as inPuzzleBox() makes them.
+    double difference(const QImage &boxA, const QImage &boxB) const;
+    double coverContrast(const QImage &box) const;
+
+private:
+    double poorDraw(const std::function<double(const std::vector<int> &)> &measure) const;
+    QSize small_;
+    std::vector<std::vector<int>> masks_; // per draw, the cells sure to be seen
+};
+
+// How different a colour looks from the Puzzle's green covers (CIE76 colour
+// difference).
+double coverDifference(QRgb colour);
+
 // Thresholds, calibrated on pairs a person tells apart at a glance (see
 // content/FORMAT.md).
 constexpr double MinWholeDifference = 10;
 constexpr double MinPuzzleDifference = 12;
 constexpr double MinPieceContent = 0.05;
+constexpr double MinFirstStepDifference = 12;
+constexpr double MinCoverContrast = 35;
 
 } // namespace lirabel::content

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -96,13 +97,18 @@ void drawClock24(QPainter &p, EmojiFont &font, int hour, int minute, const QRect
     p.fillRect(area, day ? QColor::fromHsl(hue, 170, 205) : QColor::fromHsl(hue, 90, 70));
     const double m = std::min(area.width(), area.height()) * 0.04;
     const QRectF panel = area.adjusted(m, m, -m, -m);
+    // The display in the hour's own colour, deep enough for light digits: hours
+    // five apart have neighbouring hues, told apart only where it is strong.
     p.setPen(QPen(QColor::fromHsl(hue, 120, 25), std::max(1.5, m * 0.6)));
-    p.setBrush(QColor::fromHsl(hue, 110, 45));
+    // (A green as strong as the Puzzle's covers would blend into them: that
+    // hour's display stays dark.)
+    const QColor strong = QColor::fromHsl(hue, 170, 105);
+    p.setBrush(coverDifference(strong.rgb()) < MinCoverContrast + 10 ? QColor::fromHsl(hue, 110, 45) : strong);
     p.drawRoundedRect(panel, m * 2.5, m * 2.5);
 
     // Hours above minutes: as large as the box allows, so that even the
     // Puzzle's outer pieces show the digits.
-    const QColor on = QColor::fromHsl(hue, 240, 190);
+    const QColor on = QColor::fromHsl(hue, 240, 236);
     const double rowH = panel.height() * 0.42, gap = panel.height() * 0.06;
     const double dw = std::min(rowH / 1.7, panel.width() * 0.3);
     const std::array<std::array<int, 2>, 2> rows = {{{hour / 10, hour % 10}, {minute / 10, minute % 10}}};
@@ -223,22 +229,6 @@ void drawMonthFill(QPainter &p, EmojiFont &font, int month, const QRectF &box) {
     drawGlyph(p, font, seasonOf(month), QPointF(body.left() + side * 0.55, body.bottom() - side * 0.6), side);
 }
 
-// The week as seven columns from top to bottom, the day's column lit.
-void drawDayFill(QPainter &p, int day, const QRectF &box) {
-    const double gap = box.width() * 0.012;
-    const double w = (box.width() - gap * 8) / 7;
-    for (int d = 1; d <= 7; ++d) {
-        const QRectF col(box.left() + gap + (d - 1) * (w + gap), box.top() + gap, w, box.height() - 2 * gap);
-        const bool chosen = d == day;
-        const QColor fill = chosen ? QColor(245, 150, 35) : d >= 6 ? QColor(214, 238, 216) : Qt::white;
-        p.setPen(QPen(chosen ? fill.darker(140) : QColor(180, 180, 190), std::max(1.0, w * 0.04)));
-        p.setBrush(fill);
-        p.drawRoundedRect(col, w * 0.18, w * 0.18);
-        const QRectF numeral = col.adjusted(w * 0.12, col.height() * 0.36, -w * 0.12, -col.height() * 0.36);
-        p.fillPath(numeralPath(QString::number(d), numeral), chosen ? QColor(Qt::white) : QColor(120, 120, 135));
-    }
-}
-
 // Where the subject leaves a piece the Puzzle may uncover empty, a small copy
 // of it goes there, under the subject, so that whichever pieces a child
 // uncovers, one of them names the picture. The box the picture is made for
@@ -304,7 +294,7 @@ void drawHourBadge(QPainter &p, int hour, int minute, const QRectF &badge) {
 // every piece the Puzzle may uncover, unless a badge already placed lies wholly
 // in what that piece shows; all of one size, a little smaller only where the
 // ground there is narrow.
-ClockLayout puzzleClockLayout(QSize size) {
+BadgeLayout puzzleBadgeLayout(QSize size) {
     const double radius = std::min(size.width(), size.height()) * 0.34;
     const QRectF face(QRectF(QPointF(), QSizeF(size)).center() - QPointF(radius, radius),
                       QSizeF(radius * 2, radius * 2));
@@ -365,7 +355,67 @@ ClockLayout puzzleClockLayout(QSize size) {
     return {face, badges};
 }
 
-namespace {} // namespace
+namespace {
+
+// A colour as a child paints it over the whole card: broad strokes of it, a
+// shade lighter and darker, so that every piece the Puzzle uncovers shows it.
+void drawPaintFill(QPainter &p, QColor colour, const QRectF &box) {
+    p.fillRect(box, colour);
+    p.setBrush(Qt::NoBrush);
+    const double w = box.height() * 0.16;
+    for (int i = -3; i < 9; ++i) {
+        p.setPen(QPen(i % 2 ? colour.lighter(112) : colour.darker(108), w, Qt::SolidLine, Qt::RoundCap));
+        const double x = box.left() + i * box.width() * 0.16;
+        QPainterPath stroke(QPointF(x, box.bottom() + w));
+        stroke.cubicTo(x + box.width() * 0.1, box.center().y(), x + box.width() * 0.05, box.center().y(),
+                       x + box.width() * 0.25, box.top() - w);
+        p.drawPath(stroke);
+    }
+    // an edge a shade darker, so that white paint still shows on a white page
+    const double edge = std::max(1.5, box.height() * 0.015);
+    p.setPen(QPen(colour.darker(125), edge));
+    p.drawRect(box.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2));
+}
+
+// Each day's own colour, the same in all its pictures: seven hues far apart,
+// and far from the green of the Puzzle's covers.
+QColor dayColour(int day) {
+    static constexpr std::array<QRgb, 7> Colours = {0xE53935, 0xF57C00, 0xF9C80E, 0x1E88E5,
+                                                    0x8E24AA, 0xEC407A, 0x00897B};
+    return QColor::fromRgb(Colours[std::size_t(std::clamp(day, 1, 7) - 1)]);
+}
+
+// The day as its number on a token of its colour, on a lighter ground of the
+// same colour. The Puzzle never uncovers the middle, where the token stands:
+// its picture repeats the number in a badge inside every piece it may uncover.
+void drawDayFill(QPainter &p, int day, const QRectF &box, bool puzzle) {
+    const QColor strong = dayColour(day);
+    p.fillRect(box, QColor::fromRgbF(0.72f + 0.28f * strong.redF(), 0.72f + 0.28f * strong.greenF(),
+                                     0.72f + 0.28f * strong.blueF()));
+    const QString t = QString::number(day);
+    const QColor ink = qGray(strong.rgb()) > 160 ? QColor(0x5D, 0x40, 0x37) : QColor(Qt::white);
+    auto token = [&](const QRectF &r, bool round) {
+        p.setPen(QPen(strong.darker(130), std::max(1.0, r.width() * 0.05)));
+        p.setBrush(strong);
+        if (round)
+            p.drawEllipse(r);
+        else
+            p.drawRoundedRect(r, r.width() * 0.22, r.width() * 0.22);
+        const double h = r.height() * 0.62, w = h * 0.62;
+        p.fillPath(numeralPath(t, QRectF(r.center().x() - w / 2, r.center().y() - h / 2, w, h)), ink);
+    };
+    if (puzzle) {
+        const BadgeLayout layout = puzzleBadgeLayout(box.size().toSize());
+        token(layout.face, true);
+        for (const QRectF &badge : layout.badges)
+            token(badge, false);
+    } else {
+        const double side = std::min(box.width(), box.height()) * 0.8;
+        token(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), true);
+    }
+}
+
+} // namespace
 
 QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor background) {
     const QColor bg = r.background.value_or(background);
@@ -419,7 +469,7 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
         // In the Puzzle the hands lie under the middle pieces, which stay
         // covered: a smaller face, and round it the time once more as a badge
         // in every piece that may be uncovered.
-        const ClockLayout layout = puzzleClockLayout(size);
+        const BadgeLayout layout = puzzleBadgeLayout(size);
         drawClock(p, r.hour, r.minute, layout.face);
         for (const QRectF &badge : layout.badges)
             drawHourBadge(p, r.hour, r.minute, badge);
@@ -429,14 +479,13 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
         drawClock24(p, font, r.hour, r.minute, box);
         break;
     case Recipe::Kind::Colour:
-        drawSplash(p, r.colour,
-                   box.adjusted(-box.width() * 0.2, -box.height() * 0.2, box.width() * 0.2, box.height() * 0.2));
+        drawPaintFill(p, r.colour, box);
         break;
     case Recipe::Kind::Month:
         drawMonthFill(p, font, r.n, box);
         break;
     case Recipe::Kind::Day:
-        drawDayFill(p, r.n, box);
+        drawDayFill(p, r.n, box, puzzle);
         break;
     }
     p.end();
@@ -488,6 +537,9 @@ QList<QColor> wordBackgrounds(const QList<Recipe> &pictures, EmojiFont &font) {
                 continue;
             // a light ground unless a deep one serves the subject clearly better
             for (const auto &[c, bonus] : {std::pair{Palette[k], 0.08}, std::pair{deep(Palette[k]), 0.0}}) {
+                // a ground like the covers would make the uncovered pieces blend in
+                if (coverDifference(c.rgb()) < MinCoverContrast + 10)
+                    continue;
                 const double score = standsOut(c) + bonus - double(k) * 0.002;
                 if (score > bestScore) {
                     bestScore = score;

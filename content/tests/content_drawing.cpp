@@ -169,12 +169,52 @@ private slots:
         const QImage img = drawWordPicture(r, size, font, wordBackgrounds({r}, font).first());
         QCOMPARE(img.size(), size);
         const QImage box = inPuzzleBox(img, words);
+        QImage paint(box.size(), QImage::Format_RGB32);
+        paint.fill(r.colour);
         for (int piece = 0; piece < PuzzlePieces; ++piece) {
             if (!lirabel::puzzleMayUncover(piece, words))
                 continue;
+            if (r.kind == Recipe::Kind::Colour) {
+                // the colour fills the box: every piece shows it, and nothing else
+                const double off = pictureDifference(box, paint, puzzleMask(words, piece));
+                QVERIFY2(off < 16, qPrintable(QStringLiteral("piece %1: %2 from the colour").arg(piece).arg(off)));
+                continue;
+            }
             const double share = contentShare(box, puzzleMask(words, piece), size);
             QVERIFY2(share >= MinPieceContent, qPrintable(QStringLiteral("piece %1: %2").arg(piece).arg(share)));
         }
+    }
+
+    // As the Puzzle starts, with a few pieces in place and its middle covered:
+    // neighbouring days, hours five apart (neighbouring hues) and paints next
+    // to each other still differ, and a paint stands out from the green covers
+    // unless it is their own green (or the old green, almost theirs).
+    void picturesDifferAsThePuzzleStarts() {
+        const FirstStepMeasure wide(9), narrow(12);
+        auto box = [&](const char *text, int words) {
+            const Recipe r = ::recipe(QString::fromUtf8(text), font);
+            const QSize size = words > 9 ? PictureSize::NarrowWord : PictureSize::Word;
+            return inPuzzleBox(drawWordPicture(r, size, font, wordBackgrounds({r}, font).first()), words);
+        };
+        const struct {
+            const char *a, *b;
+            int words;
+        } pairs[] = {{"day 3", "day 4", 7},
+                     {"day 1", "day 6", 7},
+                     {"clock24 12:30", "clock24 17:45", 12},
+                     {"clock24 13:00", "clock24 18:30", 12},
+                     {"colour #FFD21F", "colour #FF8A1C", 10}};
+        for (const auto &p : pairs) {
+            const FirstStepMeasure &m = p.words > 9 ? narrow : wide;
+            const double d = m.difference(box(p.a, p.words), box(p.b, p.words));
+            QVERIFY2(d >= MinFirstStepDifference, qPrintable(QStringLiteral("%1 / %2: %3").arg(p.a, p.b).arg(d)));
+        }
+        const QImage day = box("day 2", 7);
+        QCOMPARE(wide.difference(day, day), 0.0);
+        QVERIFY(wide.coverContrast(day) >= MinCoverContrast);
+        QVERIFY(wide.coverContrast(box("colour #1B7F3A", 9)) >= MinCoverContrast);
+        QVERIFY(wide.coverContrast(box("colour #00C000", 9)) < MinCoverContrast);
+        QVERIFY(wide.coverContrast(box("colour #2EA844", 9)) < MinCoverContrast);
     }
 
     // Clocks of neighbouring hours differ in colour as well as in their hands,
@@ -198,7 +238,7 @@ private slots:
     void everyPieceThePuzzleUncoversHoldsAWholeClockBadge() {
         for (int words : {9, 12}) {
             const QSize size = words > 9 ? PictureSize::NarrowWord : PictureSize::Word;
-            const ClockLayout layout = puzzleClockLayout(size);
+            const BadgeLayout layout = puzzleBadgeLayout(size);
             const QPointF c = layout.face.center();
             const double r = layout.face.width() / 2;
             for (const QRectF &b : layout.badges) {

@@ -13,7 +13,7 @@ namespace lirabel {
 
 namespace {
 
-const QColor CoverGreen(0, 192, 0);
+const QColor CoverGreen = QColor::fromRgb(CoverRgb);
 
 // The cut of the 250 x 180 pixel picture, as corners in pixels. The grid is not
 // regular: each corner sits where the four rectangles around it allow, and where

@@ -6,6 +6,10 @@
 namespace lirabel {
 
 constexpr int PiecesPerBox = 12;
+// Pieces in place in each box as a series starts, unless the teacher chose otherwise.
+constexpr int DefaultStartingPieces = 5;
+// The covers over the pieces not yet in place, as 0xRRGGBB.
+constexpr unsigned CoverRgb = 0x00C000;
 
 // The rectangles each piece (with its tabs) must stay inside, in twips of the box:
 // left, top, width, height.
