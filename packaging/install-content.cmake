@@ -1,7 +1,7 @@
 # Installs the generated content pack (run by `cmake --install`, and so by CPack).
 #
 # In: LIRABEL_PACK, the folder the generator wrote (the build folder);
-#     LIRABEL_GUIDE, the README to install beside the content;
+#     LIRABEL_GUIDE, the README and the teachers' guide to install beside the content;
 #     LIRABEL_CONTENT_DEST, the content's folder under the install prefix.
 #
 # What is installed is what the generator says it made: every top-level entry
@@ -66,7 +66,7 @@ endforeach()
 
 file(GLOB said "${LIRABEL_PACK}/said/*.txt")
 file(INSTALL ${said} DESTINATION "${CMAKE_INSTALL_PREFIX}/${LIRABEL_CONTENT_DEST}/said" MESSAGE_NEVER)
-file(INSTALL "${LIRABEL_GUIDE}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${LIRABEL_CONTENT_DEST}" MESSAGE_NEVER)
+file(INSTALL ${LIRABEL_GUIDE} DESTINATION "${CMAKE_INSTALL_PREFIX}/${LIRABEL_CONTENT_DEST}" MESSAGE_NEVER)
 
 list(JOIN tops ", " top_list)
 message(STATUS "Installed the content (${top_list}) in ${dest}: ${copied} files, and ${linked} links to files "

@@ -66,13 +66,14 @@ QString findContentFolder(const QString &programFolder) {
 }
 
 QString findGuide(const QString &contentFolder, const QString &programFolder) {
-    const QString name = QStringLiteral("README.md");
     QStringList places{contentFolder};
     if (const QString own = findContentFolder(programFolder); !own.isEmpty())
         places << own;
-    for (const QString &dir : places)
-        if (QFileInfo(dir + QLatin1Char('/') + name).isFile())
-            return QDir::cleanPath(dir + QLatin1Char('/') + name);
+    // The teachers' page a browser shows; the README, where a build made none.
+    for (const char *name : {"guide.html", "README.md"})
+        for (const QString &dir : places)
+            if (const QString path = dir + QLatin1Char('/') + QLatin1String(name); QFileInfo(path).isFile())
+                return QDir::cleanPath(path);
     return {};
 }
 

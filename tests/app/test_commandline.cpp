@@ -108,6 +108,11 @@ void TestCommandLine::guide() {
     QCOMPARE(findGuide(own.path(), program), installed + QStringLiteral("/README.md"));
     writeFile(own.filePath(QStringLiteral("README.md")));
     QCOMPARE(findGuide(own.path(), program), own.filePath(QStringLiteral("README.md")));
+    // the teachers' page a browser shows comes before any README
+    writeFile(installed + QStringLiteral("/guide.html"));
+    QCOMPARE(findGuide(own.path(), program), installed + QStringLiteral("/guide.html"));
+    writeFile(own.filePath(QStringLiteral("guide.html")));
+    QCOMPARE(findGuide(own.path(), program), own.filePath(QStringLiteral("guide.html")));
 }
 
 void TestCommandLine::refusals_data() {

@@ -45,6 +45,12 @@ for folder in Data Pictures Sounds; do
   diff -r -q "$build/$folder" "$share/$folder" >/dev/null || fail "$folder differs from the pack"
 done
 [ -f "$share/README.md" ] || fail "no README.md beside the content"
+# The teachers' guide the Help window opens: the README's sections for teachers,
+# as a page, without the developers' build commands.
+guide=$share/guide.html
+grep -q "For teachers: your own voice" "$guide" 2>/dev/null || fail "no teachers' guide beside the content"
+grep -q "For teachers: the activities" "$guide" 2>/dev/null || fail "the guide lacks the activities"
+! grep -q -e "For developers" -e "make package" "$guide" 2>/dev/null || fail "the guide holds the developers' sections"
 cmp -s "$build/vocabulary.html" "$share/vocabulary.html" || fail "the vocabulary sheet is not installed as made"
 ls "$share"/said/*.txt >/dev/null 2>&1 || fail "no said lists"
 links=$(find "$share" -type l | wc -l)
