@@ -75,12 +75,13 @@ soak: build test-deps
 bench: build test-deps
 	@scripts/run-bench $(BUILD) $(BENCH_CONTENT)
 
-# The Debian package, $(BUILD)/lirabel_<version>_<arch>.deb: install it with
-# apt-get install ./$(BUILD)/lirabel_*.deb. dpkg-shlibdeps (dpkg-dev) finds the
-# libraries it needs.
+# The Debian package, $(BUILD)/lirabel_<version>_<arch>.deb, made and then checked
+# (what it declares and holds): install it with apt-get install
+# ./$(BUILD)/lirabel_*.deb. dpkg-shlibdeps (dpkg-dev) finds the libraries it needs.
 package: build
 	@scripts/install-deps dpkg-dev file
 	@cmake --build $(BUILD) --target package
+	@bash tests/package/test-package.sh $$(ls -t $(BUILD)/lirabel_*.deb | head -n 1)
 
 # The readers of outside input (settings, topic files, WAV files, pictures) under
 # libFuzzer, clang's sanitizers and seeds from the generated content, each for

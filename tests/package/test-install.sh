@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary DESTDIR: the desktop entry and the AppStream
-# file pass their validators, the icon is there in every size, and the content is
-# all there, byte for byte, with shared recordings installed once.
-# Usage: test-install.sh BUILD
+# cmake --install into a temporary DESTDIR, the tree the Debian package holds:
+# the desktop entry and the AppStream file pass their validators, the icon is there
+# in every size, the content is all there, byte for byte, with shared recordings
+# installed once, and the installed program, started from there, finds its content
+# through ../share/lirabel, loads a topic and plays a word on a private sound
+# server. (The package itself is made and checked by `make package`.)
+# Usage: test-install.sh BUILD WITH_PULSEAUDIO
 set -u
 build=$1
+with_pulseaudio=$2
 for tool in desktop-file-validate appstreamcli file; do
   if ! command -v "$tool" >/dev/null; then
     echo "install_layout: $tool is needed (scripts/install-deps --test); skipped"
@@ -61,4 +65,24 @@ escaping=$(find "$share" -type l -lname '/*')
 [ -z "$escaping" ] || fail "absolute links: $escaping"
 
 echo "installed: $(find "$share" -type f | wc -l) files, $links links, $(du -sm "$root" | cut -f1) MB"
+
+mkdir -p "$root/config"
+out=$(XDG_CONFIG_HOME=$root/config QT_QPA_PLATFORM=offscreen \
+  bash "$with_pulseaudio" "$usr/bin/lirabel" --try-topic Pets 2>"$root/err")
+status=$?
+cat "$root/err"
+echo "$out"
+[ "$status" -eq 77 ] && exit 77
+[ "$status" -eq 0 ] || fail "the installed program ended with status $status"
+real_share=$(realpath "$share")
+grep -qx "content $real_share" <<<"$out" || fail "content not taken from $real_share"
+grep -qx "topic Pets [0-9]* words" <<<"$out" || fail "topic Pets not loaded"
+grep -qx "played $real_share/Sounds/Pets/Pets0.wav" <<<"$out" || fail "the first word of Pets did not play"
+
+# A folder lacking Sounds is refused by the installed program too, in one line.
+mkdir -p "$root/own/Data" "$root/own/Pictures"
+XDG_CONFIG_HOME=$root/config QT_QPA_PLATFORM=offscreen "$usr/bin/lirabel" --content "$root/own" >/dev/null 2>"$root/err"
+status=$?
+[ "$status" -ne 0 ] && [ "$(wc -l <"$root/err")" -eq 1 ] || fail "--content without Sounds: status $status, $(cat "$root/err")"
+
 [ "$failures" -eq 0 ]
