@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -15,6 +16,9 @@ constexpr int Pets = 0;
 // A large screen and, to its right, one narrower than the page.
 const QRect Large(0, 0, 1600, 1200);
 const QRect Narrow(1600, 0, 800, 600);
+// Windows framed at once, as the offscreen platform does by default; or never, as
+// on a display that has no window manager (a run of its own).
+const bool Framed = qEnvironmentVariableIntValue("LIRABEL_TEST_UNFRAMED") != 1;
 // Classroom screens, further to the right.
 const QRect Classroom[] = {{2400, 0, 1280, 720}, {3680, 0, 1280, 800}, {4960, 0, 1366, 768}, {6326, 0, 1920, 1080}};
 
@@ -92,6 +96,7 @@ private slots:
     void narrowerScreenCutsThePageEqually();
     void sideWindowsHideNoPageControl_data();
     void sideWindowsHideNoPageControl();
+    void sideWindowsOnADisplayThatFramesNothing();
 };
 
 void TestResize::pagesMoveTogether() {
@@ -273,6 +278,21 @@ void TestResize::sideWindowsHideNoPageControl() {
             QStringLiteral("page at %1, menu at %2").arg(describe(page), describe(f.pictureMenu()->frameGeometry()))));
 }
 
+// A side window placed while it has no frame waits for one, to be placed again:
+// placed again and again without ever getting one, it stays whole and in its
+// place. The table again, in a child of its own whose windows have no frames.
+void TestResize::sideWindowsOnADisplayThatFramesNothing() {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIRABEL_TEST_UNFRAMED"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("sideWindowsHideNoPageControl")});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 int main(int argc, char **argv) {
     QTemporaryFile config(QDir::tempPath() + QStringLiteral("/lirabel-screens-XXXXXX.json"));
     config.open();
@@ -290,8 +310,8 @@ int main(int argc, char **argv) {
     for (const QRect &r : Classroom)
         screens << screen(QStringLiteral("room-%1x%2").arg(r.width()).arg(r.height()), r);
     // Frames as a window manager draws them: a side window is wider than its client.
-    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1]})")
-                     .arg(screens.join(QLatin1Char(',')))
+    config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [%2]})")
+                     .arg(QLatin1String(Framed ? "true" : "false"), screens.join(QLatin1Char(',')))
                      .toUtf8());
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
