@@ -22,6 +22,7 @@
 #include "help/help.h"
 #include "platform/desktop.h"
 #include "players/getnames.h"
+#include "recorder/voicerecorder.h"
 #include "topics/getwords.h"
 
 namespace lirabel {
@@ -243,6 +244,57 @@ void MainForm::placeOnScreen() {
         pair <= avail.width() ? avail.left() + (avail.width() - pair) / 2 : avail.center().x() - outer.width() / 2;
     // A screen lower than the window keeps its title bar, by which it is moved.
     move(left, std::max(avail.top(), avail.center().y() - outer.height() / 2));
+}
+
+bool MainForm::fillsScreen() const {
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+MainForm::Across MainForm::across() const {
+    const int centred = (pxToTwips(frameGeometry().width()) - PageWidth) / 2;
+    const int gap = PictureMenu::gapPx();
+    const int clientLeft = geometry().left() + client->x();
+    const int pageRight = clientLeft + twipsToPx(centred + PageWidth);
+    const QScreen *s = screen();
+    if (!s)
+        return {centred, pageRight + gap};
+    // The picture menu and the recorder are equally wide. Their frames' borders
+    // come out of the gap: a side window is pulled back onto the screen whole.
+    const int edge = s->availableGeometry().right() + 1;
+    const int column = edge - PictureMenu::widthPx();
+    if (pageRight + gap <= column)
+        return {centred, pageRight + gap};
+    // A screen too narrow for the page and the column side by side takes the
+    // page at the window's left, where the column covers the least of it; one
+    // narrower than the page itself cuts it equally on both sides.
+    const int room = pxToTwips(column - gap - clientLeft);
+    return {std::max((room - PageWidth) / 2, std::min(0, centred)), column};
+}
+
+int MainForm::sideColumnLeft(const QWidget *side) const {
+    const int column = across().column;
+    const QScreen *s = screen();
+    if (!s)
+        return column;
+    // How much wider than its client a shown side window's frame is. Until the
+    // window manager has framed a window just shown, its frame is taken to be as
+    // wide as the other side window's: both are tool windows of one kind.
+    const auto borders = [](const QWidget *w) {
+        return w && w->isVisible() ? w->frameGeometry().width() - w->width() : 0;
+    };
+    int extra = borders(side);
+    if (extra == 0) {
+        const QWidget *menu = pictureMenu_;
+        extra = borders(side == menu ? m.loadedRecorder() : menu);
+    }
+    return std::min(column, s->availableGeometry().right() + 1 - side->width() - extra);
+}
+
+void MainForm::placeSideWindows() {
+    if (pictureMenu_ && pictureMenu_->isVisible())
+        pictureMenu_->placeBeside();
+    if (VoiceRecorder *r = m.loadedRecorder(); r && r->isVisible())
+        placeRecorderWindow(*r, r->placing() == VoiceRecorder::Placing::Menu, false);
 }
 
 void MainForm::ShowPage(int n) {

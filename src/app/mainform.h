@@ -32,6 +32,7 @@ class QuestionCycle;
 class Quiz;
 class Sentences;
 class Snap;
+class VoiceRecorder;
 class WordsPage;
 
 // The client area's size in twips when the window is not maximised.
@@ -76,7 +77,7 @@ public:
     void ShowPage(int page) override;
     // Width of the window's client area in twips.
     int widthTwips() const override;
-    bool maximized() const override { return isMaximized(); }
+    bool maximized() const override { return fillsScreen(); }
     QWidget *mainWindow() override { return this; }
     void markActivity(Activity a) override;
     void setPlayersEnabled(bool on) override;
@@ -95,6 +96,15 @@ public:
     // window and the picture menu beside it are centred as a pair, so the menu
     // covers no part of the page.
     void placeOnScreen();
+    // Maximised or full screen: the pages are centred in the window, the side
+    // windows (the picture menu, the voice recorder) stand in a column beside them.
+    bool fillsScreen() const;
+    // For a window that fills its screen: where the frame of `side` (the picture
+    // menu or the recorder) stands in the side windows' column, its left in global
+    // coordinates. The column stands beside the page centred on the screen where
+    // there is room for it; at the screen's right edge otherwise, the page then
+    // centred in the room left of it.
+    int sideColumnLeft(const QWidget *side) const;
     // The topic flow; then() runs once the chooser has closed and the flow ended.
     void mnuTopic_Click(std::function<void()> then = {});
     void mnuStars_Click();
@@ -144,11 +154,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
 
 public:
     QSize sizeHint() const override;
-    // Moves the six pages together: centred when maximised, at the top left
-    // otherwise; then the caption strip back to its place over the page.
+    // Moves the six pages together: centred when maximised (leaving the side
+    // windows their column), at the top left otherwise; then the caption strip
+    // back to its place over the page.
     void placePages();
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -157,6 +169,19 @@ private:
     void buildMenus();
     void connectRecorder();
     void hideRecorder();
+    // Places the recorder beside the window (as from the Options menu when
+    // `fromMenu`), and shows it there when `show`.
+    void placeRecorderWindow(VoiceRecorder &r, bool fromMenu, bool show);
+    // A window that fills its screen moved or changed size: the open side windows
+    // go back to their column.
+    void placeSideWindows();
+    // Across a window that fills its screen: the page's left in the client
+    // (twips) and the side windows' column (global pixels).
+    struct Across {
+        int pageLeft;
+        int column;
+    };
+    Across across() const;
     void setRecorderButtonsVisible(bool on);
     void onActivityMenuOpened();
     void onOptionsMenuOpened();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 
 #include "activities/captionstrip.h"
 #include "activities/memory.h"
@@ -185,6 +186,9 @@ void MainForm::mnuStars_Click() {
     if (!pictureMenu_)
         pictureMenu_ = new PictureMenu(*this);
     pictureMenu_->openBeside();
+    // An open recorder makes way for the menu above it.
+    if (fillsScreen())
+        placeSideWindows();
 }
 
 // ---- keys and ending
@@ -237,16 +241,28 @@ void MainForm::resizeEvent(QResizeEvent *e) {
         return;
     }
     placePages();
+    if (fillsScreen())
+        placeSideWindows();
+}
+
+void MainForm::moveEvent(QMoveEvent *e) {
+    QMainWindow::moveEvent(e);
+    // A window that fills its screen moves only as it comes to fill it (the
+    // window manager may move it after the resize): the page's room and the side
+    // windows' column follow.
+    if (fillsScreen()) {
+        placePages();
+        placeSideWindows();
+    }
 }
 
 void MainForm::placePages() {
     if (windowState() & Qt::WindowMinimized)
         return;
     int left = 0, top = 0;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        const QRect outer = frameGeometry();
-        left = (pxToTwips(outer.width()) - PageWidth) / 2;
-        top = (pxToTwips(outer.height()) - 11430) / 2;
+    if (fillsScreen()) {
+        left = across().pageLeft;
+        top = (pxToTwips(frameGeometry().height()) - 11430) / 2;
     }
     for (int p = 0; p < PageCount; ++p)
         page(p)->setTwips(left, top, PageWidth, PageHeight);

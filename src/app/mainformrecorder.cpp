@@ -2,6 +2,8 @@
 // Sentences pages, "Show voice recorder" in Options, and the places the recorder
 // takes beside the window.
 
+#include <limits>
+
 #include "app/mainform.h"
 #include "app/module1.h"
 #include "recorder/voicerecorder.h"
@@ -24,21 +26,35 @@ void MainForm::hideRecorder() {
         r->hide();
 }
 
+void MainForm::placeRecorderWindow(VoiceRecorder &r, bool fromMenu, bool show) {
+    const auto how = fromMenu ? VoiceRecorder::Placing::Menu : VoiceRecorder::Placing::Page;
+    // In the side windows' column, below the picture menu when it is open.
+    const auto column = [this, &r]() -> std::optional<VoiceRecorder::Column> {
+        if (!fillsScreen())
+            return std::nullopt;
+        VoiceRecorder::Column c{sideColumnLeft(&r), std::numeric_limits<int>::min()};
+        if (pictureMenu_ && pictureMenu_->isVisible())
+            c.below = pictureMenu_->frameGeometry().bottom() + 1 + PictureMenu::gapPx();
+        return c;
+    };
+    r.PlaceRecorder(this, Background_0, column(), how);
+    if (!show)
+        return;
+    r.show();
+    // Shown, it has a frame: placed again so that the whole frame is on the screen.
+    if (fillsScreen())
+        r.PlaceRecorder(this, Background_0, column(), how);
+}
+
 void MainForm::placeRecorder() {
     VoiceRecorder &r = m.voiceRecorder();
-    r.PlaceRecorder(this, isMaximized(), Background_0);
-    if (m.ShowRecorder && m.RecorderAvailable) {
-        r.show();
-        setRecorderButtonsVisible(false);
-    } else {
-        setRecorderButtonsVisible(m.RecorderAvailable);
-    }
+    const bool show = m.ShowRecorder && m.RecorderAvailable;
+    placeRecorderWindow(r, false, show);
+    setRecorderButtonsVisible(!show && m.RecorderAvailable);
 }
 
 void MainForm::RecorderButton_Click() {
-    VoiceRecorder &r = m.voiceRecorder();
-    r.PlaceRecorder(this, isMaximized(), Background_0);
-    r.show();
+    placeRecorderWindow(m.voiceRecorder(), false, true);
     setRecorderButtonsVisible(false);
     mnuRecorder->setChecked(true);
     m.ShowRecorder = true;
@@ -54,10 +70,8 @@ void MainForm::mnuRecorder_Click() {
     if (mnuRecorder->isChecked()) {
         m.ShowRecorder = true;
         if (!BackGround_1->isHidden() || !Background_5->isHidden()) {
-            VoiceRecorder &r = m.voiceRecorder();
-            r.PlaceRecorder(this, isMaximized(), Background_0, VoiceRecorder::Placing::Menu);
-            if (const ActivityUnit *u = current(); u && u->showsRecorder())
-                r.show();
+            const ActivityUnit *u = current();
+            placeRecorderWindow(m.voiceRecorder(), true, u && u->showsRecorder());
             setRecorderButtonsVisible(false);
         }
     } else {

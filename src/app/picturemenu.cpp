@@ -84,20 +84,22 @@ void PictureMenu::openBeside() {
     SetTopmost(this, true);
     // Shown first, so that the frame it gets is known when it is placed.
     show();
+    placeBeside();
+    showAvailable();
+    raise();
+}
+
+void PictureMenu::placeBeside() {
     int left, top;
-    const int gap = gapPx();
-    if (f.isMaximized()) {
-        const QPoint page = f.Background_0->mapToGlobal(QPoint(0, 0));
-        top = page.y() + twipsToPx(705);
-        left = page.x() + f.Background_0->width() + gap;
+    if (f.fillsScreen()) {
+        top = f.Background_0->mapToGlobal(QPoint(0, 0)).y() + twipsToPx(705);
+        left = f.sideColumnLeft(this);
     } else {
         const QRect frame = f.frameGeometry();
         top = frame.top();
-        left = frame.left() + frame.width() + gap;
+        left = frame.left() + frame.width() + gapPx();
     }
     moveOntoScreen(this, QPoint(left, top), &f);
-    showAvailable();
-    raise();
 }
 
 void PictureMenu::Button_Click(int index) {

@@ -22,6 +22,10 @@ public:
     // Places the window beside the main window (pulled back onto the screen) and
     // shows it on top; an open menu is only moved and raised.
     void openBeside();
+    // Moves the shown window to its place beside the main window: beside its
+    // frame, or for a window that fills its screen, in the side windows' column
+    // beside the page.
+    void placeBeside();
     void Button_Click(int index);
     // Dims the buttons of the activities the Activity menu greys out (and all but
     // Topic while no topic is loaded); a dimmed button takes no clicks.

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/desktop.h"
 
@@ -13,7 +15,55 @@ void setBlankTitle(QWidget *window) {
     window->setWindowTitle(QStringLiteral(" "));
 }
 
+namespace {
+// A window shown a moment ago has no frame until the window manager has framed
+// it, which it does on its own time: till then its frame is taken to be its
+// client, and its borders may land beyond the screen's edge. This places it again
+// once its frame is known (by the time it is shown on the screen at the latest).
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget *window, QPoint frameTopLeft, const QWidget *mainWindow)
+        : QObject(window), window_(window), spot_(frameTopLeft), mainWindow_(mainWindow) {
+        window->windowHandle()->installEventFilter(this);
+    }
+    ~FrameWatch() override {
+        if (QWindow *handle = window_ ? window_->windowHandle() : nullptr)
+            handle->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        const auto type = e->type();
+        if ((type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) &&
+            !static_cast<QWindow *>(watched)->frameMargins().isNull()) {
+            // Out of the window's children first, so that the placing does not
+            // find it.
+            watched->removeEventFilter(this);
+            setParent(nullptr);
+            deleteLater();
+            if (window_)
+                moveOntoScreen(window_, spot_, mainWindow_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint spot_;
+    QPointer<const QWidget> mainWindow_;
+};
+} // namespace
+
 void moveOntoScreen(QWidget *window, QPoint frameTopLeft, const QWidget *mainWindow) {
+    // A newer place replaces one still waiting for the frame.
+    const QObjectList children = window->children();
+    for (QObject *child : children)
+        delete dynamic_cast<FrameWatch *>(child);
+    // The window system's own frame: the widget learns of a new frame only when
+    // it next moves.
+    const QWindow *handle = window->windowHandle();
+    if (window->isVisible() && handle && handle->frameMargins().isNull() &&
+        !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        new FrameWatch(window, frameTopLeft, mainWindow);
     const QScreen *s = QGuiApplication::screenAt(frameTopLeft);
     if (!s && mainWindow)
         s = mainWindow->screen();
@@ -22,7 +72,7 @@ void moveOntoScreen(QWidget *window, QPoint frameTopLeft, const QWidget *mainWin
         return;
     }
     const QRect avail = s->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
+    const QSize frame = handle ? handle->frameGeometry().size() : window->frameGeometry().size();
     // The top left wins over the bottom right: a window taller than the screen
     // keeps its title bar, by which it can be moved.
     const int left = std::max(avail.left(), std::min(frameTopLeft.x(), avail.right() + 1 - frame.width()));

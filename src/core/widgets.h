@@ -16,7 +16,8 @@ void setBlankTitle(QWidget *window);
 // Moves a shown top-level window so that its frame's top left is at `frameTopLeft`,
 // pulled back where needed so that the whole frame, title bar included, lies on
 // the available part of the screen it is placed on (the main window's when the
-// spot is on no screen).
+// spot is on no screen). A window not framed yet is placed again once the window
+// manager has framed it.
 void moveOntoScreen(QWidget *window, QPoint frameTopLeft, const QWidget *mainWindow);
 
 class PictureBox : public QWidget {

@@ -70,25 +70,29 @@ VoiceRecorder::~VoiceRecorder() {
     }
 }
 
-void VoiceRecorder::PlaceRecorder(QWidget *mainWindow, bool maximized, const QWidget *page, Placing how) {
+void VoiceRecorder::PlaceRecorder(QWidget *mainWindow, const QWidget *page, std::optional<Column> column, Placing how) {
+    placing_ = how;
     const QRect outer = mainWindow->frameGeometry();
     int left, top;
-    if (maximized) {
-        left = outer.left() + page->x() + page->width() + twipsToPx(240);
-        top = outer.top() + page->y() + twipsToPx(how == Placing::Page ? 6195 : 5490);
+    if (column) {
+        left = column->left;
+        top = std::max(column->below, outer.top() + page->y() + twipsToPx(how == Placing::Page ? 6195 : 5490));
     } else {
         left = outer.left() + outer.width() + twipsToPx(240);
         top = outer.top() + twipsToPx(5490);
-    }
-    if (how == Placing::Page) {
-        const QScreen *s = mainWindow->screen();
-        const int ownWidth = isVisible() ? frameGeometry().width() : width();
-        if (s && left > s->geometry().right() + 1 - ownWidth)
-            left = s->geometry().right() + 1 - ownWidth;
+        if (how == Placing::Page) {
+            const QScreen *s = mainWindow->screen();
+            const int ownWidth = isVisible() ? frameGeometry().width() : width();
+            if (s && left > s->geometry().right() + 1 - ownWidth)
+                left = s->geometry().right() + 1 - ownWidth;
+        }
     }
     // Into the topmost band first: that re-creates the native window.
     SetTopmost(this, true);
-    move(left, top);
+    if (column)
+        moveOntoScreen(this, QPoint(left, top), mainWindow);
+    else
+        move(left, top);
 }
 
 void VoiceRecorder::showRecordFace(bool recording) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/audiodevice.h"
 #include "platform/timer.h"
@@ -35,12 +36,25 @@ public:
     ~VoiceRecorder() override;
 
     // From a page start or a recorder button the recorder goes 6195 twips below a
-    // maximised window's pages and is pulled back onto the screen; from the menu,
-    // 5490 below and left where it falls.
+    // maximised window's pages, from the menu 5490. Beside a window of its own
+    // size it goes 5490 below the window's top, pulled back onto the screen from a
+    // page start and left where it falls from the menu.
     enum class Placing { Page, Menu };
+    // For a main window that fills its screen (maximised or full screen): the
+    // left of the recorder's frame in the side windows' column, and the least top
+    // (below the picture menu), in global coordinates.
+    struct Column {
+        int left;
+        int below;
+    };
     // Beside the main window, in the picture menu's column, and topmost. page:
-    // the title page, whose place all pages share.
-    void PlaceRecorder(QWidget *mainWindow, bool maximized, const QWidget *page, Placing how = Placing::Page);
+    // the title page, whose place all pages share. In a column the recorder is
+    // kept wholly on the screen however it was placed; none is given for a
+    // window of its own size.
+    void PlaceRecorder(QWidget *mainWindow, const QWidget *page, std::optional<Column> column,
+                       Placing how = Placing::Page);
+    // How it was placed last.
+    Placing placing() const { return placing_; }
 
     QPushButton *cmdRecording = nullptr;
     QPushButton *cmdPlayback = nullptr;
@@ -75,6 +89,7 @@ private:
     void showMessage(const QString &text, bool errorIcon);
 
     SharedState &m;
+    Placing placing_ = Placing::Page;
     // Playback: buffer requests still to come before the last buffer that carried
     // the recording has been played.
     int requestsUntilPlayed_ = 0;

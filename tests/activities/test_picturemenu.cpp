@@ -91,13 +91,24 @@ void TestPictureMenu::placedBesideThePageWhenMaximised() {
     h.clock.advance(2000);
     MainForm &f = m.mainForm();
     f.showMaximized();
-    QTRY_VERIFY(f.isMaximized());
+    QTRY_COMPARE(f.frameGeometry().width(), ScreenWidth);
     f.mnuStars->trigger();
-    const QPoint page = f.Background_0->mapToGlobal(QPoint(0, 0));
+    const QRect page(f.Background_0->mapToGlobal(QPoint(0, 0)), f.Background_0->size());
     PictureMenu *menu = f.pictureMenu();
-    QCOMPARE(menu->frameGeometry().top(), page.y() + 47);
-    const int beside = page.x() + f.Background_0->width() + 16;
-    QCOMPARE(menu->frameGeometry().left(), std::min(beside, ScreenWidth - menu->frameGeometry().width()));
+    const QRect side = menu->frameGeometry();
+    QCOMPARE(side.top(), page.y() + 47);
+    // No room for the menu beside the page centred on this screen: the menu
+    // stands at the screen's right edge, the page in the room left of it.
+    QCOMPARE(side.right() + 1, ScreenWidth);
+    QVERIFY(page.right() + 16 < side.left());
+    QVERIFY(page.left() > 0);
+
+    // Restored, the window keeps its own size and the menu opens beside it again.
+    f.showNormal();
+    QTRY_VERIFY(f.frameGeometry().width() < ScreenWidth);
+    f.move(50, 50);
+    f.mnuStars->trigger();
+    QCOMPARE(menu->frameGeometry().topLeft(), f.frameGeometry().topRight() + QPoint(1 + 16, 0));
 }
 
 void TestPictureMenu::nothingButTopicBeforeATopic() {

@@ -1,8 +1,11 @@
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include "app/picturemenu.h"
 #include "platform/desktop.h"
+#include "recorder/voicerecorder.h"
 #include "support/harness.h"
 
 using namespace lirabel;
@@ -13,6 +16,11 @@ constexpr int Pets = 0;
 // A large screen and, to its right, one narrower than the page.
 const QRect Large(0, 0, 1600, 1200);
 const QRect Narrow(1600, 0, 800, 600);
+// Windows framed at once, as the offscreen platform does by default; or never, as
+// on a display that has no window manager (a run of its own).
+const bool Framed = qEnvironmentVariableIntValue("LIRABEL_TEST_UNFRAMED") != 1;
+// Classroom screens, further to the right.
+const QRect Classroom[] = {{2400, 0, 1280, 720}, {3680, 0, 1280, 800}, {4960, 0, 1366, 768}, {6326, 0, 1920, 1080}};
 
 // Where every page must stand in the window as it is now.
 QPoint expectedPageTopLeft(const MainForm &f) {
@@ -20,6 +28,14 @@ QPoint expectedPageTopLeft(const MainForm &f) {
         return {0, 0};
     const QRect outer = f.frameGeometry();
     return {(pxToTwips(outer.width()) - PageWidth) / 2, (pxToTwips(outer.height()) - 11430) / 2};
+}
+
+QScreen *screenOf(const QRect &geometry) {
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->geometry() == geometry)
+            return s;
+    qFatal("no screen at %d,%d", geometry.x(), geometry.y());
+    return nullptr;
 }
 
 void checkPages(MainForm &f) {
@@ -43,8 +59,30 @@ void restore(MainForm &f) {
     QTRY_COMPARE(f.page(0)->leftTwips(), 0);
 }
 
-Module1 &petsWithSentences(Harness &h) {
-    return h.startWithTopic(Pets, 9, 6, "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+// The settings' last record: the voice recorder shown or not.
+Module1 &petsWithSentences(Harness &h, bool showRecorder = false) {
+    return h.startWithTopic(Pets, 9, 6,
+                            showRecorder ? "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n-1\r\n"
+                                         : "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+}
+
+QString describe(const QRect &r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
+// What the pupil sees of the page: the page and every control on it, in global
+// coordinates, cut to the part inside the client area.
+QList<QPair<QWidget *, QRect>> pageControls(MainForm &f) {
+    QList<QPair<QWidget *, QRect>> out;
+    const QRect client(f.client->mapToGlobal(QPoint(0, 0)), f.client->size());
+    for (QWidget *w : f.client->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        const QRect r = QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) & client;
+        if (!r.isEmpty())
+            out.append({w, r});
+    }
+    return out;
 }
 } // namespace
 
@@ -56,6 +94,9 @@ private slots:
     void captionStripReturnsToItsPlace();
     void aHiddenStripStaysWhereItIs();
     void narrowerScreenCutsThePageEqually();
+    void sideWindowsHideNoPageControl_data();
+    void sideWindowsHideNoPageControl();
+    void sideWindowsOnADisplayThatFramesNothing();
 };
 
 void TestResize::pagesMoveTogether() {
@@ -149,7 +190,7 @@ void TestResize::narrowerScreenCutsThePageEqually() {
     Harness h;
     Module1 &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
-    f.setScreen(QGuiApplication::screens().at(1));
+    f.setScreen(screenOf(Narrow));
     f.move(Narrow.topLeft() + QPoint(10, 10));
     maximise(f);
     QCOMPARE(f.frameGeometry().width(), Narrow.width());
@@ -162,24 +203,121 @@ void TestResize::narrowerScreenCutsThePageEqually() {
     checkPages(f);
 }
 
+void TestResize::sideWindowsHideNoPageControl_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QString>("side");
+    for (const QRect &r : Classroom) {
+        for (const char *side : {"menu opened", "menu already open", "recorder from Words", "recorder from Options"})
+            QTest::addRow("%dx%d, %s", r.width(), r.height(), side) << r << side;
+    }
+}
+
+// On a classroom's screen, the maximised window with the picture menu and the
+// voice recorder beside its page: neither side window stands over the page or
+// anything the pupil clicks on it, or over the other, and both are wholly on the
+// screen.
+void TestResize::sideWindowsHideNoPageControl() {
+    QFETCH(QRect, screen);
+    QFETCH(QString, side);
+    const bool recorder = side.startsWith(QLatin1String("recorder"));
+    Harness h;
+    if (recorder)
+        h.audio.inputs = {QStringLiteral("Built-in microphone")};
+    Module1 &m = petsWithSentences(h, side == QLatin1String("recorder from Words"));
+    MainForm &f = m.mainForm();
+    QScreen *s = screenOf(screen);
+    const QRect avail = s->availableGeometry();
+    // Put on that screen as at start-up, the picture menu beside it.
+    f.setScreen(s);
+    f.placeOnScreen();
+    f.mnuStars->trigger();
+    if (side == QLatin1String("menu already open")) {
+        maximise(f);
+    } else {
+        maximise(f);
+        f.mnuStars->trigger();
+        if (side == QLatin1String("recorder from Words"))
+            f.mnuWords->trigger();
+        else if (side == QLatin1String("recorder from Options"))
+            f.mnuRecorder->trigger();
+    }
+    QCOMPARE(f.frameGeometry(), avail);
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+
+    QList<QWidget *> sides{f.pictureMenu()};
+    if (recorder)
+        sides.append(m.loadedRecorder());
+    const auto controls = pageControls(f);
+    // The page and its nine pictures at least.
+    QVERIFY2(controls.size() >= 10, qPrintable(QString::number(controls.size())));
+    for (QWidget *w : sides) {
+        QVERIFY(w && w->isVisible());
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(avail.contains(frame),
+                 qPrintable(QStringLiteral("%1 at %2 is not wholly on %3")
+                                .arg(QLatin1String(w->metaObject()->className()), describe(frame), describe(avail))));
+        for (const auto &[control, r] : controls)
+            QVERIFY2(!frame.intersects(r),
+                     qPrintable(QStringLiteral("%1 at %2 stands over a %3 at %4")
+                                    .arg(QLatin1String(w->metaObject()->className()), describe(frame),
+                                         QLatin1String(control->metaObject()->className()), describe(r))));
+    }
+    // Nor does the recorder cover the menu's lower buttons.
+    if (recorder)
+        QVERIFY(!sides[0]->frameGeometry().intersects(sides[1]->frameGeometry()));
+    // The page is centred on the screen where it leaves the side windows room
+    // as it is; otherwise in the room left of their column (within the few
+    // pixels of the frames' borders).
+    const QRect page(f.page(0)->mapToGlobal(QPoint(0, 0)), f.page(0)->size());
+    const int leftOfPage = page.left() - avail.left();
+    const int column = f.pictureMenu()->frameGeometry().left() - PictureMenu::gapPx();
+    QVERIFY2(
+        std::abs(leftOfPage - (avail.right() - page.right())) <= 8 ||
+            std::abs(leftOfPage - (column - 1 - page.right())) <= 8,
+        qPrintable(
+            QStringLiteral("page at %1, menu at %2").arg(describe(page), describe(f.pictureMenu()->frameGeometry()))));
+}
+
+// A side window placed while it has no frame waits for one, to be placed again:
+// placed again and again without ever getting one, it stays whole and in its
+// place. The table again, in a child of its own whose windows have no frames.
+void TestResize::sideWindowsOnADisplayThatFramesNothing() {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIRABEL_TEST_UNFRAMED"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("sideWindowsHideNoPageControl")});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 int main(int argc, char **argv) {
     QTemporaryFile config(QDir::tempPath() + QStringLiteral("/lirabel-screens-XXXXXX.json"));
     config.open();
-    auto screen = [](const char *name, const QRect &r) {
+    auto screen = [](const QString &name, const QRect &r) {
         return QStringLiteral(R"({"name": "%1", "x": %2, "y": %3, "width": %4, "height": %5, "logicalDpi": 96,
             "logicalBaseDpi": 96, "dpr": 1})")
-            .arg(QLatin1String(name))
+            .arg(name)
             .arg(r.x())
             .arg(r.y())
             .arg(r.width())
             .arg(r.height());
     };
-    config.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [%1, %2]})")
-                     .arg(screen("large", Large), screen("narrow", Narrow))
+    QStringList screens{screen(QStringLiteral("large"), Large), screen(QStringLiteral("narrow"), Narrow)};
+    // The platform lists the screens by name: "large" first, the primary screen.
+    for (const QRect &r : Classroom)
+        screens << screen(QStringLiteral("room-%1x%2").arg(r.width()).arg(r.height()), r);
+    // Frames as a window manager draws them: a side window is wider than its client.
+    config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [%2]})")
+                     .arg(QLatin1String(Framed ? "true" : "false"), screens.join(QLatin1Char(',')))
                      .toUtf8());
     config.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
+    if (QGuiApplication::primaryScreen()->geometry() != Large)
+        qFatal("the large screen is not the primary one");
     TestResize t;
     return QTest::qExec(&t, argc, argv);
 }
