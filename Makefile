@@ -82,7 +82,8 @@ package: build
 	@scripts/install-deps dpkg-dev file
 	@cmake --build $(BUILD) --target package
 
-# The readers of outside input (settings, topic files, WAV files, pictures) under
+# The readers of outside input (settings, topic files, WAV files, pictures, said
+# lists, teachers' voices files) under
 # libFuzzer, clang's sanitizers and seeds from the generated content, each for
 # FUZZ_SECONDS. Clang and its fuzzer runtime are installed for this only.
 fuzz: build
