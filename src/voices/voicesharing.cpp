@@ -191,6 +191,7 @@ std::optional<ImportPlan> planImport(const QString &archivePath, const QList<Voi
         if (!placed && candidates.isEmpty())
             plan.unmatched << take.text;
     }
+    plan.unmatched.removeDuplicates();
     if (plan.items.isEmpty()) {
         say(why,
             QStringLiteral("%1 was refused: none of its %2 says what an item of this content says (%3)")
