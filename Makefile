@@ -83,7 +83,8 @@ package: build
 	@cmake --build $(BUILD) --target package
 	@bash tests/package/test-package.sh $$(ls -t $(BUILD)/lirabel_*.deb | head -n 1)
 
-# The readers of outside input (settings, topic files, WAV files, pictures) under
+# The readers of outside input (settings, topic files, WAV files, pictures, said
+# lists, teachers' voices files) under
 # libFuzzer, clang's sanitizers and seeds from the generated content, each for
 # FUZZ_SECONDS. Clang and its fuzzer runtime are installed for this only.
 fuzz: build

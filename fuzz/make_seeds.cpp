@@ -1,13 +1,14 @@
 // Writes the seed corpora of the fuzz targets from a content folder (the one with
 // Data, Pictures and Sounds) into OUTFOLDER/<target>: a few of the real files, a
 // settings file written by the program, and small files in the other forms the
-// readers accept.
+// readers accept, and voices files made by the program and by hand.
 //
 //   fuzz-seeds CONTENTFOLDER OUTFOLDER
 
 #include <QDirIterator>
 #include <QImageWriter>
 #include <QPainter>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "voices/voicesarchive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
 
 using namespace lirabel;
 using namespace lirabel::fuzz;
@@ -167,6 +172,122 @@ void pictureSeeds(const QString &content, const QString &out) {
                              43));
 }
 
+// A short mono 16-bit WAV of `samples` samples, by hand.
+QByteArray tinyWav(int samples, int step) {
+    QByteArray data;
+    for (int i = 0; i < samples; ++i) {
+        const auto v = qint16((i * step) % 4000 - 2000);
+        data.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    const auto u32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto u16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    return "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) +
+           u16(2) + u16(16) + "data" + u32(quint32(data.size())) + data;
+}
+
+la_ssize_t appendTo(archive *, void *data, const void *buffer, size_t length) {
+    static_cast<QByteArray *>(data)->append(static_cast<const char *>(buffer), qsizetype(length));
+    return la_ssize_t(length);
+}
+
+struct SeedEntry {
+    const char *name;
+    QByteArray data;
+    mode_t type = AE_IFREG;
+    const char *link = nullptr; // a symbolic link's target
+    const char *hardlink = nullptr;
+};
+
+// An uncompressed tar of the entries, in one of libarchive's tar forms, so the
+// fuzzer works on the headers rather than on gzip's checksums.
+QByteArray tarOf(const QList<SeedEntry> &entries, int (*format)(archive *) = archive_write_set_format_pax_restricted) {
+    QByteArray out;
+    archive *a = archive_write_new();
+    format(a);
+    archive_write_set_bytes_in_last_block(a, 1);
+    archive_write_open2(a, &out, nullptr, appendTo, nullptr, nullptr);
+    for (const SeedEntry &e : entries) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name);
+        archive_entry_set_filetype(entry, e.type);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_mtime(entry, 1700000000, 0);
+        if (e.link)
+            archive_entry_set_symlink(entry, e.link);
+        if (e.hardlink)
+            archive_entry_set_hardlink(entry, e.hardlink);
+        archive_entry_set_size(entry, e.type == AE_IFREG && !e.hardlink ? e.data.size() : 0);
+        archive_write_header(a, entry);
+        if (e.type == AE_IFREG && !e.hardlink)
+            archive_write_data(a, e.data.constData(), size_t(e.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return out;
+}
+
+void voicesArchiveSeeds(const QString &content, const QString &out) {
+    VoicesArchive voices{QStringLiteral("0.1"), QStringLiteral("0123456789abcdef0123456789abcdef"), {}};
+    voices.takes.append({QStringLiteral("voices/Pets/Pets0.wav"),
+                         QStringLiteral("un chat"),
+                         {QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")},
+                         tinyWav(300, 37)});
+    voices.takes.append({QStringLiteral("voices/gen101.wav"),
+                         QStringLiteral("Bravo\u00A0!"),
+                         {QStringLiteral("gen101.wav")},
+                         tinyWav(200, 91)});
+    put(out + QStringLiteral("/two-takes.tar.gz"), writeVoicesArchive(voices));
+    QList<SeedEntry> plain{{VoicesManifestName, voicesManifest(voices)}};
+    for (const ArchivedTake &t : voices.takes)
+        plain.append({nullptr, t.bytes});
+    const QByteArray names[] = {voices.takes[0].file.toUtf8(), voices.takes[1].file.toUtf8()};
+    plain[1].name = names[0].constData();
+    plain[2].name = names[1].constData();
+    put(out + QStringLiteral("/two-takes.tar"), tarOf(plain));
+    put(out + QStringLiteral("/two-takes-ustar.tar"), tarOf(plain, archive_write_set_format_ustar));
+    put(out + QStringLiteral("/two-takes-gnu.tar"), tarOf(plain, archive_write_set_format_gnutar));
+    QList<SeedEntry> folders = plain;
+    folders.insert(1, {"voices/", {}, AE_IFDIR});
+    folders.insert(2, {"voices/Pets/", {}, AE_IFDIR});
+    put(out + QStringLiteral("/with-folders.tar"), tarOf(folders));
+
+    // Two of the content's own voices.
+    const QStringList real = smallest(content + QStringLiteral("/Sounds"), QStringLiteral(".wav"), 2);
+    if (real.size() == 2) {
+        VoicesArchive mine{QStringLiteral("0.1"), QStringLiteral("fedcba9876543210fedcba9876543210"), {}};
+        for (const QString &path : real) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString name = QDir(content + QStringLiteral("/Sounds")).relativeFilePath(path);
+            mine.takes.append({QStringLiteral("voices/") + name, QStringLiteral("un mot"), {name}, f.readAll()});
+        }
+        put(out + QStringLiteral("/content.tar.gz"), writeVoicesArchive(mine));
+    }
+
+    // What the reader refuses, beside a good manifest.
+    const auto hostile = [&](const char *file, const SeedEntry &extra) {
+        QList<SeedEntry> e = plain;
+        e.append(extra);
+        put(out + QLatin1Char('/') + QLatin1String(file), tarOf(e));
+    };
+    hostile("climbs.tar", {"voices/../../x.wav", tinyWav(50, 3)});
+    hostile("absolute.tar", {"/tmp/x.wav", tinyWav(50, 3)});
+    hostile("symlink.tar", {"voices/Pets/Pets1.wav", {}, AE_IFLNK, "/etc/passwd"});
+    hostile("hardlink.tar", {"voices/Pets/Pets1.wav", {}, AE_IFREG, nullptr, "voices/Pets/Pets0.wav"});
+    hostile("fifo.tar", {"voices/Pets/Pets1.wav", {}, AE_IFIFO});
+    hostile("unlisted.tar", {"voices/Pets/Pets1.wav", tinyWav(60, 5)});
+}
+
 } // namespace
 
 // The build's said lists (or the installed ones), and names a list should not give.
@@ -193,14 +314,15 @@ int main(int argc, char **argv) {
     makeGuiApplication();
     const QString content = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
-    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist"})
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive"})
         QDir(out).mkpath(QString::fromLatin1(target));
     settingsSeeds(out + QStringLiteral("/settings"));
     topicSeeds(content, out + QStringLiteral("/topicfile"));
     wavSeeds(content, out + QStringLiteral("/wav"));
     pictureSeeds(content, out + QStringLiteral("/picture"));
     saidSeeds(content, out + QStringLiteral("/saidlist"));
-    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist"})
+    voicesArchiveSeeds(content, out + QStringLiteral("/voicesarchive"));
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive"})
         std::printf("%s: %lld seeds\n", target,
                     static_cast<long long>(QDir(out + QLatin1Char('/') + QLatin1String(target)).count() - 2));
     return 0;

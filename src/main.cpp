@@ -13,6 +13,7 @@
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "voices/takestore.h"
+#include "voices/voicesharing.h"
 #include "voices/voiceswindow.h"
 
 int main(int argc, char **argv) {
@@ -26,6 +27,11 @@ int main(int argc, char **argv) {
         programFolder = QCoreApplication::applicationDirPath();
         arguments = reader.arguments();
         options = lirabel::readCommandLine(arguments, programFolder);
+        // An administrator's import needs no window.
+        if (options.exitCode < 0 && options.isSet(QStringLiteral("import-voices")))
+            return lirabel::importVoicesCommand(options.value(QStringLiteral("import-voices")),
+                                                options.isSet(QStringLiteral("system")),
+                                                options.isSet(QStringLiteral("replace")), options.contentFolder);
     }
     if (options.exitCode >= 0) {
         std::fputs(qPrintable(options.output), stdout);

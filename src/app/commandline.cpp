@@ -21,6 +21,14 @@ const OptionRow Options[] = {
     {"voices", "",
      "Open the teachers' window instead: record your own voice for any spoken item; the program then says "
      "it in that voice."},
+    {"import-voices", "FILE",
+     "Take in the recordings of a voices file a teacher exported from her window (Export), without a window: "
+     "into your own voices folder, or the school's with --system. Recordings already there are kept unless "
+     "--replace is given."},
+    {"system", "",
+     "With --import-voices: into the school's voices folder, heard on every account (the first of "
+     "$XDG_DATA_DIRS/lirabel/voices that can be written, /usr/local/share/lirabel/voices by default)."},
+    {"replace", "", "With --import-voices: the file's recordings replace those already there."},
     // For the package's tests: loads the topic, plays its first word and exits.
     {"try-topic", "CODE", "", true},
     // Qt's own choice of window system, as every Qt program takes it.
@@ -126,6 +134,11 @@ StartOptions readCommandLine(const QStringList &arguments, const QString &progra
         if (parser.isSet(name))
             result.given.insert(name, *row.valueName ? parser.value(name) : QString());
     }
+
+    for (const char *option : {"system", "replace"})
+        if (result.isSet(QLatin1String(option)) && !result.isSet(QStringLiteral("import-voices")))
+            return refuse(
+                QStringLiteral("--%1 goes with --import-voices FILE (see lirabel --help)").arg(QLatin1String(option)));
 
     if (result.isSet(QStringLiteral("content"))) {
         const QString dir = result.value(QStringLiteral("content"));

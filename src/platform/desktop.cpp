@@ -13,6 +13,9 @@
 
 #include "platform/safefile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lirabel {
 
 QRect twipsRect(int left, int top, int width, int height) {
@@ -50,6 +53,19 @@ QStringList schoolVoicesFolders(const QString &xdgDataDirs) {
 
 QStringList schoolVoicesFolders() {
     return schoolVoicesFolders(qEnvironmentVariable("XDG_DATA_DIRS"));
+}
+
+QString firstWritableFolder(const QStringList &folders) {
+    for (const QString &folder : folders) {
+        QString existing = QDir::cleanPath(folder);
+        while (!QFileInfo::exists(existing) && existing.lastIndexOf(QLatin1Char('/')) > 0)
+            existing.truncate(existing.lastIndexOf(QLatin1Char('/')));
+        const QByteArray path = QFile::encodeName(existing);
+        struct stat st {};
+        if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.constData(), W_OK | X_OK) == 0)
+            return folder;
+    }
+    return {};
 }
 
 void SetTopmost(QWidget *window, bool on) {

@@ -35,6 +35,10 @@ QString voicesFolder();
 // skipped, as the XDG rules say.
 QStringList schoolVoicesFolders(const QString &xdgDataDirs);
 QStringList schoolVoicesFolders();
+// The first of folders this process can write in: the folder itself when it
+// exists, else the nearest folder above it that does (where it would be made).
+// Empty when none can be.
+QString firstWritableFolder(const QStringList &folders);
 
 // Puts the window into the always-on-top band or takes it out, keeping its place
 // and size.

@@ -1,5 +1,6 @@
 #include "voices/saidlist.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +130,27 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refuse
         add(phrases, phraseText, said.first, said.second);
     groups.append(phrases);
     return groups;
+}
+
+QString saidListsFingerprint(const QString &saidFolder) {
+    if (saidFolder.isEmpty())
+        return {};
+    const QDir dir(saidFolder);
+    const QStringList lists = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    int read = 0;
+    for (const QString &list : lists) {
+        const QString path = dir.filePath(list);
+        if (!staysInside(saidFolder, path))
+            continue;
+        const auto bytes = readRegularFile(path, MaxSaidListBytes);
+        if (!bytes)
+            continue;
+        hash.addData(list.toUtf8() + '\n' + QByteArray::number(bytes->size()) + '\n');
+        hash.addData(*bytes);
+        ++read;
+    }
+    return read ? QString::fromLatin1(hash.result().left(16).toHex()) : QString();
 }
 
 } // namespace lirabel

@@ -37,6 +37,11 @@ QString saidListsFolder(const QString &contentFolder);
 // "<list>: <why>") to refused.
 QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused = nullptr);
 
+// A fingerprint of the said lists in saidFolder (their names and bytes, SHA-256,
+// 32 hex digits): two contents with the same fingerprint say the same texts under
+// the same names. Empty when there are none.
+QString saidListsFingerprint(const QString &saidFolder);
+
 // The longest said list read; the build's are a few kilobytes.
 constexpr qint64 MaxSaidListBytes = 4 << 20;
 

@@ -1,6 +1,8 @@
 #include "voices/takestore.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -18,8 +20,9 @@ namespace lirabel {
 namespace {
 
 const QByteArray JournalMagic("lirabel take 1");
-// A journal names the files of one item: a few lines.
-constexpr qint64 MaxJournalBytes = 64 * 1024;
+// A journal names the files of one item (a few lines), or of an imported set of
+// recordings: a content's every sound at most, a few thousand lines.
+constexpr qint64 MaxJournalBytes = 4 << 20;
 
 void say(QString *why, const QString &text) {
     if (why)
@@ -192,6 +195,7 @@ bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int 
 struct Entry {
     QString name;
     bool hadOld = false;
+    const QByteArray *bytes = nullptr;
 };
 
 // The journal: written whole before any file of the take is made, so a journal
@@ -287,6 +291,14 @@ void recoverInterruptedTake(const QString &root) {
 }
 
 bool saveTake(const QString &root, const QStringList &names, const QByteArray &bytes, QString *why) {
+    QList<TakeFile> files;
+    files.reserve(names.size());
+    for (const QString &name : names)
+        files.append({name, bytes});
+    return saveTakeFiles(root, files, why);
+}
+
+bool saveTakeFiles(const QString &root, const QList<TakeFile> &files, QString *why) {
     const QString top = withSlash(root);
     recoverInterruptedTake(root);
     int error = 0;
@@ -300,33 +312,51 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
         return false;
     }
     if (exists(rootFd.get(), TakeJournalName)) {
-        say(why, QStringLiteral("another window is saving a take in the voices folder"));
+        say(why, QStringLiteral("another window is saving in the voices folder"));
         return false;
     }
 
     QList<Entry> entries;
-    std::vector<Fd> dirs;
-    for (const QString &name : names) {
+    QSet<QString> seen;
+    // One descriptor per folder, not per file: an import names thousands of files
+    // in a few dozen folders.
+    std::vector<Fd> folders;
+    QHash<QString, size_t> folderIndex;
+    std::vector<int> dirs; // each entry's folder
+    for (const TakeFile &f : files) {
+        const QString &name = f.name;
         if (!isSafeRelativeName(name) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\t'))) {
             say(why, QStringLiteral("%1 is not a name inside the voices folder").arg(name));
             return false;
         }
-        QString reason;
-        Fd dir = openFolder(rootFd.get(), top, top, folderPart(name), true, &reason, &error);
-        if (!dir.valid()) {
-            say(why,
-                failure(reason.isEmpty() ? QStringLiteral("the folder of %1 could not be opened").arg(name) : reason,
-                        error));
-            return false;
+        const QString folder = folderPart(name);
+        auto known = folderIndex.constFind(folder);
+        if (known == folderIndex.constEnd()) {
+            QString reason;
+            Fd dir = openFolder(rootFd.get(), top, top, folder, true, &reason, &error);
+            if (!dir.valid()) {
+                say(why, failure(reason.isEmpty() ? QStringLiteral("the folder of %1 could not be opened").arg(name)
+                                                  : reason,
+                                 error));
+                return false;
+            }
+            folders.push_back(std::move(dir));
+            known = folderIndex.insert(folder, folders.size() - 1);
         }
+        const int dir = folders[*known].get();
         struct stat st {};
-        const bool had = exists(dir.get(), QFile::encodeName(filePart(name)), &st);
+        const bool had = exists(dir, QFile::encodeName(filePart(name)), &st);
         if (had && S_ISDIR(st.st_mode)) {
             say(why, QStringLiteral("%1 in the voices folder is a folder").arg(name));
             return false;
         }
-        entries.append({name, had});
-        dirs.push_back(std::move(dir));
+        if (seen.contains(name)) {
+            say(why, QStringLiteral("%1 is named twice").arg(name));
+            return false;
+        }
+        seen.insert(name);
+        entries.append({name, had, &f.bytes});
+        dirs.push_back(dir);
     }
 
     if (!writeJournal(rootFd.get(), entries, &error)) {
@@ -337,7 +367,7 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
     std::vector<char> written(size_t(entries.size())), backedUp(written.size()), placed(written.size());
     auto undo = [&] {
         for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-            const int d = dirs[size_t(i)].get();
+            const int d = dirs[size_t(i)];
             const QString file = filePart(entries[i].name);
             const QByteArray final = QFile::encodeName(file);
             if (placed[size_t(i)] && !entries[i].hadOld)
@@ -352,7 +382,7 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
 
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString file = filePart(entries[i].name);
-        if (!writeNewFile(dirs[size_t(i)].get(), temporaryOf(file), bytes, &error)) {
+        if (!writeNewFile(dirs[size_t(i)], temporaryOf(file), *entries[i].bytes, &error)) {
             undo();
             say(why, failure(QStringLiteral("%1 could not be written").arg(entries[i].name), error));
             return false;
@@ -360,7 +390,7 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
         written[size_t(i)] = 1;
     }
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const int d = dirs[size_t(i)].get();
+        const int d = dirs[size_t(i)];
         const QString file = filePart(entries[i].name);
         const QByteArray final = QFile::encodeName(file);
         if (entries[i].hadOld) {
@@ -382,7 +412,7 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
         written[size_t(i)] = 0;
         placed[size_t(i)] = 1;
     }
-    for (const Fd &d : dirs)
+    for (const Fd &d : folders)
         ::fsync(d.get());
     if (!markJournalDone(rootFd.get(), &error)) {
         undo();
@@ -391,7 +421,7 @@ bool saveTake(const QString &root, const QStringList &names, const QByteArray &b
     }
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (backedUp[size_t(i)])
-            ::unlinkat(dirs[size_t(i)].get(), backupOf(filePart(entries[i].name)).constData(), 0);
+            ::unlinkat(dirs[size_t(i)], backupOf(filePart(entries[i].name)).constData(), 0);
     ::unlinkat(rootFd.get(), TakeJournalName, 0);
     ::fsync(rootFd.get());
     return true;

@@ -19,8 +19,12 @@
 // link. Temporaries are made with O_CREAT|O_EXCL|O_NOFOLLOW, renames replace a
 // link itself, and a folder on the way that is a link leading out of the voices
 // folder is refused.
+//
+// A set of recordings imported from a colleague's file is saved the same way, as
+// one take of many files (saveTakeFiles).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +34,14 @@ namespace lirabel {
 // False with a sentence in why when the take could not be saved; the item's old
 // files are then as they were.
 bool saveTake(const QString &root, const QStringList &names, const QByteArray &bytes, QString *why = nullptr);
+
+// The same for files of different contents, all saved or none, under the same
+// journal: a set of recordings imported at once. Each name is given once.
+struct TakeFile {
+    QString name;
+    QByteArray bytes;
+};
+bool saveTakeFiles(const QString &root, const QList<TakeFile> &files, QString *why = nullptr);
 
 // Removes each name, and any file the names match without regard to case, in a
 // folder that stays inside root; a link is removed itself, never followed. False

@@ -5,18 +5,23 @@
 // under every name that says its text, in the voices folder the program looks in
 // first.
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/audiodevice.h"
 #include "platform/timer.h"
 #include "recorder/recording.h"
 #include "voices/saidlist.h"
+#include "voices/voicesharing.h"
 
 class QApplication;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 
 namespace lirabel {
@@ -62,6 +67,16 @@ public:
     // Enter: what the pupils hear: the teacher's voice, the school's, or the bundled one.
     void playCurrent();
     void removeMine();
+    // Export: asks for a file name (a save dialog, modal to the window without a
+    // nested event loop), then writes every recording of the teacher's there.
+    void exportVoices();
+    void exportTo(const QString &path);
+    // Import: asks for a file, checks it and matches it to the items; when it
+    // holds items the teacher recorded herself, asks whether to keep hers or
+    // replace them; then saves all of it, or nothing.
+    void importVoices();
+    void importFrom(const QString &path);
+
     // Said-list lines readVoiceGroups left out (names leading outside the content,
     // lists that cannot be read): each on standard error, and their count here.
     void reportRefused(const QStringList &refused);
@@ -76,6 +91,12 @@ public:
     QPushButton *playMineButton = nullptr;
     QPushButton *recordButton = nullptr;
     QPushButton *removeButton = nullptr;
+    QPushButton *exportButton = nullptr;
+    QPushButton *importButton = nullptr;
+    // The file dialog, and the keep-or-replace question ("Keep mine", "Replace",
+    // "Cancel"), while one is up.
+    QPointer<QFileDialog> fileDialog;
+    QPointer<QMessageBox> question;
     QLabel *heading = nullptr;
     QLabel *status = nullptr;
 
@@ -94,6 +115,9 @@ private:
     void refreshGroup(int group);
     void refreshItem(int row);
     void refreshButtons();
+    void refreshAll();
+    void finishImport(ExistingTakes existing);
+    void openFileDialog(bool save);
     void say(const QString &text, bool bad);
     bool handleKey(int key);
 
@@ -102,6 +126,8 @@ private:
     Recording take_;
     bool recording_ = false;
     int takeGroup_ = -1, takeItem_ = -1;
+    QString fingerprint_; // of the content's said lists
+    std::optional<ImportPlan> pending_;
 };
 
 // Opens the teachers' window on the content beside the program (or in
