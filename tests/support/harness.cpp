@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtEndian>
+#include <QtTest>
 
 #include "activities/sentences.h"
 #include "app/mainform.h"
@@ -15,6 +16,18 @@
 #include "topics/getwords.h"
 
 namespace lirabel::test {
+
+QByteArray fileContents(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
 
 Harness::Harness() {
     for (const char *d : {"Data", "Pictures/Menu", "Sounds/Menu"})

@@ -26,6 +26,11 @@
 
 namespace lirabel::test {
 
+// The bytes of a file, empty when it cannot be read.
+QByteArray fileContents(const QString &path);
+// Writes a file, making the folders above it; a failure fails the test.
+void putFile(const QString &path, const QByteArray &bytes);
+
 struct Word {
     QString definite, indefinite;
 };

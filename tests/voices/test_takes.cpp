@@ -93,18 +93,6 @@ QByteArray toneWav(double seconds) {
     return wavFile(s);
 }
 
-QByteArray contents(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // Every file below folder, hidden ones too, as relative names.
 QStringList filesBelow(const QString &folder) {
     QStringList out;
@@ -165,14 +153,14 @@ private slots:
 
 void TestTakes::aTakeNeedsAllItsFilesToCount() {
     QTemporaryDir voices;
-    put(voices.path() + QStringLiteral("/Pets/Pets0.wav"), toneWav(0.8));
+    putFile(voices.path() + QStringLiteral("/Pets/Pets0.wav"), toneWav(0.8));
     Teacher t(voices.path());
     // "un chat" is said by Pets0 and Pets100: with one of them only, the Quiz's
     // wrong-answer page would still speak in the bundled voice.
     QVERIFY(!t.w->hasMine(t.chat()));
     QVERIFY(t.w->itemList->item(0)->text().startsWith(QStringLiteral("\u25CB")));
     QVERIFY(!t.w->removeButton->isEnabled());
-    put(t.voice(QStringLiteral("Pets/Pets100.wav")), toneWav(0.8));
+    putFile(t.voice(QStringLiteral("Pets/Pets100.wav")), toneWav(0.8));
     t.m->Voices.forgetAll();
     QVERIFY(t.w->hasMine(t.chat()));
     // Remove takes both away, the one named in another case too.
@@ -187,18 +175,18 @@ void TestTakes::aTakeNeedsAllItsFilesToCount() {
 
 void TestTakes::aSubfolderLinkingOutIsRefused() {
     QTemporaryDir voices, outside;
-    put(outside.path() + QStringLiteral("/Pets0.wav"), "theirs");
+    putFile(outside.path() + QStringLiteral("/Pets0.wav"), "theirs");
     QVERIFY(QFile::link(outside.path(), voices.path() + QStringLiteral("/Pets")));
     Teacher t(voices.path());
     t.record();
     QVERIFY2(t.status().contains(QStringLiteral("link leading out")), qPrintable(t.status()));
     QVERIFY(t.status().contains(QStringLiteral("was not saved")));
     QCOMPARE(filesBelow(outside.path()), QStringList{QStringLiteral("Pets0.wav")});
-    QCOMPARE(contents(outside.path() + QStringLiteral("/Pets0.wav")), QByteArray("theirs"));
+    QCOMPARE(fileContents(outside.path() + QStringLiteral("/Pets0.wav")), QByteArray("theirs"));
     QVERIFY(!t.w->hasMine(t.chat()));
     // Remove does not reach through it either.
     t.w->removeMine();
-    QCOMPARE(contents(outside.path() + QStringLiteral("/Pets0.wav")), QByteArray("theirs"));
+    QCOMPARE(fileContents(outside.path() + QStringLiteral("/Pets0.wav")), QByteArray("theirs"));
 
     // A link that stays inside the voices folder is a folder like another.
     QTemporaryDir inside;
@@ -214,17 +202,17 @@ void TestTakes::aSubfolderLinkingOutIsRefused() {
 
 void TestTakes::aFileLinkIsReplacedNotWrittenThrough() {
     QTemporaryDir voices, outside;
-    put(outside.path() + QStringLiteral("/target.wav"), "theirs");
+    putFile(outside.path() + QStringLiteral("/target.wav"), "theirs");
     QVERIFY(QDir(voices.path()).mkpath(QStringLiteral("Pets")));
     QVERIFY(
         QFile::link(outside.path() + QStringLiteral("/target.wav"), voices.path() + QStringLiteral("/Pets/Pets0.wav")));
     Teacher t(voices.path());
     t.record();
     QVERIFY2(t.status().startsWith(QStringLiteral("Saved")), qPrintable(t.status()));
-    QCOMPARE(contents(outside.path() + QStringLiteral("/target.wav")), QByteArray("theirs"));
+    QCOMPARE(fileContents(outside.path() + QStringLiteral("/target.wav")), QByteArray("theirs"));
     QVERIFY(!QFileInfo(t.voice(QStringLiteral("Pets/Pets0.wav"))).isSymLink());
-    QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets0.wav"))),
-             contents(t.voice(QStringLiteral("Pets/Pets100.wav"))));
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))),
+             fileContents(t.voice(QStringLiteral("Pets/Pets100.wav"))));
     QVERIFY(t.w->hasMine(t.chat()));
     // Remove takes the link away and leaves what it pointed at.
     QVERIFY(QFile::remove(t.voice(QStringLiteral("Pets/Pets0.wav"))));
@@ -232,7 +220,7 @@ void TestTakes::aFileLinkIsReplacedNotWrittenThrough() {
     t.m->Voices.forgetAll();
     t.w->removeMine();
     QVERIFY(!QFileInfo(t.voice(QStringLiteral("Pets/Pets0.wav"))).isSymLink());
-    QCOMPARE(contents(outside.path() + QStringLiteral("/target.wav")), QByteArray("theirs"));
+    QCOMPARE(fileContents(outside.path() + QStringLiteral("/target.wav")), QByteArray("theirs"));
 }
 
 void TestTakes::aFullDiskKeepsTheOldTakeWhole_data() {
@@ -250,8 +238,8 @@ void TestTakes::aFullDiskKeepsTheOldTakeWhole() {
         QSKIP("no private tmpfs here (needs root or user namespaces)");
     const QByteArray before = toneWav(0.3);
     if (old) {
-        put(disk.path() + QStringLiteral("/Pets/Pets0.wav"), before);
-        put(disk.path() + QStringLiteral("/Pets/Pets100.wav"), before);
+        putFile(disk.path() + QStringLiteral("/Pets/Pets0.wav"), before);
+        putFile(disk.path() + QStringLiteral("/Pets/Pets100.wav"), before);
     }
     const QStringList files = filesBelow(disk.path());
     Teacher t(disk.path());
@@ -262,8 +250,8 @@ void TestTakes::aFullDiskKeepsTheOldTakeWhole() {
     // Nothing half: the old files as they were, no new file, no temporary.
     QCOMPARE(filesBelow(disk.path()), files);
     if (old) {
-        QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
-        QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets100.wav"))), before);
+        QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
+        QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets100.wav"))), before);
     }
     QCOMPARE(t.w->hasMine(t.chat()), old);
 }
@@ -273,14 +261,14 @@ void TestTakes::aReadOnlyFolderSaysSo() {
     if (!disk.mounted())
         QSKIP("no private tmpfs here (needs root or user namespaces)");
     const QByteArray before = toneWav(0.5);
-    put(disk.path() + QStringLiteral("/Pets/Pets0.wav"), before);
-    put(disk.path() + QStringLiteral("/Pets/Pets100.wav"), before);
+    putFile(disk.path() + QStringLiteral("/Pets/Pets0.wav"), before);
+    putFile(disk.path() + QStringLiteral("/Pets/Pets100.wav"), before);
     QVERIFY(disk.makeReadOnly());
     Teacher t(disk.path());
     t.record();
     QVERIFY2(t.status().contains(QStringLiteral("the folder cannot be written (Read-only file system)")),
              qPrintable(t.status()));
-    QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
     QVERIFY(t.w->hasMine(t.chat()));
     t.w->removeMine();
     QVERIFY2(t.status().contains(QStringLiteral("could not be removed: the folder cannot be written")),
@@ -300,29 +288,29 @@ void TestTakes::aReadOnlyFolderSaysSo() {
 void TestTakes::theWindowRollsBackATakeAKillInterrupted() {
     QTemporaryDir voices;
     const QByteArray before = toneWav(0.5), after = toneWav(0.9);
-    put(voices.path() + QStringLiteral("/Pets/Pets0.wav"), after);
-    put(voices.path() + QStringLiteral("/Pets/.Pets0.wav.take-old"), before);
-    put(voices.path() + QStringLiteral("/Pets/Pets100.wav"), before);
-    put(voices.path() + QStringLiteral("/Pets/.Pets100.wav.take-new"), after);
+    putFile(voices.path() + QStringLiteral("/Pets/Pets0.wav"), after);
+    putFile(voices.path() + QStringLiteral("/Pets/.Pets0.wav.take-old"), before);
+    putFile(voices.path() + QStringLiteral("/Pets/Pets100.wav"), before);
+    putFile(voices.path() + QStringLiteral("/Pets/.Pets100.wav.take-new"), after);
     // Pets1 had no take before: the new one goes too.
-    put(voices.path() + QStringLiteral("/Pets/Pets1.wav"), after);
-    put(voices.path() + QLatin1Char('/') + QLatin1String(TakeJournalName),
-        "lirabel take 1\npid 999999999\nold\tPets/Pets0.wav\nold\tPets/Pets100.wav\nnew\tPets/Pets1.wav\nend\n");
+    putFile(voices.path() + QStringLiteral("/Pets/Pets1.wav"), after);
+    putFile(voices.path() + QLatin1Char('/') + QLatin1String(TakeJournalName),
+            "lirabel take 1\npid 999999999\nold\tPets/Pets0.wav\nold\tPets/Pets100.wav\nnew\tPets/Pets1.wav\nend\n");
     Teacher t(voices.path());
     QCOMPARE(filesBelow(voices.path()),
              (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
-    QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
-    QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets100.wav"))), before);
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets100.wav"))), before);
     QVERIFY(t.w->hasMine(t.chat()));
 
     // Marked done: only the backups go, the new take stays.
-    put(voices.path() + QStringLiteral("/Pets/.Pets0.wav.take-old"), after);
-    put(voices.path() + QLatin1Char('/') + QLatin1String(TakeJournalName),
-        "lirabel take 1\npid 999999999\nold\tPets/Pets0.wav\nold\tPets/Pets100.wav\nend\ndone\n");
+    putFile(voices.path() + QStringLiteral("/Pets/.Pets0.wav.take-old"), after);
+    putFile(voices.path() + QLatin1Char('/') + QLatin1String(TakeJournalName),
+            "lirabel take 1\npid 999999999\nold\tPets/Pets0.wav\nold\tPets/Pets100.wav\nend\ndone\n");
     recoverInterruptedTake(voices.path());
     QCOMPARE(filesBelow(voices.path()),
              (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
-    QCOMPARE(contents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
 }
 
 int main(int argc, char **argv) {

@@ -64,18 +64,6 @@ std::function<std::pair<qint16, qint16>(qint64)> speech(double seconds, double h
     };
 }
 
-QByteArray contents(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // Everything below a folder: each file with its bytes, each folder and link by kind.
 QMap<QString, QByteArray> tree(const QString &folder) {
     QMap<QString, QByteArray> out;
@@ -86,7 +74,7 @@ QMap<QString, QByteArray> tree(const QString &folder) {
         const QString name = QDir(folder).relativeFilePath(info.filePath());
         out.insert(name, info.isSymLink() ? QByteArray("<link>")
                          : info.isDir()   ? QByteArray("<folder>")
-                                          : contents(info.filePath()));
+                                          : fileContents(info.filePath()));
     }
     return out;
 }
@@ -243,9 +231,9 @@ void TestVoiceSharing::exportedOnOneAccountImportsOnAnother() {
     QMap<QString, QByteArray> recorded;
     {
         Account anne;
-        anne.record(0, 0);                                               // "un chat", two sounds
-        anne.record(TopicCount, 0);                                      // "Bravo !"
-        put(anne.voice(QStringLiteral("Pets/stray.wav")), toneWav(0.4)); // no item's
+        anne.record(0, 0);                                                   // "un chat", two sounds
+        anne.record(TopicCount, 0);                                          // "Bravo !"
+        putFile(anne.voice(QStringLiteral("Pets/stray.wav")), toneWav(0.4)); // no item's
         anne.choose(anne.w->exportButton, file);
         QVERIFY2(anne.status().startsWith(QLatin1String("Exported 2 recordings to ")), qPrintable(anne.status()));
         QVERIFY2(anne.status().contains(QLatin1String("1 file of your voices folder is no item's")),
@@ -306,7 +294,7 @@ void TestVoiceSharing::anotherContentIsMatchedByWhatIsSaid() {
         Account anne;
         anne.record(0, 0); // un chat
         anne.record(0, 2); // un chien
-        take = contents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
+        take = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
         anne.choose(anne.w->exportButton, file);
     }
     Account dora("Sounds/Pets/Pets5.wav\tun chat\n"
@@ -322,8 +310,8 @@ void TestVoiceSharing::anotherContentIsMatchedByWhatIsSaid() {
     QVERIFY2(s.contains(QLatin1String("for other words")), qPrintable(s));
     QCOMPARE(tree(dora.root).keys(), (QStringList{QStringLiteral("Pets"), QStringLiteral("Pets/Pets105.wav"),
                                                   QStringLiteral("Pets/Pets5.wav")}));
-    QCOMPARE(contents(dora.voice(QStringLiteral("Pets/Pets5.wav"))), take);
-    QCOMPARE(contents(dora.voice(QStringLiteral("Pets/Pets105.wav"))), take);
+    QCOMPARE(fileContents(dora.voice(QStringLiteral("Pets/Pets5.wav"))), take);
+    QCOMPARE(fileContents(dora.voice(QStringLiteral("Pets/Pets105.wav"))), take);
     QVERIFY(dora.w->hasMine(dora.item(0, 0)));
 
     // A content none of whose items says what the file holds: refused, nothing made.
@@ -359,13 +347,13 @@ void TestVoiceSharing::keepMineOrReplace() {
         Account anne;
         anne.record(0, 0);
         anne.record(0, 2);
-        anneChat = contents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
-        anneDog = contents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
+        anneChat = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
+        anneDog = fileContents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
         anne.choose(anne.w->exportButton, file);
     }
     Account beth;
     beth.record(0, 0, 1.5, 250); // her own "un chat"
-    const QByteArray bethChat = contents(beth.voice(QStringLiteral("Pets/Pets0.wav")));
+    const QByteArray bethChat = fileContents(beth.voice(QStringLiteral("Pets/Pets0.wav")));
     QVERIFY(bethChat != anneChat);
 
     beth.choose(beth.w->importButton, file);
@@ -378,9 +366,9 @@ void TestVoiceSharing::keepMineOrReplace() {
     beth.answer(answer);
     QCOMPARE(beth.status(), said);
     for (const QString &n : {QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")})
-        QCOMPARE(contents(beth.voice(n)), hersStay ? bethChat : anneChat);
+        QCOMPARE(fileContents(beth.voice(n)), hersStay ? bethChat : anneChat);
     for (const QString &n : {QStringLiteral("Pets/Pets1.wav"), QStringLiteral("Pets/Pets101.wav")})
-        QCOMPARE(contents(beth.voice(n)), othersArrive ? anneDog : QByteArray());
+        QCOMPARE(fileContents(beth.voice(n)), othersArrive ? anneDog : QByteArray());
     QCOMPARE(beth.w->hasMine(beth.item(0, 2)), othersArrive);
     QCOMPARE(tree(beth.root).size(), othersArrive ? 5 : 3);
 }
@@ -447,7 +435,7 @@ void TestVoiceSharing::hostileFilesAreRefusedAndNothingIsWritten() {
     QFETCH(QString, reason);
     QTemporaryDir stick;
     const QString path = stick.path() + QStringLiteral("/from-a-stranger.tar.gz");
-    put(path, file);
+    putFile(path, file);
     Account anne;
     anne.record(0, 2);
     const QMap<QString, QByteArray> before = tree(anne.root);
@@ -515,15 +503,15 @@ void TestVoiceSharing::theAdministratorsCommand() {
     Account anne;
     anne.record(0, 0);
     anne.record(0, 2);
-    chat = contents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
-    dog = contents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
+    chat = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
+    dog = fileContents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
     anne.choose(anne.w->exportButton, file);
     content = anne.h.appFolder();
 
     const QString home = work.path() + QStringLiteral("/home");
     const QString school = work.path() + QStringLiteral("/school");
     // The first data folder cannot be made (a file stands in its way), the second can.
-    put(work.path() + QStringLiteral("/blocked"), "a file");
+    putFile(work.path() + QStringLiteral("/blocked"), "a file");
     const QString dataDirs = work.path() + QStringLiteral("/blocked/share:") + school;
     struct Run {
         int code = -1;
@@ -551,31 +539,31 @@ void TestVoiceSharing::theAdministratorsCommand() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.out.startsWith(QLatin1String("Imported 2 recordings from v.tar.gz.")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("Voices folder: ") + mine), qPrintable(r.out));
-    QCOMPARE(contents(mine + QStringLiteral("/Pets/Pets100.wav")), chat);
-    QCOMPARE(contents(mine + QStringLiteral("/Pets/Pets101.wav")), dog);
+    QCOMPARE(fileContents(mine + QStringLiteral("/Pets/Pets100.wav")), chat);
+    QCOMPARE(fileContents(mine + QStringLiteral("/Pets/Pets101.wav")), dog);
     QVERIFY(!QFileInfo::exists(school));
 
     // Hers are kept unless --replace.
-    put(mine + QStringLiteral("/Pets/Pets0.wav"), toneWav(0.7));
+    putFile(mine + QStringLiteral("/Pets/Pets0.wav"), toneWav(0.7));
     r = run({QStringLiteral("--import-voices"), file});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("Kept your own recording of 1 item: \u201Cun chat\u201D.")),
              qPrintable(r.out));
     QVERIFY(r.out.contains(QLatin1String("--replace")));
-    QCOMPARE(contents(mine + QStringLiteral("/Pets/Pets0.wav")), toneWav(0.7));
+    QCOMPARE(fileContents(mine + QStringLiteral("/Pets/Pets0.wav")), toneWav(0.7));
     r = run({QStringLiteral("--import-voices"), file, QStringLiteral("--replace")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith(QLatin1String("Imported 1 recording from v.tar.gz, 1 of them in place of yours.")),
              qPrintable(r.out));
-    QCOMPARE(contents(mine + QStringLiteral("/Pets/Pets0.wav")), chat);
+    QCOMPARE(fileContents(mine + QStringLiteral("/Pets/Pets0.wav")), chat);
     const QMap<QString, QByteArray> teachers = tree(mine);
 
     // --system: into the first school folder that can be written, readable by all.
     r = run({QStringLiteral("--import-voices"), file, QStringLiteral("--system")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.out.contains(QStringLiteral("Voices folder: ") + schools), qPrintable(r.out));
-    QCOMPARE(contents(schools + QStringLiteral("/Pets/Pets0.wav")), chat);
-    QCOMPARE(contents(schools + QStringLiteral("/Pets/Pets101.wav")), dog);
+    QCOMPARE(fileContents(schools + QStringLiteral("/Pets/Pets0.wav")), chat);
+    QCOMPARE(fileContents(schools + QStringLiteral("/Pets/Pets101.wav")), dog);
     QCOMPARE(QFileInfo(schools + QStringLiteral("/Pets/Pets0.wav")).permissions() & QFileDevice::ReadOther,
              QFileDevice::ReadOther);
     QCOMPARE(tree(mine), teachers);
@@ -583,7 +571,8 @@ void TestVoiceSharing::theAdministratorsCommand() {
     // Refusals: non-zero, one line naming the fault, nothing written.
     const QMap<QString, QByteArray> schoolBefore = tree(schools);
     const QString bad = work.path() + QStringLiteral("/bad.tar.gz");
-    put(bad, gzip(tar({{VoicesManifestName, manifest(OneTake)}, {"voices/Pets/Pets0.wav", {}, '2', "/etc/shadow"}})));
+    putFile(bad,
+            gzip(tar({{VoicesManifestName, manifest(OneTake)}, {"voices/Pets/Pets0.wav", {}, '2', "/etc/shadow"}})));
     r = run({QStringLiteral("--import-voices"), bad, QStringLiteral("--system")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, QStringLiteral("lirabel: bad.tar.gz was refused: \u201Cvoices/Pets/Pets0.wav\u201D is a symbolic "
