@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <cstdio>
@@ -59,7 +58,7 @@ int main(int argc, char **argv) {
     doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Lirabel: a guide for teachers"));
     QString html = doc.toHtml();
     // A readable line on a wide screen, and a page that prints.
-    html.replace(QRegularExpression(QStringLiteral("</head>")),
+    html.replace(QStringLiteral("</head>"),
                  QStringLiteral("<meta charset=\"utf-8\"><style>body { max-width: 46em; margin: 1em auto; "
                                 "padding: 0 1em; line-height: 1.4; } pre { white-space: pre-wrap; }</style></head>"));
     QSaveFile out(QString::fromLocal8Bit(argv[2]));

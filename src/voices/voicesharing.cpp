@@ -42,10 +42,6 @@ QString plural(qsizetype n, const QString &one, const QString &many) {
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
 
-std::optional<QByteArray> readMine(const QString &path, qint64 cap) {
-    return readRegularFile(path, cap);
-}
-
 } // namespace
 
 bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QString &contentFingerprint,
@@ -64,7 +60,7 @@ bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QS
                 const QString path = mine.findMine(name);
                 if (path.isEmpty())
                     continue;
-                const auto bytes = readMine(path, limits.maxEntryBytes);
+                const auto bytes = readRegularFile(path, limits.maxEntryBytes);
                 const QString file = QLatin1String(VoicesArchiveFolder) + name;
                 if (!bytes || files.contains(file))
                     continue;
@@ -178,7 +174,7 @@ std::optional<ImportPlan> planImport(const QString &archivePath, const QList<Voi
                 if (path.isEmpty())
                     continue;
                 ++hers;
-                if (readMine(path, limits.maxEntryBytes) == take.bytes)
+                if (readRegularFile(path, limits.maxEntryBytes) == take.bytes)
                     ++same;
             }
             planned.state = hers == 0                           ? ImportPlan::New
@@ -213,7 +209,7 @@ bool applyImport(const ImportPlan &plan, ExistingTakes existing, QString *why) {
             // A name that already holds these very bytes needs no writing.
             if (item.state == ImportPlan::New) {
                 const QString path = mine.findMine(n);
-                if (!path.isEmpty() && readMine(path, item.bytes.size()) == item.bytes)
+                if (!path.isEmpty() && readRegularFile(path, item.bytes.size()) == item.bytes)
                     continue;
             }
             files.append({n, item.bytes});
