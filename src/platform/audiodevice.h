@@ -51,12 +51,12 @@ public:
     // Capture: hands on to NewData everything heard up to this call, the last
     // buffer possibly short, then closes as Uninitialize does. It waits for what
     // the sound server still holds (about a tenth of a second). From the call on
-    // IsUnavailable() is false: the buffers it hands on are the last. Playback:
+    // isOpen() is false: the buffers it hands on are the last. Playback:
     // the same as Uninitialize.
     virtual void FinishCapture() = 0;
     virtual void Uninitialize() = 0;
     // From a successful Init until Uninitialize or FinishCapture.
-    virtual bool IsUnavailable() const = 0;
+    virtual bool isOpen() const = 0;
     // Why the last Init call returned false, as a sentence for the user.
     virtual QString WhyNotOpened() const = 0;
 
@@ -107,7 +107,7 @@ public:
     // Hands on the part of a buffer heard since the last one.
     void FinishCapture() override;
     void Uninitialize() override;
-    bool IsUnavailable() const override { return mode_ != Mode::Closed && !finishing_; }
+    bool isOpen() const override { return mode_ != Mode::Closed && !finishing_; }
     QString WhyNotOpened() const override { return whyNot_; }
     // The device stops working, as an unplugged microphone would.
     void failNow(int number);

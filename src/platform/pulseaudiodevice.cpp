@@ -595,7 +595,7 @@ void PulseAudioDevice::Uninitialize() {
     d->close();
 }
 
-bool PulseAudioDevice::IsUnavailable() const {
+bool PulseAudioDevice::isOpen() const {
     return d->mode != Impl::Mode::Closed && !d->finishing;
 }
 

@@ -29,7 +29,7 @@ public:
     void StartProcess() override;
     void FinishCapture() override;
     void Uninitialize() override;
-    bool IsUnavailable() const override;
+    bool isOpen() const override;
     QString WhyNotOpened() const override;
 
     // For tests: the capture fragment the server granted, in bytes (0 while no

@@ -103,7 +103,7 @@ void VoiceRecorder::showRecordFace(bool recording) {
 
 void VoiceRecorder::cmdRecording_Click() {
     try {
-        if (tSound && tSound->IsUnavailable()) {
+        if (tSound && tSound->isOpen()) {
             // What was said up to the click still comes, then the device closes.
             tSound->FinishCapture();
             showRecordFace(false);
@@ -135,7 +135,7 @@ void VoiceRecorder::cmdRecording_Click() {
 
 void VoiceRecorder::cmdPlayback_Click() {
     try {
-        if (tSound && tSound->IsUnavailable()) {
+        if (tSound && tSound->isOpen()) {
             tSound->Uninitialize();
             cmdPlayback->setChecked(false);
             cmdRecording->setEnabled(true);
@@ -172,7 +172,7 @@ void VoiceRecorder::tSound_NewData(char *data, int bytes) {
         if (room <= 0)
             return;
         RecordedSamples.append(data, std::min<qint64>(bytes / Recording::BytesPerFrame, room));
-        if (RecordedSamples.frames() >= MaxFrames && tSound->IsUnavailable() && cmdRecording->isChecked())
+        if (RecordedSamples.frames() >= MaxFrames && tSound->isOpen() && cmdRecording->isChecked())
             cmdRecording_Click();
         return;
     }
@@ -203,7 +203,7 @@ void VoiceRecorder::tSound_Failed(const QString &reason) {
 }
 
 void VoiceRecorder::backToIdle() {
-    if (tSound && tSound->IsUnavailable())
+    if (tSound && tSound->isOpen())
         tSound->Uninitialize();
     endTail();
     IsPlaying = false;

@@ -528,7 +528,7 @@ void VoicesWindow::newData(char *data, int bytes) {
     const qint64 room = MaxFrames - take_.frames();
     take_.append(data, std::min<qint64>(bytes / Recording::BytesPerFrame, room));
     // Not while the device hands on its last buffers: that is a stop already.
-    if (take_.frames() >= MaxFrames && device->IsUnavailable())
+    if (take_.frames() >= MaxFrames && device->isOpen())
         stopTake();
 }
 

@@ -82,11 +82,11 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     QVERIFY(m.RecorderAvailable);
 
     r.cmdRecording->click();
-    QVERIFY(r.tSound->IsUnavailable());
+    QVERIFY(r.tSound->isOpen());
     qInfo("capture fragment granted: %d bytes", d->captureFragmentBytes());
     QTest::qWait(1000);
     r.cmdRecording->click();
-    QVERIFY(!r.tSound->IsUnavailable());
+    QVERIFY(!r.tSound->isOpen());
     const qint64 frames = r.RecordedFrames();
     const double recordedSeconds = double(frames) / 44100;
     QVERIFY2(recordedSeconds >= 0.9 && recordedSeconds < 1.3, qPrintable(QString::number(recordedSeconds)));
@@ -112,7 +112,7 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     const double playedFor = playing.elapsed() / 1000.0;
     QTest::qWait(300);
     const QList<qint16> heard = speaker.stop();
-    QVERIFY(!r.tSound->IsUnavailable() && r.cmdRecording->isEnabled());
+    QVERIFY(!r.tSound->isOpen() && r.cmdRecording->isEnabled());
 
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < heard.size(); ++i)
@@ -141,7 +141,7 @@ void TstRecorderPulse::theMicrophoneUnpluggedStopsTheRecording() {
     VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
     QVERIFY(m.RecorderAvailable);
     r.cmdRecording->click();
-    QVERIFY(r.tSound->IsUnavailable());
+    QVERIFY(r.tSound->isOpen());
     // Long enough for the sine source's first block (it sends two seconds at a
     // time, whatever the client asks).
     QTest::qWait(2500);
@@ -151,7 +151,7 @@ void TstRecorderPulse::theMicrophoneUnpluggedStopsTheRecording() {
     QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 2000));
     QVERIFY2(visibleMessages().first().startsWith(QLatin1String("The microphone went away")),
              qPrintable(visibleMessages().first()));
-    QVERIFY(!r.tSound->IsUnavailable() && r.cmdPlayback->isEnabled() && r.cmdRecording->isEnabled());
+    QVERIFY(!r.tSound->isOpen() && r.cmdPlayback->isEnabled() && r.cmdRecording->isEnabled());
     // What was heard before stays.
     QVERIFY2(r.RecordedFrames() >= 44100 * 4 / 10, qPrintable(QString::number(r.RecordedFrames())));
     acceptMessages();

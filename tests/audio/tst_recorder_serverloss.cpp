@@ -51,7 +51,7 @@ private slots:
         QVERIFY(m.RecorderAvailable);
         for (const int ending : Endings) {
             r.cmdRecording->click();
-            QVERIFY(r.tSound->IsUnavailable() && r.cmdRecording->isChecked());
+            QVERIFY(r.tSound->isOpen() && r.cmdRecording->isChecked());
             // Past the sine source's first block: it sends two seconds at a time.
             QTest::qWait(2500);
             server.stop(ending);
@@ -59,7 +59,7 @@ private slots:
             QCOMPARE(visibleMessages(),
                      QStringList{QStringLiteral("The sound server went away. The recording stopped; what was "
                                                 "recorded until then is kept.")});
-            QVERIFY(!r.tSound->IsUnavailable() && !r.cmdRecording->isChecked() && r.cmdRecording->isEnabled() &&
+            QVERIFY(!r.tSound->isOpen() && !r.cmdRecording->isChecked() && r.cmdRecording->isEnabled() &&
                     r.cmdPlayback->isEnabled());
             QVERIFY2(r.RecordedFrames() >= 44100 * 3 / 10, qPrintable(QString::number(r.RecordedFrames())));
             acceptMessages();
@@ -67,7 +67,7 @@ private slots:
         }
         // The last server is up: Record reconnects, Stop keeps a second of sound.
         r.cmdRecording->click();
-        QVERIFY(r.tSound->IsUnavailable());
+        QVERIFY(r.tSound->isOpen());
         QTest::qWait(1000);
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));

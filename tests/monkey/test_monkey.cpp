@@ -608,7 +608,7 @@ private:
             a.playbackOpens = a.captureOpens;
             return QStringLiteral("sound device opens: %1").arg(a.captureOpens);
         case 2:
-            if (a.live && a.live->IsUnavailable()) {
+            if (a.live && a.live->isOpen()) {
                 a.live->failNow(AudioErrorDeviceLost);
                 return QStringLiteral("sound device lost");
             }
@@ -814,7 +814,7 @@ private:
             }
             [[fallthrough]];
         default:
-            if (a.live && a.live->IsUnavailable()) {
+            if (a.live && a.live->isOpen()) {
                 if (teacher_->recording())
                     ++failuresMidTake;
                 a.live->failNow(AudioErrorDeviceLost);
@@ -995,7 +995,7 @@ private:
         if ((w.recordButton->text() == QStringLiteral("Stop")) != recording)
             return QStringLiteral("the record button reads %1 while the window is %2recording")
                 .arg(w.recordButton->text(), recording ? QString() : QStringLiteral("not "));
-        if (recording && !(teacherAudio_.live && teacherAudio_.live->IsUnavailable()))
+        if (recording && !(teacherAudio_.live && teacherAudio_.live->isOpen()))
             return QStringLiteral("the window is recording with its microphone closed");
         if (recording && w.takeFrames() >= VoicesWindow::MaxFrames)
             return QStringLiteral("a take reached its 20 s limit and is still recording");

@@ -54,7 +54,7 @@ int savedOption(const Harness &h) {
 }
 
 bool idle(const VoiceRecorder &r) {
-    return !r.tSound->IsUnavailable() && !r.cmdRecording->isChecked() && !r.cmdPlayback->isChecked() &&
+    return !r.tSound->isOpen() && !r.cmdRecording->isChecked() && !r.cmdPlayback->isChecked() &&
            r.cmdRecording->isEnabled() && r.cmdPlayback->isEnabled() && r.cboCaptureDevices->isEnabled();
 }
 
@@ -218,7 +218,7 @@ void TestRecorder::failuresLeaveTheWindowUsable() {
     h.audio.captureOpens = h.audio.playbackOpens = true;
     h.audio.captureError = h.audio.playbackError = 0;
     (playback ? r.cmdPlayback : r.cmdRecording)->click();
-    QVERIFY(r.tSound->IsUnavailable());
+    QVERIFY(r.tSound->isOpen());
     QVERIFY(visibleMessages().isEmpty());
 }
 
@@ -247,7 +247,7 @@ void TestRecorder::aDeviceLostWhileRecording() {
     QVERIFY(idle(r));
     acceptMessages();
     r.cmdRecording->click();
-    QVERIFY(r.tSound->IsUnavailable() && r.IsRecording);
+    QVERIFY(r.tSound->isOpen() && r.IsRecording);
 }
 
 void TestRecorder::stopsByItselfAtFiveMinutes() {
@@ -259,7 +259,7 @@ void TestRecorder::stopsByItselfAtFiveMinutes() {
     QVERIFY(r.cmdRecording->isChecked());
     h.clock.advance(1);
     // As a press of Record: the button up, Play usable, the tail running.
-    QVERIFY(!r.cmdRecording->isChecked() && !r.tSound->IsUnavailable() && r.cmdPlayback->isEnabled());
+    QVERIFY(!r.cmdRecording->isChecked() && !r.tSound->isOpen() && r.cmdPlayback->isEnabled());
     QVERIFY(r.Timer1.enabled());
     QCOMPARE(r.RecordedFrames(), VoiceRecorder::MaxFrames);
     r.tSound->NewData(QByteArray(Buffer * 4, '\0').data(), Buffer * 4);
