@@ -5,7 +5,7 @@
 
 #include "app/commandline.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "app/trytopic.h"
 #include "platform/desktop.h"
 #include "platform/pulseaudiodevice.h"
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     lirabel::QtClock clock;
     lirabel::PcmSoundPlayer sound;
     lirabel::StdRandom random;
-    lirabel::Module1 m({clock, sound, random}, options.contentFolder, lirabel::settingsFolder());
+    lirabel::Program m({clock, sound, random}, options.contentFolder, lirabel::settingsFolder());
     if (const QString guide = lirabel::findGuide(options.contentFolder, programFolder); !guide.isEmpty())
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::PulseAudioDevice>(); };

@@ -38,7 +38,7 @@
 #include "activities/snap.h"
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/widgets.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
@@ -70,8 +70,8 @@ bool firstSamplesAfter(PcmSoundPlayer &sound, Steady::time_point t0, double &lat
     return true;
 }
 
-struct Program {
-    explicit Program(const QString &pack) : m({clock, sound, random}, pack, settings.path()) {
+struct Running {
+    explicit Running(const QString &pack) : m({clock, sound, random}, pack, settings.path()) {
         MainForm &f = m.mainForm();
         f.show();
         m.TopicIndex = 0; // Pets: twelve words
@@ -86,11 +86,11 @@ struct Program {
     QtClock clock;
     PcmSoundPlayer sound;
     StdRandom random;
-    Module1 m;
+    lirabel::Program m;
 };
 
 void benchMemoryClick(const QString &pack) {
-    Program p(pack);
+    Running p(pack);
     MainForm &f = p.m.mainForm();
     MemoryGame &g = f.memory();
     std::vector<double> latencies;
@@ -114,7 +114,7 @@ void benchMemoryClick(const QString &pack) {
 }
 
 void benchSnapTicks(const QString &pack) {
-    Program p(pack);
+    Running p(pack);
     MainForm &f = p.m.mainForm();
     Snap &s = f.snap();
     p.m.SnapInterval = 1000;
@@ -165,7 +165,7 @@ void benchSnapTicksSlow(const QString &self, const QString &pack) {
 }
 
 void benchSnapKey(const QString &pack) {
-    Program p(pack);
+    Running p(pack);
     MainForm &f = p.m.mainForm();
     Snap &s = f.snap();
     std::vector<double> latencies;
@@ -281,7 +281,7 @@ long peakResidentKb() {
 // In the child: the topic loaded five times, each time with a Memory deal, as a
 // teacher who picks the topic and starts Memory.
 void benchBombTopic(const QString &folder) {
-    Program p(folder);
+    Running p(folder);
     MainForm &f = p.m.mainForm();
     p.m.TopicIndex = static_cast<qint16>(topicIndexOfCode(BombTopic));
     p.m.SelectTopic();

@@ -32,13 +32,13 @@
 
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "app/startform.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 #include "../common/cpuquota.h"
 
@@ -57,8 +57,8 @@ using lirabel::bench::sleepInLoop;
 using lirabel::bench::waitUntil;
 
 // The program as main() makes it, with a settings folder of its own.
-struct Program {
-    explicit Program(const QString &appFolder) : m({clock, sound, random}, appFolder, settings.path()) {
+struct Running {
+    explicit Running(const QString &appFolder) : m({clock, sound, random}, appFolder, settings.path()) {
         installFontSubstitutes();
         m.Main();
     }
@@ -66,13 +66,13 @@ struct Program {
     QtClock clock;
     PcmSoundPlayer sound;
     StdRandom random;
-    Module1 m;
+    lirabel::Program m;
 };
 
 int childStart(int argc, char **argv, double t0, const QString &appFolder) {
     QApplication app(argc, argv);
-    Program program(appFolder);
-    Module1 &m = program.m;
+    Running program(appFolder);
+    Program &m = program.m;
     PaintWatch watch;
     m.start()->Picture1->installEventFilter(&watch);
     waitUntil([&] { return watch.paintedAt >= 0; }, 5000);
@@ -84,11 +84,11 @@ int childStart(int argc, char **argv, double t0, const QString &appFolder) {
 // the memory held.
 int childRss(int argc, char **argv, const QString &appFolder) {
     QApplication app(argc, argv);
-    Program program(appFolder);
-    Module1 &m = program.m;
-    waitUntil([&] { return m.getWords().isVisible(); }, 8000);
-    m.getWords().FileTitle_Click(0);
-    m.getWords().FileTitle_DblClick(0);
+    Running program(appFolder);
+    Program &m = program.m;
+    waitUntil([&] { return m.topicChooser().isVisible(); }, 8000);
+    m.topicChooser().FileTitle_Click(0);
+    m.topicChooser().FileTitle_DblClick(0);
     sleepInLoop(500);
     std::printf("rss %ld\n", m.TopicCode.isEmpty() ? -1L : residentKb());
     return 0;
@@ -98,13 +98,13 @@ int childRss(int argc, char **argv, const QString &appFolder) {
 // has ended, then loads a topic and reports the memory held.
 int childIdle(int argc, char **argv, const QString &appFolder) {
     QApplication app(argc, argv);
-    Program program(appFolder);
-    Module1 &m = program.m;
+    Running program(appFolder);
+    Program &m = program.m;
     QtClock &clock = program.clock;
     PcmSoundPlayer &sound = program.sound;
-    waitUntil([&] { return m.getWords().isVisible(); }, 8000, 20);
+    waitUntil([&] { return m.topicChooser().isVisible(); }, 8000, 20);
     app.processEvents();
-    m.getWords().Command2_Click(); // Cancel: the title page
+    m.topicChooser().cancelClicked(); // Cancel: the title page
     waitUntil([&] { return !sound.isPlaying(); }, 30000, 20);
     // Let the last events of the sound settle before measuring.
     sleepInLoop(500);
@@ -118,10 +118,10 @@ int childIdle(int argc, char **argv, const QString &appFolder) {
                 static_cast<unsigned long long>(clock.firedCount() - firedBefore));
 
     m.mainForm().mnuTopic_Click();
-    waitUntil([&] { return m.getWords().isVisible(); }, 2000, 20);
+    waitUntil([&] { return m.topicChooser().isVisible(); }, 2000, 20);
     sleepInLoop(100);
-    m.getWords().FileTitle_Click(0);
-    m.getWords().FileTitle_DblClick(0);
+    m.topicChooser().FileTitle_Click(0);
+    m.topicChooser().FileTitle_DblClick(0);
     sleepInLoop(500);
     std::printf("rss %ld %s\n", residentKb(), qPrintable(m.TopicCode));
     return 0;
@@ -183,7 +183,7 @@ std::pair<double, double> benchLoadTopic(const QString &pack) {
     ManualClock clock;
     RecordingSoundPlayer sound;
     StdRandom random;
-    Module1 m({clock, sound, random}, folder.path(), settings.path());
+    Program m({clock, sound, random}, folder.path(), settings.path());
     m.mainForm();
     m.snapOptions();
     m.TopicCode = QStringLiteral("Bench");
@@ -220,7 +220,7 @@ ClickFigures benchClickToVoice(const QString &pack) {
     QtClock clock;
     PcmSoundPlayer sound;
     StdRandom random;
-    Module1 m({clock, sound, random}, pack, settings.path());
+    Program m({clock, sound, random}, pack, settings.path());
     MainForm &f = m.mainForm();
     f.show();
     m.TopicIndex = 0;

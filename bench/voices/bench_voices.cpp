@@ -20,7 +20,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/module1.h"
+#include "app/program.h"
 #include "app/startform.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -70,7 +70,7 @@ int childStart(int argc, char **argv, double t0, const QString &app, const QStri
     PcmSoundPlayer sound;
     StdRandom random;
     installFontSubstitutes();
-    Module1 m({clock, sound, random}, app, settings.path());
+    Program m({clock, sound, random}, app, settings.path());
     m.Voices.setRoot(voices);
     m.Main();
     PaintWatch watch;
@@ -131,7 +131,7 @@ void benchLoadTopic(const QString &app, const QString &voices) {
     ManualClock clock;
     RecordingSoundPlayer sound;
     StdRandom random;
-    Module1 m({clock, sound, random}, app, settings.path());
+    Program m({clock, sound, random}, app, settings.path());
     m.mainForm();
     m.snapOptions();
     std::vector<double> load[2], loadAndPlay[2];

@@ -14,11 +14,11 @@ void ActivityUnit::captionsOff() {
 }
 
 QPoint ActivityUnit::captionPlace() const {
-    const PictureBox *page = f.page(1);
+    const PictureBox *page = f.page(Page::Words);
     return {f.caption().centredLeft(f.widthTwips(), 45), page->topTwips() + page->heightTwips() - 1020};
 }
 
-void ActivityUnit::enter(int page) {
+void ActivityUnit::enter(Page page) {
     m.CurrentActivity = id();
     f.StopAllTimers();
     f.markActivity(id());

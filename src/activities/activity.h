@@ -12,6 +12,17 @@ namespace lirabel {
 
 class Frame;
 
+// The main window's pages: the title page beneath, and one page for each
+// activity but Quiz, which plays on the Words page.
+enum class Page { Title, Words, Puzzle, Memory, Snap, Sentences };
+constexpr int PageCount = 6;
+constexpr int pageIndex(Page p) {
+    return static_cast<int>(p);
+}
+constexpr Page pageAt(int index) {
+    return static_cast<Page>(index);
+}
+
 class ActivityUnit {
 public:
     explicit ActivityUnit(Frame &frame);
@@ -53,7 +64,7 @@ public:
 protected:
     // The start every activity shares: it becomes the current one, the timers
     // stop, its menu item takes the mark, the page waits, its page shows.
-    void enter(int page);
+    void enter(Page page);
     // The activity has come to its end: its closing sound (if any), then after
     // waitMs the continue prompt.
     void finish(const QString &sound, int waitMs);

@@ -38,9 +38,6 @@ struct FrameTimers {
 void saveTimerStates(FrameTimers &t, SharedState &s);
 void restoreTimerStates(FrameTimers &t, const SharedState &s);
 
-// Page numbers: 0 the title page, 1 Words and Quiz, 2 Puzzle, 3 Memory, 4 Snap,
-// 5 Sentences.
-constexpr int PageCount = 6;
 // The pages' size in twips.
 constexpr int PageWidth = 13935;
 constexpr int PageHeight = 9999;
@@ -56,9 +53,10 @@ public:
     virtual CaptionStrip &caption() = 0;
     virtual void StopAllTimers() = 0;
 
-    virtual PictureBox *page(int n) = 0;
-    // Shows page n (1..5) and hides the other four; 0 hides all five.
-    virtual void ShowPage(int n) = 0;
+    virtual PictureBox *page(Page p) const = 0;
+    // Shows an activity's page and hides the other four; the title page hides
+    // all five.
+    virtual void ShowPage(Page p) = 0;
     // The client area's width in twips, and whether the window is maximised.
     virtual int widthTwips() const = 0;
     virtual bool maximized() const = 0;

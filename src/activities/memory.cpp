@@ -6,13 +6,12 @@
 #include "activities/frame.h"
 #include "core/widgets.h"
 #include "players/colours.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 
 namespace lirabel {
 
 namespace {
 constexpr int BoxCount = 18;
-constexpr int Page = 3;
 constexpr int Columns[5] = {60, 2820, 5580, 8340, 11100};
 constexpr int Rows[4] = {60, 2130, 4200, 6240};
 // Column and row of each box: rows 1 and 2 leave the middle column to the
@@ -26,7 +25,7 @@ std::size_t at(int i) {
 } // namespace
 
 MemoryGame::MemoryGame(Frame &frame) : f(frame), m(frame.state()) {
-    PictureBox *page = f.page(Page);
+    PictureBox *page = f.page(Page::Memory);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int b = 0; b < BoxCount; ++b) {
         auto *box = new PictureBox(page);
@@ -113,7 +112,7 @@ void MemoryGame::deal() {
         ShowTurn();
     }
     f.showRecorderButtons(false);
-    f.page(Page)->setFocus();
+    f.page(Page::Memory)->setFocus();
     m.InputReady = true;
 }
 
@@ -246,7 +245,7 @@ void MemoryGame::showStrip(const QString &text, int colourIndex, int fromBottom)
 }
 
 QPoint MemoryGame::stripPlace() const {
-    const PictureBox *page = f.page(Page);
+    const PictureBox *page = f.page(Page::Memory);
     return {f.caption().centredLeft(f.widthTwips()), page->topTwips() + page->heightTwips() - stripFromBottom_};
 }
 
@@ -275,7 +274,7 @@ void Memory::start() {
     // whichever way the game was reached.
     if (!available())
         return;
-    enter(Page);
+    enter(Page::Memory);
     f.caption().HideCaption();
     game_.begin(players_);
     if (players_ == 1) {

@@ -15,7 +15,7 @@ namespace lirabel {
 
 Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
     : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c) {
-    PictureBox *page = f.page(2);
+    PictureBox *page = f.page(Page::Puzzle);
     for (int k = 0; k < 12; ++k) {
         PictureBox_[k] = new PictureBox(page);
         PictureBox_[k]->setTwips(0, 0, 3750, 2730);
@@ -67,7 +67,7 @@ JigsawBox &Puzzle::jigsawBox() {
 }
 
 void Puzzle::mnuPuzzle_Click() {
-    enter(2);
+    enter(Page::Puzzle);
     for (int i = 0; i < 144; ++i) {
         Cover[i]->show();
         Piece[i]->hide();

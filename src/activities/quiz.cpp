@@ -29,7 +29,7 @@ QString WordQuestions::wrongWordSound(int chosen) const {
 }
 
 void WordQuestions::placeCentred(int distance) {
-    const PictureBox *page = wf.page(1);
+    const PictureBox *page = wf.page(Page::Words);
     wf.caption().PlaceCaption(wf.caption().centredLeft(wf.widthTwips()),
                               page->topTwips() + page->heightTwips() - distance);
 }
@@ -50,7 +50,7 @@ Quiz::Quiz(Frame &frame, WordsPage &w, QuestionCycle &c)
 }
 
 void Quiz::start() {
-    enter(1);
+    enter(Page::Words);
     words.preparePage();
     // The questions come in a random order whatever Shuffle says; it only moves
     // the pictures.

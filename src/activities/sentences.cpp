@@ -90,7 +90,7 @@ int questionCaptionDistance(int count) {
 }
 
 Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid(sentenceSlot), cycle(c) {
-    PictureBox *page = f.page(5);
+    PictureBox *page = f.page(Page::Sentences);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int s = 0; s < 13; ++s) {
         SentencePicture[s] = new PictureBox(page);
@@ -134,7 +134,7 @@ void Sentences::topicLoaded() {
 }
 
 void Sentences::mnuSentences_Click() {
-    enter(5);
+    enter(Page::Sentences);
     f.caption().HideCaption();
     for (int s = 0; s < 9; ++s)
         SentencePicture[s]->hide();
@@ -243,7 +243,7 @@ void Sentences::SentencePicture_Click(int i) {
 }
 
 int Sentences::pageBottom() const {
-    const PictureBox *page = f.page(5);
+    const PictureBox *page = f.page(Page::Sentences);
     return page->topTwips() + page->heightTwips();
 }
 

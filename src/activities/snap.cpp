@@ -10,12 +10,11 @@
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "players/colours.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 
 namespace lirabel {
 
 namespace {
-constexpr int Page = 4;
 constexpr int Points = 50;
 
 std::size_t at(int i) {
@@ -42,7 +41,7 @@ ClickLabel *label(QWidget *page, const QRect &r, const QFont &font, bool framed,
 
 Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
     : ActivityUnit(frame), words_(words), players_(players) {
-    PictureBox *page = f.page(Page);
+    PictureBox *page = f.page(Page::Snap);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     const QColor pageBack(255, 192, 192);
     QFont comic(QStringLiteral("Comic Sans MS"));
@@ -87,7 +86,7 @@ void Snap::setButtonFace(bool running) {
 void Snap::mnuSnap_Click() {
     if (!available())
         return;
-    enter(Page);
+    enter(Page::Snap);
     f.caption().HideCaption();
     f.setKeyPreview(true);
     SnapWordList.fill(-1);
@@ -198,7 +197,7 @@ void Snap::ComStartStop_Click() {
     // The game may have ended on that tick.
     if (SnapRunning)
         t.setEnabled(true);
-    f.page(Page)->setFocus();
+    f.page(Page::Snap)->setFocus();
 }
 
 void Snap::TimerSnap_Timer() {
@@ -301,7 +300,7 @@ void Snap::showEnd(const QString &text, const QColor &textColour, const QColor &
 }
 
 QPoint Snap::captionPlace() const {
-    const PictureBox *page = f.page(Page);
+    const PictureBox *page = f.page(Page::Snap);
     return {f.caption().centredLeft(f.widthTwips()), page->topTwips() + page->heightTwips() - 2340};
 }
 

@@ -23,25 +23,25 @@ public:
     // The choices "8" and "9" need that many words.
     void enableChoices(int wordCount);
 
-    void Option1_Click(int i);
-    void Command1_Click();
-    void Command2_Click();
+    void pictureChoiceClicked(int i);
+    void okClicked();
+    void cancelClicked();
 
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    // Option1(0..5): 4, 5, 6, 7, 8 and 9 pictures.
-    std::array<QRadioButton *, 6> Option1{};
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    QGroupBox *picturesFrame = nullptr;
+    QGroupBox *speedFrame = nullptr;
+    // pictureChoices(0..5): 4, 5, 6, 7, 8 and 9 pictures.
+    std::array<QRadioButton *, 6> pictureChoices{};
+    QLabel *slowerLabel = nullptr;
+    QLabel *fasterLabel = nullptr;
     // 1000 (slower) to 2500 (faster): the interval is 3500 less the value.
-    QScrollBar *HScroll1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
+    QScrollBar *speedBar = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     qint16 ChosenPictures = 7;
 
 protected:
     void fill() override;
-    void cancel() override { Command2_Click(); }
+    void cancel() override { cancelClicked(); }
 
 private:
     SharedState &m;

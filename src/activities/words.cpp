@@ -9,7 +9,7 @@
 namespace lirabel {
 
 WordsPage::WordsPage(Frame &frame) : ActivityUnit(frame), grid(gridSlot) {
-    PictureBox *page = f.page(1);
+    PictureBox *page = f.page(Page::Words);
     for (int i = 0; i < 12; ++i) {
         Picture1[i] = new PictureBox(page);
         Picture1[i]->setTwips(0, 0, 3750, 2655);
@@ -46,12 +46,12 @@ void WordsPage::ArrangePictures() {
 }
 
 void WordsPage::preparePage() {
-    f.page(1)->setBackColor(m.TopicCode == QLatin1String("Farm") ? QColor(0, 255, 115) : QColor(Qt::white));
+    f.page(Page::Words)->setBackColor(m.TopicCode == QLatin1String("Farm") ? QColor(0, 255, 115) : QColor(Qt::white));
     ArrangePictures();
 }
 
 void WordsPage::Start() {
-    enter(1);
+    enter(Page::Words);
     f.caption().HideCaption();
     preparePage();
     f.placeRecorder();
@@ -60,7 +60,7 @@ void WordsPage::Start() {
 
 QPoint WordsPage::captionOverPicture(int i, bool corrected) const {
     const PictureBox *p = Picture1[std::clamp(i, 0, 11)];
-    const PictureBox *title = f.page(0);
+    const PictureBox *title = f.page(Page::Title);
     const int stripWidth = f.caption().LabelFrame->widthTwips();
     const int top = title->topTwips() + p->topTwips() - 90;
     int left = title->leftTwips() + p->leftTwips() + (p->widthTwips() - stripWidth) / 2;

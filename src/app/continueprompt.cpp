@@ -6,7 +6,7 @@
 #include "activities/activity.h"
 #include "activities/captionstrip.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/modalbox.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -20,15 +20,15 @@ ContinueBox::ContinueBox(MainForm &form)
     setBlankTitle(this);
     setUpBoxWindow(this, 3405, 1830);
 
-    Label1 = new ClickLabel(this);
-    Label1->setText(QStringLiteral("Encore une fois?"));
+    question = new ClickLabel(this);
+    question->setText(QStringLiteral("Encore une fois?"));
     QFont big(QStringLiteral("Comic Sans MS"));
     big.setPointSizeF(15.75);
-    Label1->setFont(big);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setToolTip(QStringLiteral("Again?"));
-    Label1->setGeometry(twipsRect(0, 240, 3375, 495));
-    connect(Label1, &ClickLabel::clicked, this, [this] { Label1_Click(); });
+    question->setFont(big);
+    question->setAlignment(Qt::AlignCenter);
+    question->setToolTip(QStringLiteral("Again?"));
+    question->setGeometry(twipsRect(0, 240, 3375, 495));
+    connect(question, &ClickLabel::clicked, this, [this] { questionClicked(); });
 
     CommandYes = addBoxButton(this, QStringLiteral("Oui"), 360, 1080);
     CommandNo = addBoxButton(this, QStringLiteral("Non"), 1800, 1080);
@@ -52,7 +52,7 @@ void ContinueBox::Timer3_Timer() {
     CommandYes->setFocus();
 }
 
-void ContinueBox::Label1_Click() {
+void ContinueBox::questionClicked() {
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
 }
 
@@ -82,11 +82,11 @@ void ContinueBox::TimerDelayNo_Timer() {
     TimerDelayNo.setEnabled(false);
     m.CurrentActivity = Activity::Words;
     // The Words page at once, while the box closes; the Words start does the rest.
-    f.Background_2->hide();
-    f.Background_3->hide();
-    f.Background_4->hide();
-    f.Background_5->hide();
-    f.BackGround_1->show();
+    f.page(Page::Puzzle)->hide();
+    f.page(Page::Memory)->hide();
+    f.page(Page::Snap)->hide();
+    f.page(Page::Sentences)->hide();
+    f.page(Page::Words)->show();
     f.caption().HideCaption();
     f.mnuPlayers->setEnabled(false);
     f.mnuWords->setChecked(true);

@@ -15,7 +15,7 @@ namespace lirabel {
 
 class ClickLabel;
 class MainForm;
-class Module1;
+class Program;
 
 class ContinueBox : public QDialog {
     Q_OBJECT
@@ -27,11 +27,11 @@ public:
     void Timer3_Timer();
     void TimerContinue_Timer();
 
-    void Label1_Click();
+    void questionClicked();
     void CommandYes_Click();
     void CommandNo_Click();
 
-    ClickLabel *Label1 = nullptr;
+    ClickLabel *question = nullptr;
     QPushButton *CommandYes = nullptr;
     QPushButton *CommandNo = nullptr;
     Timer TimerDelayYes;
@@ -46,7 +46,7 @@ private:
     void TimerDelayNo_Timer();
 
     MainForm &f;
-    Module1 &m;
+    Program &m;
 };
 
 } // namespace lirabel

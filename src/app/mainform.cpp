@@ -17,17 +17,17 @@
 #include "activities/snapoptions.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/artwork.h"
 #include "help/help.h"
 #include "platform/desktop.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 #include "recorder/voicerecorder.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 namespace lirabel {
 
-MainForm::MainForm(Module1 &module)
+MainForm::MainForm(Program &module)
     : m(module), timers_(m.services.clock), timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
@@ -84,21 +84,17 @@ void MainForm::buildPages() {
     client->setPalette(pal);
     setCentralWidget(client);
 
-    auto page = [this](const QColor &back) {
+    // The pages' grounds, in the order of Page.
+    const std::array<QColor, PageCount> grounds{
+        Qt::white, Qt::white, QColor(192, 192, 192), Qt::white, QColor(255, 192, 192), QColor(192, 255, 255)};
+    for (int n = 0; n < PageCount; ++n) {
         auto *p = new PictureBox(client);
         p->setTwips(0, 0, PageWidth, PageHeight);
-        p->setBackColor(back);
-        return p;
-    };
-    Background_0 = page(Qt::white);
-    BackGround_1 = page(Qt::white);
-    Background_2 = page(QColor(192, 192, 192));
-    Background_3 = page(Qt::white);
-    Background_4 = page(QColor(255, 192, 192));
-    Background_5 = page(QColor(192, 255, 255));
-    for (PictureBox *p : {BackGround_1, Background_2, Background_3, Background_4, Background_5})
-        p->hide();
-    Background_0->setFocusPolicy(Qt::StrongFocus);
+        p->setBackColor(grounds[n]);
+        p->setVisible(n == pageIndex(Page::Title));
+        pages_[n] = p;
+    }
+    page(Page::Title)->setFocusPolicy(Qt::StrongFocus);
 
     auto recorderButton = [](QWidget *parent, int left, int top) {
         auto *b = new PictureBox(parent);
@@ -109,8 +105,8 @@ void MainForm::buildPages() {
         b->hide();
         return b;
     };
-    RecorderButton1 = recorderButton(BackGround_1, 120, 9240);
-    RecorderButton2 = recorderButton(Background_5, 120, 9240);
+    RecorderButton1 = recorderButton(page(Page::Words), 120, 9240);
+    RecorderButton2 = recorderButton(page(Page::Sentences), 120, 9240);
 
     caption_ = std::make_unique<CaptionStrip>(client, m, timers_.TimerFlash);
     connect(caption_->Label, &ClickLabel::clicked, this, [this] { Label_Click(); });
@@ -217,18 +213,13 @@ ActivityUnit *MainForm::current() const {
     return i >= 0 && i < ActivityCount ? units_[i] : nullptr;
 }
 
-PictureBox *MainForm::page(int n) {
-    const std::array<PictureBox *, PageCount> pages{Background_0, BackGround_1, Background_2,
-                                                    Background_3, Background_4, Background_5};
-    return pages[std::clamp(n, 0, PageCount - 1)];
-}
-
 int MainForm::widthTwips() const {
     return pxToTwips(client->width());
 }
 
 void MainForm::ShowScene() {
-    Background_0->setPicture(m.LoadPictureExact(m.PicturesPath + QStringLiteral("Scene%1.bmp").arg(m.SceneNumber)));
+    page(Page::Title)
+        ->setPicture(m.LoadPictureExact(m.PicturesPath + QStringLiteral("Scene%1.bmp").arg(m.SceneNumber)));
 }
 
 void MainForm::placeOnScreen() {
@@ -297,9 +288,9 @@ void MainForm::placeSideWindows() {
         placeRecorderWindow(*r, r->placing() == VoiceRecorder::Placing::Menu, false);
 }
 
-void MainForm::ShowPage(int n) {
+void MainForm::ShowPage(Page shown) {
     for (int p = 1; p < PageCount; ++p)
-        page(p)->setVisible(p == n);
+        pages_[p]->setVisible(p == pageIndex(shown));
     if (caption_->LabelFrame->isVisible())
         caption_->LabelFrame->raise();
 }

@@ -25,7 +25,7 @@ class ContinueBox;
 class Help;
 class Memory;
 class MemoryGame;
-class Module1;
+class Program;
 class Players;
 class Puzzle;
 class QuestionCycle;
@@ -42,19 +42,13 @@ constexpr int ClientHeight = 9795;
 class MainForm : public QMainWindow, public Frame {
     Q_OBJECT
 public:
-    explicit MainForm(Module1 &m);
+    explicit MainForm(Program &m);
     ~MainForm() override;
 
-    Module1 &m;
+    Program &m;
 
-    // ---- pages (Background_0 lies beneath the others and is never hidden)
+    // ---- pages (the title page lies beneath the others and is never hidden)
     QWidget *client = nullptr;
-    PictureBox *Background_0 = nullptr;
-    PictureBox *BackGround_1 = nullptr;
-    PictureBox *Background_2 = nullptr;
-    PictureBox *Background_3 = nullptr;
-    PictureBox *Background_4 = nullptr;
-    PictureBox *Background_5 = nullptr;
     QWidget *RecorderButton1 = nullptr;
     QWidget *RecorderButton2 = nullptr;
 
@@ -72,9 +66,9 @@ public:
     FrameTimers &timers() override { return timers_; }
     CaptionStrip &caption() override { return *caption_; }
     void StopAllTimers() override;
-    PictureBox *page(int n) override;
-    // Shows one of BackGround_1..Background_5 (1..5) and hides the other four.
-    void ShowPage(int page) override;
+    PictureBox *page(Page p) const override { return pages_[pageIndex(p)]; }
+    // Shows one of the activities' pages and hides the other four.
+    void ShowPage(Page p) override;
     // Width of the window's client area in twips.
     int widthTwips() const override;
     bool maximized() const override { return fillsScreen(); }
@@ -193,6 +187,7 @@ private:
     void topicFlowAfterChooser();
     void endProgram();
 
+    std::array<PictureBox *, PageCount> pages_{};
     FrameTimers timers_;
     std::array<std::unique_ptr<Timer>, 8> timerControl_;
     // The timers a menu halted, given back 20 ms after it closed.

@@ -13,11 +13,11 @@
 #include "activities/snap.h"
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "help/help.h"
 #include "platform/desktop.h"
-#include "players/getnames.h"
-#include "topics/getwords.h"
+#include "players/playersdialog.h"
+#include "topics/topicchooser.h"
 
 namespace lirabel {
 
@@ -105,7 +105,7 @@ void MainForm::mnuTopic_Click(std::function<void()> then) {
     hideRecorder();
     topicFlowRunning_ = true;
     afterTopicFlow_ = std::move(then);
-    m.getWords().showChooser([this] { topicFlowAfterChooser(); });
+    m.topicChooser().showChooser([this] { topicFlowAfterChooser(); });
 }
 
 void MainForm::topicFlowAfterChooser() {
@@ -128,7 +128,7 @@ void MainForm::topicFlowAfterChooser() {
         mnuActivity->menuAction()->setEnabled(false);
         setWindowTitle(QStringLiteral("Lirabel"));
     }
-    ShowPage(0);
+    ShowPage(Page::Title);
     if (then)
         then();
 }
@@ -159,7 +159,7 @@ void MainForm::onTimerMenu() {
     timers_.TimerMenu.setEnabled(false);
     mnuTopic_Click([this] {
         mnuStars_Click();
-        Background_0->setFocus();
+        page(Page::Title)->setFocus();
     });
 }
 
@@ -265,7 +265,7 @@ void MainForm::placePages() {
         top = (pxToTwips(frameGeometry().height()) - 11430) / 2;
     }
     for (int p = 0; p < PageCount; ++p)
-        page(p)->setTwips(left, top, PageWidth, PageHeight);
+        pages_[p]->setTwips(left, top, PageWidth, PageHeight);
     // The caption strip goes back over the page, where its activity keeps it.
     if (!caption_->LabelFrame->isVisible())
         return;
@@ -273,7 +273,8 @@ void MainForm::placePages() {
     if (const ActivityUnit *u = current())
         at = u->captionPlace();
     else
-        at = {caption_->centredLeft(widthTwips(), 45), BackGround_1->topTwips() + BackGround_1->heightTwips() - 1020};
+        at = {caption_->centredLeft(widthTwips(), 45),
+              page(Page::Words)->topTwips() + page(Page::Words)->heightTwips() - 1020};
     caption_->PlaceCaption(at.x(), at.y());
 }
 

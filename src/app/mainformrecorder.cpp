@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "recorder/voicerecorder.h"
 
 namespace lirabel {
@@ -37,13 +37,13 @@ void MainForm::placeRecorderWindow(VoiceRecorder &r, bool fromMenu, bool show) {
             c.below = pictureMenu_->frameGeometry().bottom() + 1 + PictureMenu::gapPx();
         return c;
     };
-    r.PlaceRecorder(this, Background_0, column(), how);
+    r.PlaceRecorder(this, page(Page::Title), column(), how);
     if (!show)
         return;
     r.show();
     // Shown, it has a frame: placed again so that the whole frame is on the screen.
     if (fillsScreen())
-        r.PlaceRecorder(this, Background_0, column(), how);
+        r.PlaceRecorder(this, page(Page::Title), column(), how);
 }
 
 void MainForm::placeRecorder() {
@@ -69,7 +69,7 @@ void MainForm::mnuRecorder_Click() {
     }
     if (mnuRecorder->isChecked()) {
         m.ShowRecorder = true;
-        if (!BackGround_1->isHidden() || !Background_5->isHidden()) {
+        if (!page(Page::Words)->isHidden() || !page(Page::Sentences)->isHidden()) {
             const ActivityUnit *u = current();
             placeRecorderWindow(m.voiceRecorder(), true, u && u->showsRecorder());
             setRecorderButtonsVisible(false);

@@ -8,7 +8,7 @@
 
 #include "activities/captionstrip.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/artwork.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -92,7 +92,7 @@ void PictureMenu::openBeside() {
 void PictureMenu::placeBeside() {
     int left, top;
     if (f.fillsScreen()) {
-        top = f.Background_0->mapToGlobal(QPoint(0, 0)).y() + twipsToPx(705);
+        top = f.page(Page::Title)->mapToGlobal(QPoint(0, 0)).y() + twipsToPx(705);
         left = f.sideColumnLeft(this);
     } else {
         const QRect frame = f.frameGeometry();

@@ -6,14 +6,14 @@
 #include <QTimer>
 
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/artwork.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
 
-StartForm::StartForm(Module1 &module)
+StartForm::StartForm(Program &module)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Timer1(module.services.clock, 2000), m(module) {
     setWindowTitle(QStringLiteral("Lirabel"));
     const int side = twipsToPx(6525);

@@ -10,13 +10,13 @@ class QLabel;
 
 namespace lirabel {
 
-class Module1;
+class Program;
 class PictureBox;
 
 class StartForm : public QWidget {
     Q_OBJECT
 public:
-    explicit StartForm(Module1 &m);
+    explicit StartForm(Program &m);
 
     PictureBox *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -29,7 +29,7 @@ protected:
 private:
     void handOver();
     bool loadingQueued_ = false;
-    Module1 &m;
+    Program &m;
 };
 
 } // namespace lirabel

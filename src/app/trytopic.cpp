@@ -9,7 +9,7 @@
 
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "platform/soundplayer.h"
@@ -24,7 +24,7 @@ int fail(const QString &line) {
 }
 } // namespace
 
-int tryTopic(Module1 &m, PcmSoundPlayer &sound, const QString &code) {
+int tryTopic(Program &m, PcmSoundPlayer &sound, const QString &code) {
     const int index = topicIndexOfCode(code.toLatin1().constData());
     if (index < 0)
         return fail(QStringLiteral("%1: no such topic").arg(code));

@@ -7,11 +7,11 @@
 
 namespace lirabel {
 
-class Module1;
+class Program;
 class PcmSoundPlayer;
 
 // Prints one line saying what loaded and what played, or why not (to standard
 // error); returns the program's exit status.
-int tryTopic(Module1 &m, PcmSoundPlayer &sound, const QString &code);
+int tryTopic(Program &m, PcmSoundPlayer &sound, const QString &code);
 
 } // namespace lirabel

@@ -1,6 +1,6 @@
 #pragma once
 // The program's shared state and the file helpers every window uses: one object,
-// alive for the whole run. The program makes one (as part of Module1); each test
+// alive for the whole run. The program makes one (as part of Program); each test
 // makes its own, with its own folders, clock, sound and random generator.
 
 #include <QPixmap>

@@ -6,7 +6,7 @@
 #include "app/continueprompt.h"
 #include "app/mainform.h"
 #include "players/colours.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 #include "support/harness.h"
 
 using namespace lirabel;
@@ -17,7 +17,7 @@ constexpr int Pets = 0;
 
 // Pets with `words` words; every word's recording is 50 x 400 bytes, so the
 // first box waits 400 ms and the second 333 ms.
-Module1 &petsMemory(Harness &h, int words) {
+Program &petsMemory(Harness &h, int words) {
     for (int w = 0; w < words; ++w) {
         h.writeSound(QStringLiteral("Pets/Pets%1.wav").arg(w), 50 * 400);
         h.writePicture(QStringLiteral("Pictures/Pets/Pets%1a.jpg").arg(w), 185, 139, Qt::green);
@@ -75,7 +75,7 @@ void findPair(Harness &h, MemoryGame &g, int b) {
 }
 
 // Names chosen earlier in the run.
-void namePlayers(Module1 &m, int colour1 = 0, int colour2 = 1) {
+void namePlayers(Program &m, int colour1 = 0, int colour2 = 1) {
     m.Player1Name = QStringLiteral("Anne");
     m.Player2Name = QStringLiteral("Paul");
     m.Player1Colour = static_cast<qint16>(colour1);
@@ -108,7 +108,7 @@ void TestMemory::everyDealIsNineWordsTwice_data() {
 void TestMemory::everyDealIsNineWordsTwice() {
     QFETCH(int, words);
     Harness h;
-    Module1 &m = petsMemory(h, words);
+    Program &m = petsMemory(h, words);
     MemoryGame &g = m.mainForm().memory();
     std::set<std::vector<int>> orders;
     const int seedsBefore = h.random.seeds;
@@ -135,7 +135,7 @@ void TestMemory::everyDealIsNineWordsTwice() {
 
 void TestMemory::aTopicTooSmallIsRefusedWhateverTheRoute() {
     Harness h;
-    Module1 &m = petsMemory(h, 8);
+    Program &m = petsMemory(h, 8);
     MainForm &f = m.mainForm();
     QVERIFY(!f.mnuMemory1->isEnabled() && !f.mnuMemory2->isEnabled());
     namePlayers(m);
@@ -143,18 +143,18 @@ void TestMemory::aTopicTooSmallIsRefusedWhateverTheRoute() {
         f.unit(a).start();
         f.unit(a).startAgain();
         QCOMPARE(m.CurrentActivity, Activity::Words);
-        QVERIFY(f.Background_3->isHidden());
+        QVERIFY(f.page(Page::Memory)->isHidden());
     }
 }
 
 void TestMemory::onePlayerWrongPairAndEnd() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
     f.mnuMemory1->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
-    QVERIFY(f.mnuMemory1->isChecked() && !f.mnuPlayers->isEnabled() && !f.Background_3->isHidden());
+    QVERIFY(f.mnuMemory1->isChecked() && !f.mnuPlayers->isEnabled() && !f.page(Page::Memory)->isHidden());
     QVERIFY(m.InputReady);
     for (int b = 0; b < 18; ++b)
         QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::darkYellow));
@@ -199,7 +199,7 @@ void TestMemory::onePlayerWrongPairAndEnd() {
 
 void TestMemory::clicksThatAreIgnored() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
     f.mnuMemory1->trigger();
@@ -233,7 +233,7 @@ void TestMemory::clicksThatAreIgnored() {
 
 void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
     f.mnuMemory1->trigger();
@@ -256,7 +256,7 @@ void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
 
 void TestMemory::twoPlayersTurnsColoursAndWinner() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     namePlayers(m, 3, 2); // yellow and magenta
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
@@ -339,7 +339,7 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
 
 void TestMemory::nextGameOpenedByTheLoser() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     namePlayers(m);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
@@ -374,14 +374,14 @@ void TestMemory::nextGameOpenedByTheLoser() {
 
 void TestMemory::noNamesOpensTheDialogAndCancelGoesToWords() {
     Harness h;
-    Module1 &m = petsMemory(h, 9);
+    Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     f.mnuMemory2->trigger();
-    GetNames &box = f.players().getNames();
+    PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible());
     QVERIFY(!m.InputReady);
     h.clock.advance(20);
-    box.Command2_Click();
+    box.cancelClicked();
     QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.mnuWords->isChecked());
     QVERIFY(!f.mnuPlayers->isEnabled());
@@ -391,7 +391,7 @@ void TestMemory::noNamesOpensTheDialogAndCancelGoesToWords() {
     h.clock.advance(20);
     QTest::keyClicks(box.TextBox[0], QStringLiteral("anne"));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));
-    box.Command1_Click();
+    box.okClicked();
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
     QCOMPARE(m.Player1Name, QStringLiteral("Anne"));
     QVERIFY(m.InputReady);
@@ -417,7 +417,7 @@ void TestMemory::nameBackgrounds() {
     QFETCH(QColor, colour);
     QFETCH(QColor, back);
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.ColourValue = 0x123456;
     LookUpColour(m, 7);
     LookUpColour(m, -1);

@@ -8,7 +8,7 @@
 #include "app/picturemenu.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -40,7 +40,7 @@ private slots:
 void TestPictureMenu::placedBesideTheMainWindow() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, ScreenWidth, ScreenHeight));
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     h.clock.advance(2000);
     MainForm &f = m.mainForm();
@@ -57,8 +57,8 @@ void TestPictureMenu::placedBesideTheMainWindow() {
 
 void TestPictureMenu::windowAndMenuSideBySideAtStart() {
     Harness h;
-    Module1 &m = h.startToChooser();
-    m.getWords().Command2_Click();
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
@@ -74,7 +74,7 @@ void TestPictureMenu::windowAndMenuSideBySideAtStart() {
 
 void TestPictureMenu::pulledBackAtTheRightEdge() {
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     h.clock.advance(2000);
     MainForm &f = m.mainForm();
@@ -86,14 +86,14 @@ void TestPictureMenu::pulledBackAtTheRightEdge() {
 
 void TestPictureMenu::placedBesideThePageWhenMaximised() {
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     h.clock.advance(2000);
     MainForm &f = m.mainForm();
     f.showMaximized();
     QTRY_COMPARE(f.frameGeometry().width(), ScreenWidth);
     f.mnuStars->trigger();
-    const QRect page(f.Background_0->mapToGlobal(QPoint(0, 0)), f.Background_0->size());
+    const QRect page(f.page(Page::Title)->mapToGlobal(QPoint(0, 0)), f.page(Page::Title)->size());
     PictureMenu *menu = f.pictureMenu();
     const QRect side = menu->frameGeometry();
     QCOMPARE(side.top(), page.y() + 47);
@@ -113,8 +113,8 @@ void TestPictureMenu::placedBesideThePageWhenMaximised() {
 
 void TestPictureMenu::nothingButTopicBeforeATopic() {
     Harness h;
-    Module1 &m = h.startToChooser();
-    m.getWords().Command2->click();
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelButton->click();
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu);
@@ -126,33 +126,33 @@ void TestPictureMenu::nothingButTopicBeforeATopic() {
     }
     QVERIFY(f.caption().LabelFrame->isVisible());
     QTest::mouseClick(menu->Button[0], Qt::LeftButton);
-    QVERIFY(!m.getWords().isVisible());
+    QVERIFY(!m.topicChooser().isVisible());
     h.clock.advance(20);
-    QVERIFY(m.getWords().isVisible());
+    QVERIFY(m.topicChooser().isVisible());
     QVERIFY(!f.caption().LabelFrame->isVisible());
 }
 
 void TestPictureMenu::launchesThroughTheDeferredTimers() {
     Harness h;
-    Module1 &m = h.startWithTopic(0, 9, 4);
+    Program &m = h.startWithTopic(0, 9, 4);
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
     m.CurrentActivity = Activity::Memory1;
-    f.ShowPage(3);
+    f.ShowPage(Page::Memory);
     QTest::mouseClick(menu->Button[1], Qt::LeftButton);
     // Nothing starts inside the click itself.
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
     QVERIFY(f.TimerControl(1).enabled());
     h.clock.advance(20);
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(f.BackGround_1->isVisible());
+    QVERIFY(f.page(Page::Words)->isVisible());
     QVERIFY(menu->isVisible());
 }
 
 void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
     Harness h;
-    Module1 &m = h.startWithTopic(6, 8, 0); // "Les gens": 8 words, no sentences
+    Program &m = h.startWithTopic(6, 8, 0); // "Les gens": 8 words, no sentences
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(!f.mnuMemory1->isEnabled());
@@ -172,7 +172,7 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
 
 void TestPictureMenu::openingStopsEveryActivityTimer() {
     Harness h;
-    Module1 &m = h.startWithTopic(0, 9, 0);
+    Program &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
     for (Timer *t : f.timers().activityTimers())
         t->setEnabled(true);
@@ -187,11 +187,11 @@ void TestPictureMenu::openingStopsEveryActivityTimer() {
 
 void TestPictureMenu::oneMenuWhateverTheOpenings() {
     Harness h;
-    Module1 &m = h.startWithTopic(0, 9, 0);
+    Program &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
     f.mnuTopic->trigger();
     h.clock.advance(20);
-    m.getWords().FileTitle_DblClick(0);
+    m.topicChooser().FileTitle_DblClick(0);
     f.mnuStars->trigger();
     int menus = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -208,7 +208,7 @@ void TestPictureMenu::oneMenuWhateverTheOpenings() {
 // greys its items, and come back with a topic of nine words.
 void TestPictureMenu::unavailableActivitiesDimmed() {
     Harness h;
-    Module1 &m = h.startWithTopic(topicIndexOfCode("Pets"), 9, 4);
+    Program &m = h.startWithTopic(topicIndexOfCode("Pets"), 9, 4);
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
@@ -220,7 +220,7 @@ void TestPictureMenu::unavailableActivitiesDimmed() {
 
     h.writeTopic(QStringLiteral("Days"), 7, 5);
     f.mnuTopic_Click();
-    m.getWords().FileTitle_DblClick(topicIndexOfCode("Days"));
+    m.topicChooser().FileTitle_DblClick(topicIndexOfCode("Days"));
     QCOMPARE(m.TopicCode, QStringLiteral("Days"));
     QVERIFY(!f.mnuMemory1->isEnabled() && !f.mnuMemory2->isEnabled());
     for (int k = 0; k < 8; ++k) {
@@ -246,7 +246,7 @@ void TestPictureMenu::unavailableActivitiesDimmed() {
 
     h.writeTopic(QStringLiteral("Pets"), 9, 4);
     f.mnuTopic_Click();
-    m.getWords().FileTitle_DblClick(topicIndexOfCode("Pets"));
+    m.topicChooser().FileTitle_DblClick(topicIndexOfCode("Pets"));
     for (int k = 0; k < 8; ++k) {
         QVERIFY(menu->Button[k]->isEnabled());
         QCOMPARE(menu->Button[k]->grab().toImage(), faces[k]);
@@ -272,8 +272,8 @@ void TestPictureMenu::wholeOnALowScreen() {
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(avail, QRect(0, 0, 1280, 720));
     Harness h;
-    Module1 &m = h.startToChooser();
-    m.getWords().Command2_Click();
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
     MainForm &f = m.mainForm();
     QVERIFY(f.frameGeometry().height() > 0);
     QVERIFY2(avail.contains(f.frameGeometry().topLeft()),

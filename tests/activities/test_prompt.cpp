@@ -8,7 +8,7 @@
 #include "app/mainform.h"
 #include "core/widgets.h"
 #include "support/harness.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -16,7 +16,7 @@ using namespace lirabel::test;
 namespace {
 constexpr int Pets = 0;
 
-Module1 &petsWithSounds(Harness &h) {
+Program &petsWithSounds(Harness &h) {
     for (const char *s : {"FG001.wav", "gen001.wav", "gen002.wav"})
         h.writeSound(QString::fromLatin1(s), 1000);
     return h.startWithTopic(Pets, 9, 4, "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
@@ -74,7 +74,7 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     QFETCH(QString, answers);
     QFETCH(bool, again);
     Harness h;
-    Module1 &m = petsWithSounds(h);
+    Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
     ContinueBox &box = f.continueBox();
     endActivity(h, f, activity);
@@ -102,9 +102,9 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     if (!again) {
         // The Words page alone at once, while the box closes, and its mark alone.
         QCOMPARE(m.CurrentActivity, Activity::Words);
-        QVERIFY(!f.BackGround_1->isHidden());
+        QVERIFY(!f.page(Page::Words)->isHidden());
         for (int p = 2; p < PageCount; ++p)
-            QVERIFY(f.page(p)->isHidden());
+            QVERIFY(f.page(pageAt(p))->isHidden());
         QCOMPARE(checkedActivity(f), 0);
         QVERIFY(!f.caption().LabelFrame->isVisible());
     }
@@ -125,8 +125,8 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
         QCOMPARE(m.CurrentActivity, Activity::Words);
         QCOMPARE(checkedActivity(f), 0);
         QVERIFY(!f.mnuPlayers->isEnabled());
-        QVERIFY(!f.BackGround_1->isHidden());
-        QVERIFY(f.Background_2->isHidden() && f.Background_5->isHidden());
+        QVERIFY(!f.page(Page::Words)->isHidden());
+        QVERIFY(f.page(Page::Puzzle)->isHidden() && f.page(Page::Sentences)->isHidden());
         QVERIFY(m.InputReady);
         QCOMPARE(h.clock.armedCount(), 0);
     }
@@ -134,14 +134,14 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
 
 void TestPrompt::theQuestionCanBeHeardAgain() {
     Harness h;
-    Module1 &m = petsWithSounds(h);
+    Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
     ContinueBox &box = f.continueBox();
     endActivity(h, f, 1);
     h.clock.advance(3000);
-    QCOMPARE(box.Label1->text(), QStringLiteral("Encore une fois?"));
+    QCOMPARE(box.question->text(), QStringLiteral("Encore une fois?"));
     for (int i = 0; i < 5; ++i) {
-        QTest::mouseClick(box.Label1, Qt::LeftButton);
+        QTest::mouseClick(box.question, Qt::LeftButton);
         h.clock.advance(700);
     }
     QCOMPARE(h.sound.played.size(), 6);
@@ -173,7 +173,7 @@ void TestPrompt::cancelledWhileWaiting_data() {
 void TestPrompt::cancelledWhileWaiting() {
     QFETCH(QString, what);
     Harness h;
-    Module1 &m = petsWithSounds(h);
+    Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
     endActivity(h, f, 2, 2000);
     h.clock.advance(1999);
@@ -194,7 +194,7 @@ void TestPrompt::cancelledWhileWaiting() {
         f.puzzle().jigsawBox().ComCancel_Click();
     } else {
         f.mnuTopic->trigger();
-        m.getWords().Command2_Click();
+        m.topicChooser().cancelClicked();
     }
     h.clock.advance(60000);
     QCOMPARE(h.sound.played.filter(QStringLiteral("FG001.wav")).size(), 0);
@@ -205,7 +205,7 @@ void TestPrompt::cancelledWhileWaiting() {
 // shows the focus.
 void TestPrompt::enterPressesTheFocusedButton() {
     Harness h;
-    Module1 &m = petsWithSounds(h);
+    Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
     ContinueBox &box = f.continueBox();
     endActivity(h, f, 1);

@@ -22,7 +22,7 @@ QByteArray settingsWithPieces(int pieces) {
 
 // A Puzzle of topic t whose every sound exists: questions 800 ms, the names of
 // clicked words 700 ms, praises 600 ms.
-Module1 &puzzleOf(Harness &h, int t, int words, int pieces = 5) {
+Program &puzzleOf(Harness &h, int t, int words, int pieces = 5) {
     const QString code = QString::fromLatin1(Topics[t].code);
     for (int w = 0; w < words; ++w) {
         for (int digit : {3, 4})
@@ -116,7 +116,7 @@ void TestPuzzle::soundDigitsByTopic() {
     QFETCH(int, questionDigit);
     QFETCH(int, wordDigit);
     Harness h;
-    Module1 &m = puzzleOf(h, topic, 9);
+    Program &m = puzzleOf(h, topic, 9);
     MainForm &f = m.mainForm();
     const QString code = m.TopicCode;
     f.mnuPuzzle->trigger();
@@ -155,13 +155,13 @@ void TestPuzzle::startingPieces() {
     QFETCH(int, open);
     QFETCH(QList<int>, never);
     Harness h;
-    Module1 &m = puzzleOf(h, Pets, words, setting);
+    Program &m = puzzleOf(h, Pets, words, setting);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     QList<QList<int>> first;
     for (int series = 0; series < 2; ++series) {
         f.StartActivity(Activity::Puzzle);
-        QVERIFY(!f.Background_2->isHidden() && f.BackGround_1->isHidden());
+        QVERIFY(!f.page(Page::Puzzle)->isHidden() && f.page(Page::Words)->isHidden());
         QSet<int> places;
         for (int k = 0; k < words; ++k) {
             const QList<int> shown = openPieces(p, k);
@@ -186,7 +186,7 @@ void TestPuzzle::startingPieces() {
 
 void TestPuzzle::revealThenCoverAgain() {
     Harness h;
-    Module1 &m = puzzleOf(h, Pets, 9, 3);
+    Program &m = puzzleOf(h, Pets, 9, 3);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(Activity::Puzzle);
@@ -229,7 +229,7 @@ void TestPuzzle::revealThenCoverAgain() {
 
 void TestPuzzle::solvedBoxesAndTheEnd() {
     Harness h;
-    Module1 &m = puzzleOf(h, Pets, 7);
+    Program &m = puzzleOf(h, Pets, 7);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(Activity::Puzzle);
@@ -276,7 +276,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
 
 void TestPuzzle::haltedMidRevealThenStartedAgain() {
     Harness h;
-    Module1 &m = puzzleOf(h, Pets, 9);
+    Program &m = puzzleOf(h, Pets, 9);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(Activity::Puzzle);
@@ -300,7 +300,7 @@ void TestPuzzle::haltedMidRevealThenStartedAgain() {
 
 void TestPuzzle::piecesDialog() {
     Harness h;
-    Module1 &m = puzzleOf(h, Pets, 9, 3);
+    Program &m = puzzleOf(h, Pets, 9, 3);
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     f.StartActivity(Activity::Puzzle);

@@ -21,7 +21,7 @@ QString nn(int w) {
 
 // Pets with `words` words, every question 800 ms long, every wrong-click word
 // 700 ms, every praise 600 ms.
-Module1 &petsQuiz(Harness &h, int words, const QByteArray &settings = NoShuffle) {
+Program &petsQuiz(Harness &h, int words, const QByteArray &settings = NoShuffle) {
     for (int w = 0; w < words; ++w) {
         h.writeSound(QStringLiteral("Pets/Pets3%1.wav").arg(nn(w)), 50 * 800);
         h.writeSound(QStringLiteral("Pets/Pets1%1.wav").arg(nn(w)), 35 * 700);
@@ -58,15 +58,15 @@ private slots:
 
 void TestQuiz::firstQuestionThenAWrongClick() {
     Harness h;
-    Module1 &m = petsQuiz(h, 9);
+    Program &m = petsQuiz(h, 9);
     MainForm &f = m.mainForm();
     // 4 is drawn twice: the second draw is drawn again.
     h.scriptChoices({4, 4, 2, 0, 1, 3, 5, 6, 7, 8}, 9);
     f.mnuQuiz->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
     QVERIFY(f.mnuQuiz->isChecked() && !f.mnuWords->isChecked());
-    QVERIFY(!f.BackGround_1->isHidden() && f.RecorderButton1->isHidden());
-    QCOMPARE(f.BackGround_1->backColor(), QColor(Qt::white));
+    QVERIFY(!f.page(Page::Words)->isHidden() && f.RecorderButton1->isHidden());
+    QCOMPARE(f.page(Page::Words)->backColor(), QColor(Qt::white));
     const std::array<int, 12> order{4, 2, 0, 1, 3, 5, 6, 7, 8};
     QCOMPARE(f.cycle().QuestionOrder, order);
     // With Shuffle off the pictures keep their word order.
@@ -101,7 +101,7 @@ void TestQuiz::firstQuestionThenAWrongClick() {
 
 void TestQuiz::seriesEndsWithThePrompt() {
     Harness h;
-    Module1 &m = petsQuiz(h, 7);
+    Program &m = petsQuiz(h, 7);
     MainForm &f = m.mainForm();
     h.scriptChoices({6, 5, 4, 3, 2, 1, 0}, 7);
     f.StartActivity(Activity::Quiz);
@@ -151,7 +151,7 @@ void TestQuiz::praiseIsNeverARepeat() {
     QFETCH(QList<int>, draws);
     QFETCH(int, praise);
     Harness h;
-    Module1 &m = petsQuiz(h, 8);
+    Program &m = petsQuiz(h, 8);
     MainForm &f = m.mainForm();
     QuestionCycle &c = f.cycle();
     QCOMPARE(c.LastPraise, 0); // nothing praised yet in this run
@@ -175,7 +175,7 @@ void TestQuiz::praiseIsNeverARepeat() {
 
 void TestQuiz::praiseRememberedAcrossSeriesAndActivities() {
     Harness h;
-    Module1 &m = petsQuiz(h, 7);
+    Program &m = petsQuiz(h, 7);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Quiz);
     h.clock.advance(750);
@@ -200,7 +200,7 @@ void TestQuiz::praiseRememberedAcrossSeriesAndActivities() {
 
 void TestQuiz::topicWithoutWordsGoesToThePrompt() {
     Harness h;
-    Module1 &m = petsQuiz(h, 0);
+    Program &m = petsQuiz(h, 0);
     MainForm &f = m.mainForm();
     h.sound.played.clear();
     f.mnuQuiz->trigger();
@@ -212,7 +212,7 @@ void TestQuiz::topicWithoutWordsGoesToThePrompt() {
 void TestQuiz::stormOfClicksNeverStalls() {
     Harness h;
     // Half the sounds are missing: each waits the 500 ms a missing sound is given.
-    Module1 &m = petsQuiz(h, 12);
+    Program &m = petsQuiz(h, 12);
     for (int w = 0; w < 12; w += 2)
         QFile::remove(h.soundPath(QStringLiteral("Pets/Pets3%1.wav").arg(nn(w))));
     QFile::remove(h.soundPath(QStringLiteral("gen103.wav")));
@@ -253,7 +253,7 @@ void TestQuiz::stormOfClicksNeverStalls() {
 
 void TestQuiz::stopAllTimersHaltsAnywhere() {
     Harness h;
-    Module1 &m = petsQuiz(h, 3);
+    Program &m = petsQuiz(h, 3);
     MainForm &f = m.mainForm();
     // Every 45 ms through a series where each question is first answered wrongly:
     // asking, waiting, correcting, praising, the end and the prompt's wait.
@@ -293,7 +293,7 @@ void TestQuiz::stopAllTimersHaltsAnywhere() {
 
 void TestQuiz::captionReplayShuffleAndMenus() {
     Harness h;
-    Module1 &m = petsQuiz(h, 9, QByteArray());
+    Program &m = petsQuiz(h, 9, QByteArray());
     MainForm &f = m.mainForm();
     QVERIFY(m.ShuffleOn);
     h.scriptChoices({8, 7, 6, 5, 4, 3, 2, 1, 0}, 9); // the pictures' slots
@@ -333,7 +333,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     // Farm's Quiz is on a green page.
     m.TopicCode = QStringLiteral("Farm");
     f.StartActivity(Activity::Quiz);
-    QCOMPARE(f.BackGround_1->backColor(), QColor(0, 255, 115));
+    QCOMPARE(f.page(Page::Words)->backColor(), QColor(0, 255, 115));
 }
 
 void TestQuiz::aMenuClosedWithoutACommandResumes_data() {
@@ -353,7 +353,7 @@ void TestQuiz::aMenuClosedWithoutACommandResumes() {
     QFETCH(QString, what);
     QFETCH(bool, resumes);
     Harness h;
-    Module1 &m = petsQuiz(h, 9);
+    Program &m = petsQuiz(h, 9);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Quiz);
     answerRight(h, f);

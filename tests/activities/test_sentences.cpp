@@ -29,7 +29,7 @@ QString sentenceFile(const QString &code, int kind, int s, const char *ending) {
 // Topic t with `count` sentences: statements of 1000 ms (1167 ms at the feedback
 // divisor), except sentence 0's of 3000 ms; questions of 900 ms. The picture of
 // sentence s is 20 + s pixels wide, to tell them apart.
-Module1 &sentencesOf(Harness &h, int t, int count, const QByteArray &settings = CaptionsOn) {
+Program &sentencesOf(Harness &h, int t, int count, const QByteArray &settings = CaptionsOn) {
     const QString code = QString::fromLatin1(Topics[t].code);
     for (int s = 0; s < count; ++s) {
         h.writeSound(sentenceFile(code, 2, s, "wav"), 42 * (s == 0 ? 3000 : 1000));
@@ -37,7 +37,7 @@ Module1 &sentencesOf(Harness &h, int t, int count, const QByteArray &settings = 
     }
     for (const char *s : {"gen001.wav", "gen002.wav", "gen001a.wav", "gen002a.wav", "success.wav", "FG001.wav"})
         h.writeSound(QString::fromLatin1(s), 1000);
-    Module1 &m = h.startWithTopic(t, 9, count, settings);
+    Program &m = h.startWithTopic(t, 9, count, settings);
     for (int s = 0; s < count; ++s)
         h.writePicture(QStringLiteral("Pictures/") + sentenceFile(code, 2, s, "jpg"), 20 + s, 12);
     return m;
@@ -48,10 +48,10 @@ qint64 afterStatement(int s) {
     return s == 0 ? 42 * 3000 / 36 : 1167;
 }
 
-QString statement(Module1 &m, int s) {
+QString statement(Program &m, int s) {
     return sentenceFile(m.TopicCode, 2, s, "wav");
 }
-QString question(Module1 &m, int s) {
+QString question(Program &m, int s) {
     return sentenceFile(m.TopicCode, 3, s, "wav");
 }
 
@@ -73,14 +73,14 @@ private slots:
 
 void TestSentences::presentation() {
     Harness h;
-    Module1 &m = sentencesOf(h, Pets, 4);
+    Program &m = sentencesOf(h, Pets, 4);
     MainForm &f = m.mainForm();
     Sentences &st = f.sentences();
     QVERIFY(f.mnuSentences->isEnabled());
     f.mnuSentences->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Sentences);
     QVERIFY(f.mnuSentences->isChecked() && !f.mnuWords->isChecked());
-    QVERIFY(!f.Background_5->isHidden() && f.BackGround_1->isHidden());
+    QVERIFY(!f.page(Page::Sentences)->isHidden() && f.page(Page::Words)->isHidden());
     QCOMPARE(st.SentenceShown, 0);
     PictureBox *big = f.sentences().SentencePicture[12];
     QVERIFY(big->isVisible());
@@ -171,7 +171,7 @@ void TestSentences::questionLayouts() {
     QFETCH(Places, places);
     QFETCH(int, captionTop);
     Harness h;
-    Module1 &m = sentencesOf(h, Pets, count);
+    Program &m = sentencesOf(h, Pets, count);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
@@ -234,7 +234,7 @@ void TestSentences::answers() {
     QFETCH(QString, wrong);
     QFETCH(bool, wrongNamesTheAnswer);
     Harness h;
-    Module1 &m = sentencesOf(h, topic, 5);
+    Program &m = sentencesOf(h, topic, 5);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
@@ -268,7 +268,7 @@ void TestSentences::answers() {
 
 void TestSentences::seriesEndAndOui() {
     Harness h;
-    Module1 &m = sentencesOf(h, Pets, 4);
+    Program &m = sentencesOf(h, Pets, 4);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Sentences);
     h.presentAllSentences();
@@ -301,7 +301,7 @@ void TestSentences::seriesEndAndOui() {
 
 void TestSentences::captionsOffAndReplay() {
     Harness h;
-    Module1 &m = sentencesOf(h, Pets, 6, CaptionsOff);
+    Program &m = sentencesOf(h, Pets, 6, CaptionsOff);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Sentences);
     QCOMPARE(h.msUntilHeard(statement(m, 0)), 400);
@@ -329,7 +329,7 @@ void TestSentences::captionsOffAndReplay() {
 
 void TestSentences::stormOfClicksNeverStalls() {
     Harness h;
-    Module1 &m = sentencesOf(h, Months, 9);
+    Program &m = sentencesOf(h, Months, 9);
     QFile::remove(h.soundPath(statement(m, 4))); // a missing statement waits 500 ms
     QFile::remove(h.soundPath(question(m, 2)));
     MainForm &f = m.mainForm();
@@ -370,7 +370,7 @@ void TestSentences::stormOfClicksNeverStalls() {
 // where it was, whichever timers carried it.
 void TestSentences::helpDuringTheSeriesLetsItGoOn() {
     Harness h;
-    Module1 &m = sentencesOf(h, Pets, 5);
+    Program &m = sentencesOf(h, Pets, 5);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Sentences);
     h.presentAllSentences();

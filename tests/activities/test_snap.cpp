@@ -11,7 +11,7 @@
 #include "activities/snapoptions.h"
 #include "app/continueprompt.h"
 #include "app/mainform.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 #include "support/harness.h"
 
 using namespace lirabel;
@@ -29,11 +29,11 @@ void writeSnapFiles(Harness &h) {
 }
 
 // A topic on the Words page, players Anne (Q, red) and Paul (M, blue) known.
-Module1 &snapTopic(Harness &h, int words, int topic = Pets) {
+Program &snapTopic(Harness &h, int words, int topic = Pets) {
     writeSnapFiles(h);
     for (int w = 0; w < words; ++w)
         h.writeSound(QStringLiteral("%1/%1%2.wav").arg(QString::fromLatin1(Topics[topic].code)).arg(w), 100);
-    Module1 &m = h.startWithTopic(topic, words);
+    Program &m = h.startWithTopic(topic, words);
     m.Player1Name = QStringLiteral("Anne");
     m.Player2Name = QStringLiteral("Paul");
     m.Player1Key = 'Q';
@@ -47,7 +47,7 @@ void keyEvent(QWidget *w, int key, const QString &text, bool autoRepeat = false)
 }
 
 // The game as a test sets it up: input taken, the stake and the two sides given.
-void arrange(Module1 &m, Snap &s, int left, int right, int stake, int score1) {
+void arrange(Program &m, Snap &s, int left, int right, int stake, int score1) {
     s.LeftWord = static_cast<qint16>(left);
     s.RightWord = static_cast<qint16>(right);
     s.PointsAtStake = static_cast<qint16>(stake);
@@ -75,7 +75,7 @@ private slots:
 
 void TestSnap::startAndTheFirstPictures() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.mnuSnap->trigger();
@@ -141,7 +141,7 @@ void TestSnap::judging() {
     QFETCH(int, expected2);
     QFETCH(QString, sound);
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     m.Player2Colour = 4; // cyan: written on black
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
@@ -179,7 +179,7 @@ void TestSnap::judging() {
 
 void TestSnap::aPlayerWithNoPointsMakesTheOtherPay() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.mnuSnap->trigger();
@@ -194,7 +194,7 @@ void TestSnap::aPlayerWithNoPointsMakesTheOtherPay() {
 
 void TestSnap::fiftyInTheStakeAndNobodyWins() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     CaptionStrip &c = f.caption();
@@ -222,7 +222,7 @@ void TestSnap::fiftyInTheStakeAndNobodyWins() {
 
 void TestSnap::keysByTheLetterTyped() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.show();
@@ -266,7 +266,7 @@ void TestSnap::keysByTheLetterTyped() {
 
 void TestSnap::randomPlayKeepsFiftyPoints() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.mnuSnap->trigger();
@@ -309,22 +309,22 @@ void TestSnap::randomPlayKeepsFiftyPoints() {
 
 void TestSnap::optionsDialog() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.mnuSnap->trigger();
     SnapOptions &box = m.snapOptions();
-    QVERIFY(box.Option1[5]->isEnabled());
+    QVERIFY(box.pictureChoices[5]->isEnabled());
 
     // Cancel: nothing changes, the names and scores come back.
     s.ComStartStop->click();
     f.mnuSnapOptions->trigger();
     QVERIFY(box.isVisible() && s.PlayA->text().isEmpty());
     h.clock.advance(20);
-    QCOMPARE(box.HScroll1->value(), 2000);
-    QVERIFY(box.Option1[3]->isChecked());
-    box.Option1[0]->click();
-    box.HScroll1->setValue(2500);
+    QCOMPARE(box.speedBar->value(), 2000);
+    QVERIFY(box.pictureChoices[3]->isChecked());
+    box.pictureChoices[0]->click();
+    box.speedBar->setValue(2500);
     QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
     QCOMPARE(m.SnapInterval, 1500);
@@ -336,9 +336,9 @@ void TestSnap::optionsDialog() {
     const QByteArray before = h.readSettings();
     f.mnuSnapOptions->trigger();
     h.clock.advance(20);
-    box.Option1[0]->click();
-    box.HScroll1->setValue(2500);
-    box.Command1->click();
+    box.pictureChoices[0]->click();
+    box.speedBar->setValue(2500);
+    box.okButton->click();
     QCOMPARE(m.SnapInterval, 1000);
     QCOMPARE(m.SnapPictures, 4);
     QCOMPARE(m.SavedSnapPictures, 4);
@@ -350,7 +350,7 @@ void TestSnap::optionsDialog() {
 
 void TestSnap::optionsMenuPausesForGood() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.mnuSnap->trigger();
@@ -366,7 +366,7 @@ void TestSnap::optionsMenuPausesForGood() {
 void TestSnap::colourTopicLabelsAndSmallTopics() {
     {
         Harness h;
-        Module1 &m = snapTopic(h, 5, Colour);
+        Program &m = snapTopic(h, 5, Colour);
         MainForm &f = m.mainForm();
         Snap &s = f.snap();
         f.mnuSnap->trigger();
@@ -377,7 +377,7 @@ void TestSnap::colourTopicLabelsAndSmallTopics() {
     {
         // One word cannot change a side: the game refuses the topic.
         Harness h;
-        Module1 &m = snapTopic(h, 1);
+        Program &m = snapTopic(h, 1);
         MainForm &f = m.mainForm();
         QVERIFY(!f.mnuSnap->isEnabled());
         f.snap().start();
@@ -387,16 +387,16 @@ void TestSnap::colourTopicLabelsAndSmallTopics() {
 
 void TestSnap::missingPlayersOpenTheDialogInSnapForm() {
     Harness h;
-    Module1 &m = snapTopic(h, 9);
+    Program &m = snapTopic(h, 9);
     m.Player1Key = 0;
     MainForm &f = m.mainForm();
     f.mnuSnap->trigger();
-    GetNames &box = f.players().getNames();
+    PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible());
     h.clock.advance(20);
-    QVERIFY(!box.TextBox[2]->isHidden() && !box.Label1->isHidden());
+    QVERIFY(!box.TextBox[2]->isHidden() && !box.player1KeyLabel->isHidden());
     QCOMPARE(box.focusWidget(), box.TextBox[2]);
-    box.Command2_Click();
+    box.cancelClicked();
     QCOMPARE(m.CurrentActivity, Activity::Words);
 }
 

@@ -4,7 +4,7 @@
 #include "app/mainform.h"
 #include "platform/desktop.h"
 #include "support/harness.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -15,7 +15,7 @@ using Slots = QList<QPair<int, int>>;
 const QByteArray ShuffleOff = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 
 // Starts the program with Shuffle as asked and chooses topic t.
-Module1 &startWithTopic(Harness &h, int t, int words, bool shuffle = false) {
+Program &startWithTopic(Harness &h, int t, int words, bool shuffle = false) {
     return h.startWithTopic(t, words, 0, shuffle ? QByteArray("-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n") : ShuffleOff);
 }
 } // namespace
@@ -57,9 +57,9 @@ void TestWords::designedSlots() {
     QFETCH(int, words);
     QFETCH(Slots, places);
     Harness h;
-    Module1 &m = startWithTopic(h, 3, words);
+    Program &m = startWithTopic(h, 3, words);
     MainForm &f = m.mainForm();
-    QVERIFY(f.BackGround_1->isVisible());
+    QVERIFY(f.page(Page::Words)->isVisible());
     for (int i = 0; i < words; ++i) {
         QCOMPARE(f.words().grid.PictureSlot[i], i);
         QCOMPARE(qMakePair(f.words().Picture1[i]->leftTwips(), f.words().Picture1[i]->topTwips()), places[i]);
@@ -70,12 +70,12 @@ void TestWords::designedSlots() {
 void TestWords::genericRowsNeverOverlap() {
     for (int words : {1, 2, 3, 4, 5, 6, 11}) {
         Harness h;
-        Module1 &m = startWithTopic(h, 3, words);
+        Program &m = startWithTopic(h, 3, words);
         MainForm &f = m.mainForm();
         for (int i = 0; i < words; ++i) {
             const QRect r = f.words().Picture1[i]->geometry();
             QVERIFY2(f.words().Picture1[i]->isVisible(), qPrintable(QString::number(words)));
-            QVERIFY(f.BackGround_1->rect().contains(r));
+            QVERIFY(f.page(Page::Words)->rect().contains(r));
             for (int j = 0; j < i; ++j)
                 QVERIFY2(!r.intersects(f.words().Picture1[j]->geometry()),
                          qPrintable(QStringLiteral("%1 words").arg(words)));
@@ -85,7 +85,7 @@ void TestWords::genericRowsNeverOverlap() {
 
 void TestWords::shuffleIsAPermutation() {
     Harness h;
-    Module1 &m = startWithTopic(h, 0, 7, true);
+    Program &m = startWithTopic(h, 0, 7, true);
     MainForm &f = m.mainForm();
     // Slot 2; 2 again, drawn anew as 0; 6; 1; the rest from the fallback generator.
     for (double r : {0.30, 0.30, 0.0, 0.99, 0.15})
@@ -108,7 +108,7 @@ void TestWords::clickPlaysTheWordAndWaitsForIt() {
     Harness h;
     h.writeSound(QStringLiteral("Pets/Pets4.wav"), 45 * 800); // 800 ms at divisor 45
     h.writeSound(QStringLiteral("Pets/Pets0.wav"), 45 * 300);
-    Module1 &m = startWithTopic(h, 0, 9);
+    Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
     QVERIFY(m.InputReady);
     h.sound.played.clear();
@@ -140,7 +140,7 @@ void TestWords::clickPlaysTheWordAndWaitsForIt() {
 
 void TestWords::captionOverThePicture() {
     Harness h;
-    Module1 &m = startWithTopic(h, 0, 9);
+    Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
     QVERIFY(!f.caption().LabelFrame->isVisible());
     f.words().Picture1_Click(4);
@@ -169,9 +169,9 @@ void TestWords::captionHeldOnThePage() {
         topic += "\"le x\",\"une tr\xe8s tr\xe8s longue l\xe9gende pour ce mot-l\xe0\"\r\n";
     topic += "0\r\n";
     h.writeFile(QStringLiteral("Data/Classroom.txt"), topic);
-    Module1 &m = h.startToChooser();
-    m.getWords().FileTitle_Click(10);
-    m.getWords().FileTitle_DblClick(10);
+    Program &m = h.startToChooser();
+    m.topicChooser().FileTitle_Click(10);
+    m.topicChooser().FileTitle_DblClick(10);
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(picture);
     QVERIFY(f.caption().LabelFrame->widthTwips() > 3400);
@@ -186,9 +186,9 @@ void TestWords::colourShowsTheLastWordOnly() {
     h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
     h.writeFile(QStringLiteral("Data/Colour.txt"), "9\r\n\"le rouge\",\"du rouge\"\r\n\"le bleu\",\"bleu\"\r\n" +
                                                        QByteArray("\"a\",\"b\"\r\n").repeated(7) + "0\r\n");
-    Module1 &m = h.startToChooser();
-    m.getWords().FileTitle_Click(1);
-    m.getWords().FileTitle_DblClick(1);
+    Program &m = h.startToChooser();
+    m.topicChooser().FileTitle_Click(1);
+    m.topicChooser().FileTitle_DblClick(1);
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(0);
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" rouge "));
@@ -200,7 +200,7 @@ void TestWords::colourShowsTheLastWordOnly() {
 void TestWords::captionClickReplaysTheLastWord() {
     Harness h;
     h.writeSound(QStringLiteral("Pets/Pets2.wav"), 45000);
-    Module1 &m = startWithTopic(h, 0, 9);
+    Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
     f.words().Picture1_Click(2);
     h.sound.played.clear();
@@ -220,7 +220,7 @@ void TestWords::captionClickReplaysTheLastWord() {
 
 void TestWords::togglesApplyAndSave() {
     Harness h;
-    Module1 &m = startWithTopic(h, 2, 10); // an ordered topic
+    Program &m = startWithTopic(h, 2, 10); // an ordered topic
     MainForm &f = m.mainForm();
     QVERIFY(!m.ShuffleOn);
     QVERIFY(!f.mnuShuffle->isChecked());
@@ -246,8 +246,8 @@ void TestWords::togglesApplyAndSave() {
 
 void TestWords::farmColoursThePage() {
     Harness h;
-    Module1 &m = startWithTopic(h, 23, 9);
-    QCOMPARE(m.mainForm().BackGround_1->backColor(), QColor(0, 255, 115));
+    Program &m = startWithTopic(h, 23, 9);
+    QCOMPARE(m.mainForm().page(Page::Words)->backColor(), QColor(0, 255, 115));
 }
 
 QTEST_MAIN(TestWords)

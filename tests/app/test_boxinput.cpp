@@ -23,7 +23,7 @@ private slots:
 namespace {
 enum class Box { Help, Pieces, SnapOptions };
 
-QDialog *openBox(Module1 &m, Box which) {
+QDialog *openBox(Program &m, Box which) {
     MainForm &f = m.mainForm();
     switch (which) {
     case Box::Help:
@@ -51,7 +51,7 @@ void TestBoxInput::noInputWhileABoxIsUp() {
     QFETCH(Box, box);
     Harness h;
     h.writeSound(QStringLiteral("Pets/Pets0.wav"), 8000);
-    Module1 &m = h.startWithTopic(0, 9);
+    Program &m = h.startWithTopic(0, 9);
     QVERIFY(m.InputReady);
     QDialog *dialog = openBox(m, box);
     QVERIFY(dialog->isVisible());
@@ -67,7 +67,7 @@ void TestBoxInput::noInputWhileABoxIsUp() {
 
 void TestBoxInput::aLaunchClickedBeforeABoxIsDropped() {
     Harness h;
-    Module1 &m = h.startWithTopic(0, 9);
+    Program &m = h.startWithTopic(0, 9);
     MainForm &f = m.mainForm();
     QTest::mouseClick(f.pictureMenu()->Button[2], Qt::LeftButton); // Quiz, 20 ms on
     f.mnuHelp->trigger();
@@ -77,7 +77,7 @@ void TestBoxInput::aLaunchClickedBeforeABoxIsDropped() {
     QTest::keyClick(&f.help(), Qt::Key_Escape);
     h.clock.advance(1000);
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(f.BackGround_1->isVisible());
+    QVERIFY(f.page(Page::Words)->isVisible());
 }
 
 QTEST_MAIN(TestBoxInput)

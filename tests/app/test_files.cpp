@@ -97,7 +97,7 @@ void TestFiles::soundDelay() {
 void TestFiles::playSoundFile() {
     Harness h;
     h.writeSound(QStringLiteral("gen101.wav"), 10);
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.PlaySoundFile(QStringLiteral("nothing.wav"));
     QVERIFY(h.sound.played.isEmpty());
     m.PlaySoundFile(QStringLiteral("gen101.wav"));
@@ -111,7 +111,7 @@ void TestFiles::linkedSound() {
     h.writeSound(QStringLiteral("Pets/Pets0.wav"), 9000);
     QDir().mkpath(h.appFolder() + QStringLiteral("/Sounds/Farm"));
     QVERIFY(QFile::link(QStringLiteral("../Pets/Pets0.wav"), h.appFolder() + QStringLiteral("/Sounds/Farm/Farm3.wav")));
-    Module1 &m = h.make();
+    Program &m = h.make();
     QCOMPARE(m.SoundDelay(QStringLiteral("Farm/Farm3.wav"), 45), 200);
     m.PlaySoundFile(QStringLiteral("farm/farm3.wav"));
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Farm/Farm3.wav")});
@@ -125,7 +125,7 @@ void TestFiles::pictureRule() {
     h.writeFile(QStringLiteral("Pictures/Pets/Pets2.bmp"), QByteArray(40, 'x')); // damaged bitmap
     h.writePicture(QStringLiteral("Pictures/Pets/Pets2.jpg"), 60, 20);
     h.writePicture(QStringLiteral("Pictures/Scene1.jpg"), 60, 20);
-    Module1 &m = h.make();
+    Program &m = h.make();
     const QString base = m.PicturesPath + QStringLiteral("Pets/Pets");
     QCOMPARE(m.LoadPicture(base + QStringLiteral("0.bmp")).width(), 30);
     QCOMPARE(m.LoadPicture(base + QStringLiteral("1.bmp")).width(), 40);
@@ -139,7 +139,7 @@ void TestFiles::namesDifferingInCase() {
     Harness h;
     h.writeSound(QStringLiteral("pets/PETS0.WAV"), 4500);
     h.writePicture(QStringLiteral("Pictures/pets/PETS0.JPG"), 12, 10);
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath.chopped(7) + QStringLiteral("Sounds/pets/PETS0.WAV")});
     QCOMPARE(m.SoundDelay(QStringLiteral("Pets/Pets0.wav"), 45), 100);
@@ -213,7 +213,7 @@ void TestFiles::contentThatIsNotAFileInside() {
             QVERIFY(QFile::link(target, path));
         }
     }
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
     m.PlaySoundFile(QStringLiteral("pets/PETS0.WAV"));
     QVERIFY(h.sound.played.isEmpty());

@@ -41,26 +41,26 @@ QScreen *screenOf(const QRect &geometry) {
 void checkPages(MainForm &f) {
     const QPoint at = expectedPageTopLeft(f);
     for (int p = 0; p < PageCount; ++p) {
-        QCOMPARE(f.page(p)->leftTwips(), at.x());
-        QCOMPARE(f.page(p)->topTwips(), at.y());
-        QCOMPARE(f.page(p)->widthTwips(), PageWidth);
+        QCOMPARE(f.page(pageAt(p))->leftTwips(), at.x());
+        QCOMPARE(f.page(pageAt(p))->topTwips(), at.y());
+        QCOMPARE(f.page(pageAt(p))->widthTwips(), PageWidth);
     }
 }
 
 void maximise(MainForm &f) {
     f.showMaximized();
     QTRY_VERIFY(f.isMaximized());
-    QTRY_VERIFY(f.page(0)->leftTwips() != 0 || f.page(0)->topTwips() != 0);
+    QTRY_VERIFY(f.page(Page::Title)->leftTwips() != 0 || f.page(Page::Title)->topTwips() != 0);
 }
 
 void restore(MainForm &f) {
     f.showNormal();
     QTRY_VERIFY(!f.isMaximized());
-    QTRY_COMPARE(f.page(0)->leftTwips(), 0);
+    QTRY_COMPARE(f.page(Page::Title)->leftTwips(), 0);
 }
 
 // The settings' last record: the voice recorder shown or not.
-Module1 &petsWithSentences(Harness &h, bool showRecorder = false) {
+Program &petsWithSentences(Harness &h, bool showRecorder = false) {
     return h.startWithTopic(Pets, 9, 6,
                             showRecorder ? "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n-1\r\n"
                                          : "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
@@ -101,15 +101,15 @@ private slots:
 
 void TestResize::pagesMoveTogether() {
     Harness h;
-    Module1 &m = petsWithSentences(h);
+    Program &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
     for (Activity a : {Activity::Words, Activity::Quiz, Activity::Puzzle, Activity::Sentences}) {
         f.StartActivity(a);
         maximise(f);
         checkPages(f);
-        QVERIFY(f.page(0)->leftTwips() > 0 && f.page(0)->topTwips() > 0);
+        QVERIFY(f.page(Page::Title)->leftTwips() > 0 && f.page(Page::Title)->topTwips() > 0);
         // The page's own pictures do not move inside it.
-        QCOMPARE(f.words().Picture1[0]->parentWidget(), f.BackGround_1);
+        QCOMPARE(f.words().Picture1[0]->parentWidget(), f.page(Page::Words));
         restore(f);
         checkPages(f);
     }
@@ -127,7 +127,7 @@ void TestResize::captionStripReturnsToItsPlace_data() {
 void TestResize::captionStripReturnsToItsPlace() {
     QFETCH(QString, activity);
     Harness h;
-    Module1 &m = petsWithSentences(h);
+    Program &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
     const PictureBox *strip = f.caption().LabelFrame;
     if (activity == QLatin1String("words")) {
@@ -152,12 +152,12 @@ void TestResize::captionStripReturnsToItsPlace() {
         else
             restore(f);
         const int centred = (f.widthTwips() - strip->widthTwips()) / 2;
-        const PictureBox *page1 = f.BackGround_1, *page5 = f.Background_5;
+        const PictureBox *page1 = f.page(Page::Words), *page5 = f.page(Page::Sentences);
         if (activity == QLatin1String("words")) {
             const PictureBox *p = f.words().Picture1[f.words().LastClickedPicture];
             QCOMPARE(strip->leftTwips(),
-                     f.Background_0->leftTwips() + p->leftTwips() + (p->widthTwips() - strip->widthTwips()) / 2);
-            QCOMPARE(strip->topTwips(), f.Background_0->topTwips() + p->topTwips() - 90);
+                     f.page(Page::Title)->leftTwips() + p->leftTwips() + (p->widthTwips() - strip->widthTwips()) / 2);
+            QCOMPARE(strip->topTwips(), f.page(Page::Title)->topTwips() + p->topTwips() - 90);
         } else if (activity == QLatin1String("statements")) {
             QCOMPARE(strip->leftTwips(), centred);
             QCOMPARE(strip->topTwips(), page5->topTwips() + page5->heightTwips() - 3900);
@@ -173,7 +173,7 @@ void TestResize::captionStripReturnsToItsPlace() {
 
 void TestResize::aHiddenStripStaysWhereItIs() {
     Harness h;
-    Module1 &m = petsWithSentences(h);
+    Program &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Quiz);
     f.mnuCaptions->trigger(); // off
@@ -188,14 +188,14 @@ void TestResize::aHiddenStripStaysWhereItIs() {
 
 void TestResize::narrowerScreenCutsThePageEqually() {
     Harness h;
-    Module1 &m = petsWithSentences(h);
+    Program &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
     f.setScreen(screenOf(Narrow));
     f.move(Narrow.topLeft() + QPoint(10, 10));
     maximise(f);
     QCOMPARE(f.frameGeometry().width(), Narrow.width());
     checkPages(f);
-    const int left = f.page(0)->leftTwips();
+    const int left = f.page(Page::Title)->leftTwips();
     QVERIFY(left < 0);
     // As much of the page lies beyond the window's right as before its left.
     QVERIFY(std::abs(pxToTwips(f.frameGeometry().width()) - (left + PageWidth) - left) <= 1);
@@ -223,7 +223,7 @@ void TestResize::sideWindowsHideNoPageControl() {
     Harness h;
     if (recorder)
         h.audio.inputs = {QStringLiteral("Built-in microphone")};
-    Module1 &m = petsWithSentences(h, side == QLatin1String("recorder from Words"));
+    Program &m = petsWithSentences(h, side == QLatin1String("recorder from Words"));
     MainForm &f = m.mainForm();
     QScreen *s = screenOf(screen);
     const QRect avail = s->availableGeometry();
@@ -268,7 +268,7 @@ void TestResize::sideWindowsHideNoPageControl() {
     // The page is centred on the screen where it leaves the side windows room
     // as it is; otherwise in the room left of their column (within the few
     // pixels of the frames' borders).
-    const QRect page(f.page(0)->mapToGlobal(QPoint(0, 0)), f.page(0)->size());
+    const QRect page(f.page(Page::Title)->mapToGlobal(QPoint(0, 0)), f.page(Page::Title)->size());
     const int leftOfPage = page.left() - avail.left();
     const int column = f.pictureMenu()->frameGeometry().left() - PictureMenu::gapPx();
     QVERIFY2(

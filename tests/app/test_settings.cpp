@@ -20,7 +20,7 @@ struct Values {
 };
 const Values Defaults{true, true, 5, 7, 1500, 0, false};
 
-Values valuesOf(const Module1 &m) {
+Values valuesOf(const Program &m) {
     return {m.ShuffleOn, m.CaptionsOn, m.PuzzlePieces, m.SnapPictures, m.SnapInterval, m.SceneNumber, m.ShowRecorder};
 }
 } // namespace
@@ -85,7 +85,7 @@ void TestSettings::loadSettings() {
         QCOMPARE(::mkfifo(QFile::encodeName(h.settingsFile()).constData(), 0600), 0);
     else if (file != "<missing>")
         h.writeSettings(file);
-    Module1 &m = h.make();
+    Program &m = h.make();
     QCOMPARE(m.LoadSettings(), ok);
     const Values got = valuesOf(m);
     QCOMPARE(got.shuffle, values.shuffle);
@@ -99,7 +99,7 @@ void TestSettings::loadSettings() {
 
 void TestSettings::writtenFormIsExact() {
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.SceneNumber = 3;
     m.SaveSettings();
     QCOMPARE(h.readSettings(), QByteArray("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 3 \r\n 0 \r\n"));
@@ -122,7 +122,7 @@ void TestSettings::damagedFileIsRewrittenWholeAtStart() {
 void TestSettings::folderInPlaceOfTheFile() {
     Harness h;
     QVERIFY(QDir().mkpath(h.settingsFile()));
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     QVERIFY(QFileInfo(h.settingsFile()).isDir());
     QVERIFY(m.SceneNumber >= 1 && m.SceneNumber <= 6);
@@ -135,7 +135,7 @@ void TestSettings::unwritableFolderIsToldOnce() {
     Harness h;
     h.writeFile(QStringLiteral("blocker"), "x");
     ScriptedRandom random;
-    Module1 m({h.clock, h.sound, random}, h.appFolder(), h.appFolder() + QStringLiteral("/blocker/lirabel"));
+    Program m({h.clock, h.sound, random}, h.appFolder(), h.appFolder() + QStringLiteral("/blocker/lirabel"));
     m.audioDevices = [&h] { return std::make_unique<ScriptedAudioDevice>(h.clock, h.audio); };
     const auto boxes = [] {
         QList<QMessageBox *> shown;
@@ -153,10 +153,10 @@ void TestSettings::unwritableFolderIsToldOnce() {
     QVERIFY2(text.contains(QStringLiteral("cannot save its options")) && text.contains(QStringLiteral("blocker")) &&
                  text.contains(QStringLiteral("Not a directory")),
              qPrintable(text));
-    QVERIFY(!m.getWords().isVisible());
+    QVERIFY(!m.topicChooser().isVisible());
     boxes()[0]->button(QMessageBox::Ok)->click();
     h.clock.advance(3000 + 20);
-    QVERIFY(m.getWords().isVisible());
+    QVERIFY(m.topicChooser().isVisible());
     // The options go on working in memory, and say nothing more.
     const bool captions = m.CaptionsOn;
     m.mainForm().mnuCaptions->trigger();
@@ -171,13 +171,13 @@ void TestSettings::unwritableFolderIsToldOnce() {
     Harness fine;
     fine.startToChooser();
     QVERIFY(boxes().isEmpty());
-    QVERIFY(fine.module().getWords().isVisible());
+    QVERIFY(fine.module().topicChooser().isVisible());
 }
 
 void TestSettings::captionsToggledTwiceRestoresTheFile() {
     Harness h;
     h.writeSettings("0\r\n-1\r\n3\r\n9\r\n2500\r\n2\r\n0\r\n");
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     const QByteArray before = h.readSettings();
     QCOMPARE(before, QByteArray(" 0 \r\n-1 \r\n 3 \r\n 9 \r\n 2500 \r\n 3 \r\n 0 \r\n"));
@@ -192,7 +192,7 @@ void TestSettings::captionsToggledTwiceRestoresTheFile() {
 void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
     Harness h;
     constexpr int Numbers1 = 2, Pets = 0;
-    Module1 &m = h.startWithTopic(Numbers1, 10, 0, "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    Program &m = h.startWithTopic(Numbers1, 10, 0, "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
     QCOMPARE(m.TopicCode, QStringLiteral("Numbers1"));
     QVERIFY(!m.ShuffleOn && !m.mainForm().mnuShuffle->isChecked());
     const QByteArray before = h.readSettings();
@@ -204,14 +204,14 @@ void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
 
     h.writeTopic(QStringLiteral("Pets"), 9);
     m.mainForm().mnuTopic_Click();
-    m.getWords().FileTitle_Click(Pets);
-    m.getWords().FileTitle_DblClick(Pets);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
     QVERIFY(m.ShuffleOn && m.mainForm().mnuShuffle->isChecked());
 
     // Shuffle switched off by the teacher in an ordered topic is the teacher's.
     h.writeTopic(QStringLiteral("Numbers1"), 10);
     m.mainForm().mnuTopic_Click();
-    m.getWords().FileTitle_DblClick(Numbers1);
+    m.topicChooser().FileTitle_DblClick(Numbers1);
     m.mainForm().mnuShuffle->trigger();
     m.mainForm().mnuShuffle->trigger();
     QVERIFY(!m.ShuffleOn);
@@ -224,7 +224,7 @@ void TestSettings::anOrderedTopicKeepsTheTeachersShuffle() {
 void TestSettings::aSmallTopicKeepsTheTeachersSnapPictures() {
     Harness h;
     const int people = topicIndexOfCode("People"), pets = topicIndexOfCode("Pets");
-    Module1 &m = h.startWithTopic(people, 8, 0, "-1\r\n-1\r\n5\r\n9\r\n1500\r\n1\r\n0\r\n");
+    Program &m = h.startWithTopic(people, 8, 0, "-1\r\n-1\r\n5\r\n9\r\n1500\r\n1\r\n0\r\n");
     QCOMPARE(m.TopicCode, QStringLiteral("People"));
     QCOMPARE(m.SnapPictures, 8);
     const QByteArray teachers("-1 \r\n 0 \r\n 5 \r\n 9 \r\n 1500 \r\n 2 \r\n 0 \r\n");
@@ -233,7 +233,7 @@ void TestSettings::aSmallTopicKeepsTheTeachersSnapPictures() {
 
     h.writeTopic(QStringLiteral("Pets"), 9);
     m.mainForm().mnuTopic_Click();
-    m.getWords().FileTitle_DblClick(pets);
+    m.topicChooser().FileTitle_DblClick(pets);
     QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
     QCOMPARE(m.SnapPictures, 9);
     m.mainForm().mnuShuffle->trigger();

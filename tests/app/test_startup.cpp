@@ -5,7 +5,7 @@
 #include "app/mainform.h"
 #include "app/startform.h"
 #include "support/harness.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -30,13 +30,13 @@ void TestStartup::timeLine() {
     h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
     for (int n = 1; n <= 4; ++n)
         h.writeSound(QStringLiteral("Music%1.wav").arg(n), 100);
-    Module1 &m = h.make();
+    Program &m = h.make();
     h.random.push(0.6); // the tune: floor(0.6 x 4) + 1 = 3
     m.Main();
     MainForm &f = m.mainForm();
     QVERIFY(m.start()->isVisible());
     QVERIFY(!f.isVisible());
-    QVERIFY(!f.Background_0->picture().isNull());
+    QVERIFY(!f.page(Page::Title)->picture().isNull());
 
     h.clock.advance(1999);
     QVERIFY(!f.isVisible());
@@ -51,24 +51,24 @@ void TestStartup::timeLine() {
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Music3.wav")});
 
     // The chooser's timer started with the music's, when the main window showed.
-    QVERIFY(!m.getWords().isVisible());
+    QVERIFY(!m.topicChooser().isVisible());
     h.clock.advance(2979);
-    QVERIFY(!m.getWords().isVisible());
+    QVERIFY(!m.topicChooser().isVisible());
     h.clock.advance(1);
     QCOMPARE(h.clock.nowMs(), qint64(5000));
-    QVERIFY(m.getWords().isVisible());
+    QVERIFY(m.topicChooser().isVisible());
     QVERIFY(!f.pictureMenu());
     // The chooser's own set-up runs 20 ms after it shows.
-    QVERIFY(!m.getWords().Command1->isEnabled());
+    QVERIFY(!m.topicChooser().okButton->isEnabled());
 
     // After the first chooser closes, the picture menu follows.
-    m.getWords().Command2->click();
-    QVERIFY(!m.getWords().isVisible());
+    m.topicChooser().cancelButton->click();
+    QVERIFY(!m.topicChooser().isVisible());
     QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
     QCOMPARE(m.CurrentActivity, Activity::None);
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
-    QVERIFY(!f.BackGround_1->isVisible());
+    QVERIFY(!f.page(Page::Words)->isVisible());
     // Nothing of the program is left waiting on the title page.
     QCOMPARE(h.clock.armedCount(), 0);
 }
@@ -76,10 +76,10 @@ void TestStartup::timeLine() {
 namespace {
 // Notes, at the splash's first paint, whether the main window had been made.
 struct FirstPaint : QObject {
-    const Module1 &m;
+    const Program &m;
     int paints = 0;
     bool mainFormMade = false;
-    explicit FirstPaint(const Module1 &module) : m(module) {}
+    explicit FirstPaint(const Program &module) : m(module) {}
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::Paint && paints++ == 0)
             mainFormMade = m.hasMainForm();
@@ -95,7 +95,7 @@ void TestStartup::splashComesBeforeTheMainWindowIsMade() {
         Harness h;
         h.writePicture(QStringLiteral("Pictures/Scene2.bmp"), 20, 20);
         h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
-        Module1 &m = h.make();
+        Program &m = h.make();
         m.Main();
         QVERIFY(m.start()->isVisible());
         FirstPaint watch(m);
@@ -113,7 +113,7 @@ void TestStartup::splashComesBeforeTheMainWindowIsMade() {
         }
         MainForm &f = m.mainForm();
         QVERIFY(m.loadedRecorder());
-        QCOMPARE(f.Background_0->picture().width(), 20);
+        QCOMPARE(f.page(Page::Title)->picture().width(), 20);
         QVERIFY(f.mnuCaptions->isChecked());
         QVERIFY(!f.mnuShuffle->isChecked());
         h.clock.advance(painted ? 2000 : 0);
@@ -145,7 +145,7 @@ void TestStartup::sceneAtStart() {
     if (!stored.isEmpty())
         h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n" + stored + "\r\n0\r\n");
     h.random.push(draw);
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     QCOMPARE(int(m.SceneNumber), scene);
     QCOMPARE(h.random.seeds, stored.isEmpty() || stored == "0" ? 1 : 0);
@@ -155,7 +155,7 @@ void TestStartup::sceneAtStart() {
 void TestStartup::menusFollowTheStoredOptions() {
     Harness h;
     h.writeSettings("0\r\n0\r\n5\r\n7\r\n1500\r\n1\r\n-1\r\n");
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     MainForm &f = m.mainForm();
     QVERIFY(!f.mnuShuffle->isChecked());
@@ -172,23 +172,23 @@ void TestStartup::ctrlPPagesScenesOnTheTitlePageOnly() {
         h.writePicture(QStringLiteral("Pictures/Scene%1.bmp").arg(n), 10 + n, 10);
     h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n5\r\n0\r\n");
     h.writeTopic(QStringLiteral("Pets"), 9);
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     MainForm &f = m.mainForm();
     h.clock.advance(2000);
     QCOMPARE(int(m.SceneNumber), 6);
-    QCOMPARE(f.Background_0->picture().width(), 16);
+    QCOMPARE(f.page(Page::Title)->picture().width(), 16);
     QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(int(m.SceneNumber), 1);
-    QCOMPARE(f.Background_0->picture().width(), 11);
+    QCOMPARE(f.page(Page::Title)->picture().width(), 11);
     QTest::keyClick(&f, Qt::Key_P); // a plain p is not the key
     QCOMPARE(int(m.SceneNumber), 1);
     // Not saved at once: the next save of any kind stores it.
     QVERIFY(h.readSettings().contains(" 6 \r\n"));
 
     h.clock.advance(3020);
-    m.getWords().FileTitle_Click(0);
-    m.getWords().FileTitle_DblClick(0);
+    m.topicChooser().FileTitle_Click(0);
+    m.topicChooser().FileTitle_DblClick(0);
     QCOMPARE(m.CurrentActivity, Activity::Words);
     QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(int(m.SceneNumber), 1);
@@ -198,19 +198,19 @@ void TestStartup::missingScenePictureLeavesTheTitlePageWhite() {
     Harness h;
     h.writeFile(QStringLiteral("Pictures/Scene1.bmp"), "not a picture");
     h.writeSettings("-1\r\n-1\r\n5\r\n7\r\n1500\r\n6\r\n0\r\n");
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
-    QVERIFY(m.mainForm().Background_0->picture().isNull());
-    QCOMPARE(m.mainForm().Background_0->backColor(), QColor(Qt::white));
+    QVERIFY(m.mainForm().page(Page::Title)->picture().isNull());
+    QCOMPARE(m.mainForm().page(Page::Title)->backColor(), QColor(Qt::white));
     h.clock.advance(2000);
     QVERIFY(m.mainForm().isVisible());
 }
 
 void TestStartup::endingClosesEveryWindow() {
     Harness h;
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     MainForm &f = m.mainForm();
-    m.getWords().Command2->click();
+    m.topicChooser().cancelButton->click();
     QSignalSpy ended(&f, &MainForm::ended);
     const QByteArray settingsBefore = h.readSettings();
     f.mnuEnd->trigger();
@@ -226,16 +226,16 @@ void TestStartup::endingClosesEveryWindow() {
 // show the program's name; the main window keeps its size unless maximised.
 void TestStartup::windowBorders() {
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     const Qt::WindowFlags splash = m.start()->windowFlags();
     QVERIFY(splash.testFlag(Qt::FramelessWindowHint));
     QVERIFY(!splash.testFlag(Qt::WindowTitleHint) && !splash.testFlag(Qt::WindowCloseButtonHint));
     h.clock.advance(2000 + 3000 + 20);
     MainForm &f = m.mainForm();
-    QVERIFY(m.getWords().isVisible());
-    QStringList titles{m.getWords().windowTitle()};
-    m.getWords().Command2_Click();
+    QVERIFY(m.topicChooser().isVisible());
+    QStringList titles{m.topicChooser().windowTitle()};
+    m.topicChooser().cancelClicked();
     QVERIFY(f.pictureMenu());
     titles << f.pictureMenu()->windowTitle();
     m.ShowMessage(QStringLiteral("There was an error loading the file!"));

@@ -21,14 +21,14 @@
 #include "activities/quiz.h"
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "core/widgets.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "privateserver.h"
 #include "pulsetools.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using Steady = std::chrono::steady_clock;
@@ -152,11 +152,11 @@ void TstFeedbackPulse::everyFeedbackIsHeardWhole() {
     QtClock clock;
     NotedPlayer sound;
     StdRandom random;
-    Module1 m({clock, sound, random}, pack, settings.path());
+    Program m({clock, sound, random}, pack, settings.path());
     m.Main();
-    QVERIFY(waitFor([&m] { return m.getWords().isVisible(); }, 15000));
-    m.getWords().FileTitle_Click(0);
-    m.getWords().FileTitle_DblClick(0);
+    QVERIFY(waitFor([&m] { return m.topicChooser().isVisible(); }, 15000));
+    m.topicChooser().FileTitle_Click(0);
+    m.topicChooser().FileTitle_DblClick(0);
     QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
     MainForm &f = m.mainForm();
     QVERIFY(waitFor([&m] { return m.InputReady; }, 15000));

@@ -23,7 +23,7 @@ Buttons buttonsOf(const Help &help) {
     return {help.ComBack->isEnabled(), help.ComNext->isEnabled(), !help.HyperLabel->isHidden()};
 }
 
-Module1 &petsQuiz(Harness &h) {
+Program &petsQuiz(Harness &h) {
     for (int w = 0; w < 9; ++w)
         h.writeSound(QStringLiteral("Pets/Pets3%1.wav").arg(twoDigits(w)), 50 * 800);
     for (const char *s : {"gen110.wav", "FG001.wav"})
@@ -45,7 +45,7 @@ private slots:
 
 void TestHelp::pagesAndButtons() {
     Harness h;
-    Module1 &m = h.startWithTopic(Pets, 9);
+    Program &m = h.startWithTopic(Pets, 9);
     MainForm &f = m.mainForm();
     f.mnuHelp->trigger();
     Help &help = f.help();
@@ -85,7 +85,7 @@ void TestHelp::pagesAndButtons() {
 void TestHelp::everyPageIsPrintable() {
     const QStringList menu{"General", "Options", "Words/Quiz/Puzzle", "Memory/Snap", "Sentences", "About Lirabel"};
     Harness h;
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     Help &help = m.mainForm().help();
     for (int p = 0; p < HelpPageCount; ++p) {
         QCOMPARE(help.pageItems[p]->text(), menu[p]);
@@ -104,7 +104,7 @@ void TestHelp::everyPageIsPrintable() {
 
 void TestHelp::aPendingQuestionComesAfterClose() {
     Harness h;
-    Module1 &m = petsQuiz(h);
+    Program &m = petsQuiz(h);
     MainForm &f = m.mainForm();
     h.scriptChoices({3, 0, 1, 2, 4, 5, 6, 7, 8}, 9);
     f.StartActivity(Activity::Quiz);
@@ -124,7 +124,7 @@ void TestHelp::aPendingQuestionComesAfterClose() {
 
 void TestHelp::thePromptDueBeforeHelpComesAfterIt() {
     Harness h;
-    Module1 &m = petsQuiz(h);
+    Program &m = petsQuiz(h);
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Quiz);
     f.StopAllTimers();
@@ -143,7 +143,7 @@ void TestHelp::thePromptDueBeforeHelpComesAfterIt() {
 
 void TestHelp::theLinkOpensTheGuideOnly() {
     Harness h;
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     Help &help = m.mainForm().help();
     help.choosePage(5);
     const QColor blue = help.HyperLabel->palette().color(QPalette::WindowText);
@@ -168,7 +168,7 @@ void TestHelp::theLinkOpensTheGuideOnly() {
 // stake to the other player.
 void TestHelp::snapsRuleAsTheGamePlaysIt() {
     Harness h;
-    Module1 &m = h.startWithTopic(Pets, 9);
+    Program &m = h.startWithTopic(Pets, 9);
     m.Player1Name = QStringLiteral("Anne");
     m.Player2Name = QStringLiteral("Paul");
     m.Player1Key = 'Q';

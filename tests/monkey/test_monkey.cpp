@@ -45,11 +45,11 @@
 #include "app/mainform.h"
 #include "app/picturemenu.h"
 #include "help/help.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 #include "recorder/voicerecorder.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 #include "voices/saidlist.h"
 #include "voices/takestore.h"
 #include "voices/voiceswindow.h"
@@ -220,7 +220,7 @@ public:
     QByteArray fingerprint() const { return trace_.result().toHex().left(16); }
 
     Harness h;
-    Module1 *m = nullptr;
+    Program *m = nullptr;
     MainForm *form = nullptr;
 
 private:
@@ -450,7 +450,7 @@ private:
     }
 
     QString chooseTopic() {
-        auto *chooser = visible<GetWords>();
+        auto *chooser = visible<TopicChooser>();
         if (!chooser) {
             if (!form->isVisible() || modalBox())
                 return randomClick();
@@ -472,7 +472,7 @@ private:
         case 0:
             return what + QStringLiteral("; ") + clickOn(chooser->FileTitle[static_cast<std::size_t>(t)], true);
         case 1:
-            return what + QStringLiteral("; ") + clickOn(chooser->Command1);
+            return what + QStringLiteral("; ") + clickOn(chooser->okButton);
         default:
             return what;
         }
@@ -480,7 +480,7 @@ private:
 
     // Names typed into the players dialog, keys too when it asks for them, then OK.
     QString answerPlayers() {
-        auto *box = visible<GetNames>();
+        auto *box = visible<PlayersDialog>();
         if (!box)
             return randomClick();
         static const char *names[] = {"ana", "paul", "lea", "tom"};
@@ -500,7 +500,7 @@ private:
             what += QLatin1Char(' ') + typed;
         }
         if (box->isVisible() && chance(0.8))
-            what += QStringLiteral("; ") + clickOn(box->Command1);
+            what += QStringLiteral("; ") + clickOn(box->okButton);
         return what;
     }
 
@@ -1073,7 +1073,7 @@ private:
         if (m->CurrentActivity != Activity::None)
             activitiesSeen.insert(m->CurrentActivity);
         // A topic in force, not one only clicked in the chooser.
-        if (!m->TopicCode.isEmpty() && m->CurrentActivity != Activity::None && !visible<GetWords>())
+        if (!m->TopicCode.isEmpty() && m->CurrentActivity != Activity::None && !visible<TopicChooser>())
             topicsSeen.insert(m->TopicCode);
         if (visible<Help>())
             helpSeen = true;
@@ -1104,7 +1104,7 @@ private:
         // The visible page is the current activity's.
         const int expected = pageOf(a);
         for (int p = 1; p < PageCount; ++p) {
-            const bool shown = !form->page(p)->isHidden();
+            const bool shown = !form->page(pageAt(p))->isHidden();
             if (shown != (p == expected))
                 return QStringLiteral("page %1 is %2 while the activity is %3")
                     .arg(p)

@@ -7,7 +7,7 @@
 #include "activities/memory.h"
 #include "activities/snap.h"
 #include "app/mainform.h"
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 #include "support/harness.h"
 
 using namespace lirabel;
@@ -17,15 +17,15 @@ namespace {
 constexpr int Pets = 0;
 
 // A nine-word topic on the Words page; the dialog opened as `activity` would.
-GetNames &openDialog(Harness &h, Module1 &m, Activity activity) {
+PlayersDialog &openDialog(Harness &h, Program &m, Activity activity) {
     m.CurrentActivity = activity;
-    GetNames &box = m.mainForm().players().getNames();
+    PlayersDialog &box = m.mainForm().players().playersDialog();
     m.mainForm().players().open(activity == Activity::Snap, {});
     h.clock.advance(20);
     return box;
 }
 
-Module1 &topic(Harness &h) {
+Program &topic(Harness &h) {
     h.writeSound(QStringLiteral("FG003.wav"), 100);
     return h.startWithTopic(Pets, 9);
 }
@@ -55,25 +55,25 @@ private slots:
 
 void TestPlayers::firstOpeningFromMemory() {
     Harness h;
-    Module1 &m = topic(h);
-    GetNames &box = openDialog(h, m, Activity::Memory2);
+    Program &m = topic(h);
+    PlayersDialog &box = openDialog(h, m, Activity::Memory2);
     QVERIFY(box.isVisible());
     QVERIFY(box.TextBox[0]->text().isEmpty() && box.TextBox[1]->text().isEmpty());
-    QVERIFY(box.TextBox[2]->isHidden() && box.TextBox[3]->isHidden() && box.Label1->isHidden() &&
-            box.Label4->isHidden());
-    QVERIFY(box.Option1[0]->isChecked() && box.Option2[1]->isChecked());
-    QVERIFY(!box.Option2[0]->isEnabled() && !box.Option1[1]->isEnabled());
-    QVERIFY(box.Option1[2]->isEnabled() && box.Option2[6]->isEnabled());
+    QVERIFY(box.TextBox[2]->isHidden() && box.TextBox[3]->isHidden() && box.player1KeyLabel->isHidden() &&
+            box.player2KeyLabel->isHidden());
+    QVERIFY(box.player1Colours[0]->isChecked() && box.player2Colours[1]->isChecked());
+    QVERIFY(!box.player2Colours[0]->isEnabled() && !box.player1Colours[1]->isEnabled());
+    QVERIFY(box.player1Colours[2]->isEnabled() && box.player2Colours[6]->isEnabled());
     QCOMPARE(box.focusWidget(), box.TextBox[0]);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("FG003.wav")));
-    QVERIFY(!box.Command1->isEnabled());
+    QVERIFY(!box.okButton->isEnabled());
 
     // OK in Memory (2 players) stores the keys as the hidden boxes hold them.
     m.Player1Key = 'Z';
     QTest::keyClicks(box.TextBox[0], QStringLiteral("anne"));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));
-    QVERIFY(box.Command1->isEnabled());
-    box.Command1->click();
+    QVERIFY(box.okButton->isEnabled());
+    box.okButton->click();
     QVERIFY(!box.isVisible());
     QCOMPARE(m.Player1Name, QStringLiteral("Anne"));
     QCOMPARE(m.Player1Key, 0);
@@ -103,9 +103,9 @@ void TestPlayers::namesAreCapitalised() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     Harness h;
-    Module1 &m = topic(h);
+    Program &m = topic(h);
     m.Player1Name = before;
-    GetNames &box = openDialog(h, m, Activity::Memory2);
+    PlayersDialog &box = openDialog(h, m, Activity::Memory2);
     box.TextBox[0]->setCursorPosition(0);
     QTest::keyClicks(box.TextBox[0], typed);
     QCOMPARE(box.TextBox[0]->text(), shown);
@@ -114,15 +114,15 @@ void TestPlayers::namesAreCapitalised() {
 
 void TestPlayers::oddNames() {
     Harness h;
-    Module1 &m = topic(h);
-    GetNames &box = openDialog(h, m, Activity::Memory2);
+    Program &m = topic(h);
+    PlayersDialog &box = openDialog(h, m, Activity::Memory2);
     // Spaces only name nobody.
     QTest::keyClicks(box.TextBox[0], QStringLiteral("   "));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));
-    QVERIFY(!box.Command1->isEnabled());
+    QVERIFY(!box.okButton->isEnabled());
     // Markup, right-to-left and emoji are names like any other, shown as typed.
     box.TextBox[0]->setText(QStringLiteral("<b>x</b> \u05E9\u05E8\u05D4 \U0001F600"));
-    box.Command1->click();
+    box.okButton->click();
     QCOMPARE(m.Player1Name, QStringLiteral("<b>x</b> \u05E9\u05E8\u05D4 \U0001F600"));
     m.mainForm().mnuMemory2->trigger();
     QCOMPARE(m.mainForm().caption().Label->text(), QStringLiteral(" <b>x</b> \u05E9\u05E8\u05D4 \U0001F600 "));
@@ -131,9 +131,9 @@ void TestPlayers::oddNames() {
 
 void TestPlayers::keyBoxRules() {
     Harness h;
-    Module1 &m = topic(h);
-    GetNames &box = openDialog(h, m, Activity::Snap);
-    QVERIFY(!box.TextBox[2]->isHidden() && !box.Label4->isHidden());
+    Program &m = topic(h);
+    PlayersDialog &box = openDialog(h, m, Activity::Snap);
+    QVERIFY(!box.TextBox[2]->isHidden() && !box.player2KeyLabel->isHidden());
     QLineEdit *key = box.TextBox[2];
     QTest::keyClick(key, Qt::Key_5, Qt::NoModifier);
     QTest::keyClick(key, Qt::Key_Space, Qt::NoModifier);
@@ -152,7 +152,7 @@ void TestPlayers::keyBoxRules() {
     QTest::keyClicks(box.TextBox[0], QStringLiteral("anne"));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));
     QTest::keyClicks(key, QStringLiteral("q"));
-    QVERIFY(!box.Command1->isEnabled());
+    QVERIFY(!box.okButton->isEnabled());
     QTest::keyClick(box.TextBox[3], Qt::Key_Return);
     QCOMPARE(box.beeps, 4);
     QTest::keyClicks(box.TextBox[3], QStringLiteral("M"));
@@ -182,9 +182,9 @@ void TestPlayers::theOtherPlayersKeyIsRefused() {
     QFETCH(QString, typed);
     QFETCH(QString, message);
     Harness h;
-    Module1 &m = topic(h);
+    Program &m = topic(h);
     m.Player1Name = confirmed;
-    GetNames &box = openDialog(h, m, Activity::Snap);
+    PlayersDialog &box = openDialog(h, m, Activity::Snap);
     box.TextBox[0]->setText(typed);
     QTest::keyClicks(box.TextBox[2], QStringLiteral("k"));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));
@@ -196,45 +196,45 @@ void TestPlayers::theOtherPlayersKeyIsRefused() {
     QCOMPARE(box.keyMessage()->windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(box.TextBox[3]->text().isEmpty());
     QCOMPARE(box.EditKey2, 0);
-    QVERIFY(!box.Command1->isEnabled());
+    QVERIFY(!box.okButton->isEnabled());
     closeMessages();
 }
 
 void TestPlayers::coloursExcludeEachOther() {
     Harness h;
-    Module1 &m = topic(h);
-    GetNames &box = openDialog(h, m, Activity::Memory2);
-    box.Option2[2]->click(); // magenta for player 2
+    Program &m = topic(h);
+    PlayersDialog &box = openDialog(h, m, Activity::Memory2);
+    box.player2Colours[2]->click(); // magenta for player 2
     QCOMPARE(box.EditColour2, 2);
-    QVERIFY(!box.Option1[2]->isEnabled() && box.Option1[1]->isEnabled());
+    QVERIFY(!box.player1Colours[2]->isEnabled() && box.player1Colours[1]->isEnabled());
     // A colour bar selects its row when its button is enabled.
     box.ColourBar_Click(1, 5);
-    QVERIFY(box.Option1[5]->isChecked());
+    QVERIFY(box.player1Colours[5]->isChecked());
     QCOMPARE(box.EditColour1, 5);
-    QVERIFY(!box.Option2[5]->isEnabled() && box.Option2[0]->isEnabled());
-    QTest::mouseClick(box.Label3[0], Qt::LeftButton); // the red one of the first row too
-    QVERIFY(box.Option2[0]->isChecked());
+    QVERIFY(!box.player2Colours[5]->isEnabled() && box.player2Colours[0]->isEnabled());
+    QTest::mouseClick(box.player2Bars[0], Qt::LeftButton); // the red one of the first row too
+    QVERIFY(box.player2Colours[0]->isChecked());
     QCOMPARE(box.EditColour2, 0);
     box.ColourBar_Click(1, 0); // now player 2's: nothing
     QCOMPARE(box.EditColour1, 5);
-    QVERIFY(box.Option1[5]->isChecked());
+    QVERIFY(box.player1Colours[5]->isChecked());
 }
 
 void TestPlayers::cancelKeepsTheSharedState() {
     Harness h;
-    Module1 &m = topic(h);
+    Program &m = topic(h);
     m.Player1Name = QStringLiteral("Anne");
     m.Player2Name = QStringLiteral("Paul");
     m.Player1Key = 'Q';
     m.Player2Key = 0;
-    GetNames &box = openDialog(h, m, Activity::Snap);
+    PlayersDialog &box = openDialog(h, m, Activity::Snap);
     QCOMPARE(box.TextBox[2]->text(), QStringLiteral("Q"));
     QVERIFY(box.TextBox[3]->text().isEmpty()); // key 0: an empty box
     QCOMPARE(box.focusWidget(), box.TextBox[3]);
     const int sounds = h.sound.played.size();
     QTest::keyClicks(box.TextBox[3], QStringLiteral("w"));
     box.TextBox[0]->setText(QStringLiteral("Zoe"));
-    box.Option1[4]->click();
+    box.player1Colours[4]->click();
     QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
     QCOMPARE(m.Player1Name, QStringLiteral("Anne"));
@@ -245,15 +245,15 @@ void TestPlayers::cancelKeepsTheSharedState() {
     h.clock.advance(20);
     QCOMPARE(box.TextBox[0]->text(), QStringLiteral("Anne"));
     QVERIFY(box.TextBox[3]->text().isEmpty());
-    QVERIFY(box.Option1[0]->isChecked());
+    QVERIFY(box.player1Colours[0]->isChecked());
     QCOMPARE(h.sound.played.size(), sounds);
     QVERIFY(!box.keyMessage());
 }
 
 void TestPlayers::enterMovesThroughTheFields() {
     Harness h;
-    Module1 &m = topic(h);
-    GetNames &box = openDialog(h, m, Activity::Memory2);
+    Program &m = topic(h);
+    PlayersDialog &box = openDialog(h, m, Activity::Memory2);
     QTest::keyClick(box.TextBox[0], Qt::Key_Return);
     QCOMPARE(box.focusWidget(), box.TextBox[1]);
     QTest::keyClick(box.TextBox[1], Qt::Key_Return); // OK not possible: back to the first name
@@ -265,7 +265,7 @@ void TestPlayers::enterMovesThroughTheFields() {
     QVERIFY(!box.isVisible());
     QCOMPARE(m.Player2Name, QStringLiteral("Paul"));
 
-    GetNames &snap = openDialog(h, m, Activity::Snap);
+    PlayersDialog &snap = openDialog(h, m, Activity::Snap);
     QCOMPARE(snap.focusWidget(), snap.TextBox[2]);
     QTest::keyClick(snap.TextBox[0], Qt::Key_Return);
     QCOMPARE(snap.focusWidget(), snap.TextBox[2]);
@@ -277,7 +277,7 @@ void TestPlayers::enterMovesThroughTheFields() {
 
 void TestPlayers::playersMenuRestartsTheGame() {
     Harness h;
-    Module1 &m = topic(h);
+    Program &m = topic(h);
     MainForm &f = m.mainForm();
     m.Player1Name = QStringLiteral("Anne");
     m.Player2Name = QStringLiteral("Paul");
@@ -287,12 +287,12 @@ void TestPlayers::playersMenuRestartsTheGame() {
     MemoryGame &g = f.memory();
     g.PictureFrame_Click(0);
     f.mnuPlayers->trigger();
-    GetNames &box = f.players().getNames();
+    PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible() && !m.InputReady && !f.keyPreview());
     QVERIFY(!f.caption().LabelFrame->isVisible());
     QVERIFY(!f.timers().TimerDelay1.enabled());
     h.clock.advance(20);
-    box.Command2_Click(); // even after Cancel
+    box.cancelClicked(); // even after Cancel
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
     QCOMPARE(g.FirstBox, -1);
     QVERIFY(m.InputReady);
@@ -304,7 +304,7 @@ void TestPlayers::playersMenuRestartsTheGame() {
     QCOMPARE(f.snap().ScoreBox[0]->text(), QStringLiteral("0"));
     h.clock.advance(20);
     box.TextBox[0]->setText(QStringLiteral("Zoe"));
-    box.Command1_Click();
+    box.okClicked();
     QCOMPARE(m.CurrentActivity, Activity::Snap);
     QCOMPARE(f.snap().PlayA->text(), QStringLiteral("Zoe (Q) :"));
     QVERIFY(f.keyPreview() && !f.snap().ComStartStop->isHidden());

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "recorder/voicerecorder.h"
 #include "support/harness.h"
 
@@ -25,13 +25,13 @@ const QByteArray RecorderOff = "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 const QByteArray RecorderOn = "-1\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n-1\r\n";
 
 // Started with a microphone (or none), Pets chosen, on the Words page.
-Module1 &start(Harness &h, bool microphone = true, const QByteArray &settings = RecorderOff) {
+Program &start(Harness &h, bool microphone = true, const QByteArray &settings = RecorderOff) {
     if (microphone)
         h.audio.inputs = {QStringLiteral("Built-in microphone")};
     return h.startWithTopic(Pets, 6, 2, settings);
 }
 
-VoiceRecorder &recorder(Module1 &m) {
+VoiceRecorder &recorder(Program &m) {
     return *m.loadedRecorder();
 }
 
@@ -81,7 +81,7 @@ private slots:
 
 void TestRecorder::recordThenPlayAfterTheSilentStart() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     r.cmdRecording->click();
     QVERIFY(r.IsRecording && r.cmdRecording->isChecked());
@@ -119,7 +119,7 @@ void TestRecorder::recordThenPlayAfterTheSilentStart() {
 
 void TestRecorder::playPressedAgainStopsAtOnce() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     record(h, r, 10);
     h.clock.advance(2000);
@@ -135,7 +135,7 @@ void TestRecorder::playPressedAgainStopsAtOnce() {
 
 void TestRecorder::newRecordingReplacesTheOld() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     record(h, r, 5);
     h.clock.advance(2000);
@@ -147,7 +147,7 @@ void TestRecorder::newRecordingReplacesTheOld() {
 
 void TestRecorder::stopKeepsTakingBuffersFor2000Ms() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     record(h, r, 3);
     QByteArray late(Buffer * 4, '\x01');
@@ -173,7 +173,7 @@ void TestRecorder::stopKeepsTakingBuffersFor2000Ms() {
 
 void TestRecorder::playWithNothingRecordedStopsByItself() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     r.cmdPlayback->click();
     QVERIFY(r.cmdPlayback->isChecked());
@@ -202,7 +202,7 @@ void TestRecorder::failuresLeaveTheWindowUsable() {
     QFETCH(int, error);
     QFETCH(QString, message);
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     record(h, r, 2);
     h.clock.advance(2000);
@@ -224,7 +224,7 @@ void TestRecorder::failuresLeaveTheWindowUsable() {
 
 void TestRecorder::aDeviceLostWhileRecording() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     r.cmdRecording->click();
     h.clock.advance(3 * BufferMs);
@@ -252,7 +252,7 @@ void TestRecorder::aDeviceLostWhileRecording() {
 
 void TestRecorder::stopsByItselfAtFiveMinutes() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     VoiceRecorder &r = recorder(m);
     r.cmdRecording->click();
     h.clock.advance(5 * 60 * 1000 - 1);
@@ -270,7 +270,7 @@ void TestRecorder::stopsByItselfAtFiveMinutes() {
 
 void TestRecorder::noInputDeviceOffersNothing() {
     Harness h;
-    Module1 &m = start(h, false, RecorderOn);
+    Program &m = start(h, false, RecorderOn);
     MainForm &f = m.mainForm();
     QVERIFY(!m.RecorderAvailable);
     QVERIFY(f.RecorderButton1->isHidden() && f.RecorderButton2->isHidden());
@@ -285,7 +285,7 @@ void TestRecorder::noInputDeviceOffersNothing() {
 
 void TestRecorder::buttonOpensItBesideTheWindow() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     MainForm &f = m.mainForm();
     QVERIFY(m.RecorderAvailable);
     QVERIFY(!f.RecorderButton1->isHidden());
@@ -311,7 +311,7 @@ void TestRecorder::buttonOpensItBesideTheWindow() {
 
 void TestRecorder::pageStartsFollowTheOption() {
     Harness h;
-    Module1 &m = start(h, true, RecorderOn);
+    Program &m = start(h, true, RecorderOn);
     MainForm &f = m.mainForm();
     VoiceRecorder &r = recorder(m);
     QVERIFY(r.isVisible());
@@ -326,7 +326,7 @@ void TestRecorder::pageStartsFollowTheOption() {
 
 void TestRecorder::menuItemTogglesIt() {
     Harness h;
-    Module1 &m = start(h);
+    Program &m = start(h);
     MainForm &f = m.mainForm();
     VoiceRecorder &r = recorder(m);
     f.mnuRecorder->trigger();
@@ -351,7 +351,7 @@ void TestRecorder::menuItemTogglesIt() {
 
 void TestRecorder::closingClearsTheOptionAndLosesTheRecording() {
     Harness h;
-    Module1 &m = start(h, true, RecorderOn);
+    Program &m = start(h, true, RecorderOn);
     MainForm &f = m.mainForm();
     QPointer<VoiceRecorder> r = &recorder(m);
     record(h, *r, 3);

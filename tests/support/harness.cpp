@@ -13,7 +13,7 @@
 #include "activities/sentences.h"
 #include "app/mainform.h"
 #include "topics/catalogue.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 namespace lirabel::test {
 
@@ -112,27 +112,27 @@ void Harness::writeSound(const QString &relative, qint64 bytes) {
     writeFile(QStringLiteral("Sounds/") + relative, b);
 }
 
-Module1 &Harness::make(const QString &appFolder) {
-    m = std::make_unique<Module1>(Services{clock, sound, random}, appFolder.isEmpty() ? app.path() : appFolder,
+Program &Harness::make(const QString &appFolder) {
+    m = std::make_unique<Program>(Services{clock, sound, random}, appFolder.isEmpty() ? app.path() : appFolder,
                                   settings.path());
     m->audioDevices = [this] { return std::make_unique<ScriptedAudioDevice>(clock, audio); };
     return *m;
 }
 
-Module1 &Harness::startToChooser() {
-    Module1 &mod = make();
+Program &Harness::startToChooser() {
+    Program &mod = make();
     mod.Main();
     clock.advance(2000 + 3000 + 20);
     return mod;
 }
 
-Module1 &Harness::startWithTopic(int t, int words, int sentences, const QByteArray &settingsBytes) {
+Program &Harness::startWithTopic(int t, int words, int sentences, const QByteArray &settingsBytes) {
     if (!settingsBytes.isEmpty())
         writeSettings(settingsBytes);
     writeTopic(QString::fromLatin1(Topics[t].code), words, sentences);
-    Module1 &mod = startToChooser();
-    mod.getWords().FileTitle_Click(t);
-    mod.getWords().FileTitle_DblClick(t);
+    Program &mod = startToChooser();
+    mod.topicChooser().FileTitle_Click(t);
+    mod.topicChooser().FileTitle_DblClick(t);
     return mod;
 }
 

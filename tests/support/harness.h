@@ -18,7 +18,7 @@
 #include "activities/sentences.h"
 #include "activities/words.h"
 #include "app/mainform.h"
-#include "app/module1.h"
+#include "app/program.h"
 #include "platform/audiodevice.h"
 #include "platform/random.h"
 #include "platform/soundplayer.h"
@@ -59,14 +59,14 @@ public:
 
     // A program on this harness's own folders, or on the content of appFolder
     // (the generated pack) when one is given.
-    Module1 &make(const QString &appFolder = {});
-    Module1 &module() { return *m; }
+    Program &make(const QString &appFolder = {});
+    Program &module() { return *m; }
     // Runs the start-up and advances to the moment the chooser is up.
-    Module1 &startToChooser();
+    Program &startToChooser();
     // Start-up with the given settings file (none: the defaults), then topic t of
     // the catalogue chosen and loaded from a file of `words` words and `sentences`
     // sentences; ends on the Words page with the picture menu up.
-    Module1 &startWithTopic(int t, int words, int sentences = 0, const QByteArray &settings = {});
+    Program &startWithTopic(int t, int words, int sentences = 0, const QByteArray &settings = {});
     // The path PlaySoundFile hands the player for a name under Sounds/.
     QString soundPath(const QString &name) const;
     // Fires the timers one by one until `name` is played; returns how many
@@ -89,7 +89,7 @@ public:
 private:
     QTemporaryDir app;
     QTemporaryDir settings;
-    std::unique_ptr<Module1> m;
+    std::unique_ptr<Program> m;
 };
 
 // Visible message boxes and their texts.

@@ -3,13 +3,13 @@
 #include "app/mainform.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
 
 namespace {
-QColor captionColour(GetWords &c, int t) {
+QColor captionColour(TopicChooser &c, int t) {
     return c.FileTitle[t]->palette().color(QPalette::WindowText);
 }
 const QColor Green(0, 128, 0);
@@ -35,8 +35,8 @@ private slots:
 
 void TestChooser::catalogueLaysOutThreeColumns() {
     Harness h;
-    Module1 &m = h.make();
-    GetWords &c = m.getWords();
+    Program &m = h.make();
+    TopicChooser &c = m.topicChooser();
     QSet<int> lefts;
     for (int t = 0; t < TopicCount; ++t) {
         lefts.insert(c.FileTitle[t]->x());
@@ -69,7 +69,7 @@ void TestChooser::selectTopicRules() {
     QFETCH(bool, shuffle);
     QFETCH(int, feedback);
     Harness h;
-    Module1 &m = h.make();
+    Program &m = h.make();
     m.Main();
     m.TopicIndex = static_cast<qint16>(topic);
     m.SelectTopic();
@@ -81,8 +81,8 @@ void TestChooser::selectTopicRules() {
 
 void TestChooser::orderedTopicsAndSavedShuffle() {
     Harness h;
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_Click(2); // "Les nombres de 1 à 10"
     QVERIFY(!m.ShuffleOn);
     QVERIFY(m.SavedShuffle);
@@ -101,9 +101,9 @@ void TestChooser::orderedTopicsAndSavedShuffle() {
 
 void TestChooser::snapCaps() {
     Harness h;
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     m.SavedSnapPictures = 9;
-    GetWords &c = m.getWords();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_Click(31); // "Les jours"
     QCOMPARE(m.SnapPictures, qint16(7));
     c.FileTitle_Click(6); // "Les gens"
@@ -117,16 +117,16 @@ void TestChooser::snapCaps() {
 
 void TestChooser::firstOpeningAndCancel() {
     Harness h;
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     for (int t = 0; t < TopicCount; ++t)
         QCOMPARE(captionColour(c, t), QColor(Qt::black));
     QVERIFY(c.DemoPicture->picture().isNull());
-    QVERIFY(!c.Command1->isEnabled());
-    c.Command2->click();
+    QVERIFY(!c.okButton->isEnabled());
+    c.cancelButton->click();
     QCOMPARE(m.TopicIndex, qint16(-1));
     QVERIFY(m.TopicCancelled);
-    QVERIFY(!m.mainForm().BackGround_1->isVisible());
+    QVERIFY(!m.mainForm().page(Page::Words)->isVisible());
     QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(!m.mainForm().mnuActivity->menuAction()->isEnabled());
 }
@@ -135,8 +135,8 @@ void TestChooser::clickSelectsAndSpeaksOnly() {
     Harness h;
     h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
     h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     h.sound.played.clear();
     QTest::mouseClick(c.FileTitle[3], Qt::LeftButton);
     QCOMPARE(m.TopicIndex, qint16(3));
@@ -147,14 +147,14 @@ void TestChooser::clickSelectsAndSpeaksOnly() {
     QCOMPARE(captionColour(c, 3), Green);
     QCOMPARE(captionColour(c, 0), QColor(Qt::black));
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title3.wav")});
-    QVERIFY(c.Command1->isEnabled());
+    QVERIFY(c.okButton->isEnabled());
     QVERIFY(c.isVisible());
 
     // OK has the focus, and Enter presses it as a click would.
     h.writeTopic(QStringLiteral("Fruit"), 9);
     QApplication::setActiveWindow(&c);
-    QVERIFY(c.Command1->hasFocus());
-    QTest::keyClick(c.Command1, Qt::Key_Return);
+    QVERIFY(c.okButton->hasFocus());
+    QTest::keyClick(c.okButton, Qt::Key_Return);
     QVERIFY(!c.isVisible());
     QCOMPARE(m.TopicCode, QStringLiteral("Fruit"));
     QCOMPARE(m.WordCount, qint16(9));
@@ -172,8 +172,8 @@ void TestChooser::cancelRestoresTheTopicInForce() {
     h.writeTopic(QStringLiteral("Pets"), 9);
     for (int t = 0; t < TopicCount; ++t)
         h.writeSound(QStringLiteral("Menu/Title%1.wav").arg(t), 100);
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_Click(0);
     c.FileTitle_DblClick(0);
     m.mainForm().mnuTopic->trigger();
@@ -182,11 +182,11 @@ void TestChooser::cancelRestoresTheTopicInForce() {
     c.FileTitle_Click(2);
     c.FileTitle_Click(31);
     h.sound.played.clear();
-    c.Command2->click();
+    c.cancelButton->click();
     QCOMPARE(m.TopicIndex, qint16(0));
     QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(m.mainForm().BackGround_1->isVisible());
+    QVERIFY(m.mainForm().page(Page::Words)->isVisible());
     QVERIFY(m.ShuffleOn);
     QCOMPARE(m.FeedbackVariant, qint16(1));
     QCOMPARE(m.SnapPictures, qint16(7));
@@ -198,8 +198,8 @@ void TestChooser::reopeningShowsTheTopicAndOkReloadsIt() {
     Harness h;
     h.writeTopic(QStringLiteral("Zoo"), 10);
     h.writePicture(QStringLiteral("Pictures/Menu/Zoo.bmp"), 166, 120);
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_Click(24);
     QTest::mouseDClick(c.FileTitle[24], Qt::LeftButton);
     QCOMPARE(m.TopicTitle, QStringLiteral("Le zoo"));
@@ -210,10 +210,10 @@ void TestChooser::reopeningShowsTheTopicAndOkReloadsIt() {
     h.clock.advance(20);
     QCOMPARE(captionColour(c, 24), Green);
     QCOMPARE(c.DemoPicture->picture().width(), 166);
-    QVERIFY(c.Command1->isEnabled());
+    QVERIFY(c.okButton->isEnabled());
     // OK reloads the same topic, from a changed file.
     h.writeTopic(QStringLiteral("Zoo"), 12);
-    c.Command1->click();
+    c.okButton->click();
     QVERIFY(!c.isVisible());
     QCOMPARE(m.WordCount, qint16(12));
     QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel - Le zoo"));
@@ -232,8 +232,8 @@ void TestChooser::aTopicWithNoWordsSaysSo() {
     Harness h;
     h.writeTopic(QStringLiteral("Pets"), 9);
     h.writeFile(QStringLiteral("Data/Zoo.txt"), file);
-    Module1 &m = h.startToChooser();
-    GetWords &c = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_DblClick(0);
     MainForm &f = m.mainForm();
     const QPixmap before = f.words().Picture1[0]->picture();
@@ -248,7 +248,7 @@ void TestChooser::aTopicWithNoWordsSaysSo() {
     QVERIFY(!c.isVisible());
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
-    QVERIFY(!f.BackGround_1->isVisible());
+    QVERIFY(!f.page(Page::Words)->isVisible());
     // The pages were not given the empty topic.
     QCOMPARE(f.words().Picture1[0]->picture().cacheKey(), before.cacheKey());
 }
@@ -256,23 +256,23 @@ void TestChooser::aTopicWithNoWordsSaysSo() {
 void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {
     Harness h;
     h.writeTopic(QStringLiteral("Pets"), 9);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     MainForm &f = m.mainForm();
-    GetWords &c = m.getWords();
+    TopicChooser &c = m.topicChooser();
     c.FileTitle_Click(0);
     c.FileTitle_DblClick(0);
     QCOMPARE(m.CurrentActivity, Activity::Words);
     // Whatever runs when the chooser opens, Cancel comes back to the Words page.
     m.CurrentActivity = Activity::Snap;
-    f.ShowPage(4);
+    f.ShowPage(Page::Snap);
     f.mnuWords->setChecked(false);
     f.mnuTopic->trigger();
     QVERIFY(!f.keyPreview());
     h.clock.advance(20);
-    c.Command2->click();
+    c.cancelButton->click();
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(f.BackGround_1->isVisible());
-    QVERIFY(!f.Background_4->isVisible());
+    QVERIFY(f.page(Page::Words)->isVisible());
+    QVERIFY(!f.page(Page::Snap)->isVisible());
     QVERIFY(f.mnuWords->isChecked());
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel - Les animaux familiers"));
     QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());

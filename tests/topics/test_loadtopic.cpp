@@ -7,16 +7,16 @@
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "support/harness.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
 
 namespace {
 // Chooses a topic by its catalogue index, as a double click does.
-void choose(Module1 &m, int t) {
-    m.getWords().FileTitle_Click(t);
-    m.getWords().FileTitle_DblClick(t);
+void choose(Program &m, int t) {
+    m.topicChooser().FileTitle_Click(t);
+    m.topicChooser().FileTitle_DblClick(t);
 }
 
 // What a call writes on standard error.
@@ -70,14 +70,14 @@ void TestLoadTopic::menusAndWidthsByWordCount() {
     QFETCH(int, width);
     Harness h;
     h.writeTopic(QStringLiteral("Fruit"), words, 5);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     choose(m, 3);
     MainForm &f = m.mainForm();
     QCOMPARE(int(m.WordCount), words);
     QCOMPARE(f.mnuMemory1->isEnabled(), memory);
     QCOMPARE(f.mnuMemory2->isEnabled(), memory);
-    QCOMPARE(m.snapOptions().Option1[4]->isEnabled(), snap8);
-    QCOMPARE(m.snapOptions().Option1[5]->isEnabled(), snap9);
+    QCOMPARE(m.snapOptions().pictureChoices[4]->isEnabled(), snap8);
+    QCOMPARE(m.snapOptions().pictureChoices[5]->isEnabled(), snap9);
     QVERIFY(f.mnuSentences->isEnabled());
     QVERIFY(f.mnuActivity->menuAction()->isEnabled());
     for (int i = 0; i < 12; ++i) {
@@ -97,7 +97,7 @@ void TestLoadTopic::menusAndWidthsByWordCount() {
 void TestLoadTopic::time2HasNarrowPicturesAndWidePuzzleBoxes() {
     Harness h;
     h.writeTopic(QStringLiteral("Time2"), 9);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     choose(m, 8);
     QCOMPARE(m.mainForm().words().Picture1[0]->widthTwips(), 2820);
     QCOMPARE(m.mainForm().puzzle().PictureBox_[0]->widthTwips(), 3750);
@@ -107,7 +107,7 @@ void TestLoadTopic::twelveAfterSevenAndBack() {
     Harness h;
     h.writeTopic(QStringLiteral("Days"), 7);
     h.writeTopic(QStringLiteral("Classroom"), 12);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     MainForm &f = m.mainForm();
     choose(m, 31);
     f.mnuTopic->trigger();
@@ -131,7 +131,7 @@ void TestLoadTopic::noSentencesDisablesSentences() {
     Harness h;
     h.writeTopic(QStringLiteral("Months"), 12, 6);
     h.writeTopic(QStringLiteral("Time3"), 9, 0);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     MainForm &f = m.mainForm();
     choose(m, 9);
     QVERIFY(f.mnuSentences->isEnabled());
@@ -149,7 +149,7 @@ void TestLoadTopic::picturesFromEitherFormOrNone() {
     h.writeTopic(QStringLiteral("Pets"), 9, 0, false);
     h.writePicture(QStringLiteral("Pictures/Pets/Pets0.jpg"), 30, 20);
     h.writePicture(QStringLiteral("Pictures/Pets/Pets1.bmp"), 40, 20);
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     choose(m, 0);
     MainForm &f = m.mainForm();
     QCOMPARE(f.words().Picture1[0]->picture().width(), 30);
@@ -196,7 +196,7 @@ void TestLoadTopic::aTopicFileThatDoesNotLoadSaysWhy() {
     } else if (kind == QLatin1String("bad")) {
         h.writeFile(QStringLiteral("Data/Pets.txt"), "nine\r\n");
     }
-    Module1 &m = h.startToChooser();
+    Program &m = h.startToChooser();
     const QByteArray said = standardError([&] { choose(m, 0); });
     QCOMPARE(visibleMessages(), QStringList{QStringLiteral("There was an error loading the file!")});
     QVERIFY(m.TopicCode.isEmpty());

@@ -6,7 +6,7 @@
 #include "app/mainform.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 #include "voices/saidlist.h"
 
 using namespace lirabel;
@@ -26,13 +26,13 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
     ManualClock clock;
     RecordingSoundPlayer sound;
     ScriptedRandom random;
-    Module1 m({clock, sound, random}, pack, settings.path());
+    Program m({clock, sound, random}, pack, settings.path());
     m.Main();
-    QVERIFY(!m.mainForm().Background_0->picture().isNull());
+    QVERIFY(!m.mainForm().page(Page::Title)->picture().isNull());
     clock.advance(2020);
     QCOMPARE(sound.played.size(), 1); // the tune
     clock.advance(3000);
-    GetWords &chooser = m.getWords();
+    TopicChooser &chooser = m.topicChooser();
     for (int t = 0; t < TopicCount; ++t) {
         if (!chooser.isVisible()) {
             m.mainForm().mnuTopic->trigger();

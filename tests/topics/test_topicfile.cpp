@@ -2,7 +2,7 @@
 
 #include "app/mainform.h"
 #include "support/harness.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 #include "topics/topicfile.h"
 
 using namespace lirabel;
@@ -65,8 +65,8 @@ void TestTopicFile::badFilesFailOnceWithTheMessage() {
     Harness h;
     if (bytes != "<missing>")
         h.writeFile(QStringLiteral("Data/Pets.txt"), bytes);
-    Module1 &m = h.startToChooser();
-    GetWords &chooser = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &chooser = m.topicChooser();
     chooser.FileTitle_Click(0);
     chooser.FileTitle_DblClick(0);
     QCOMPARE(visibleMessages(), QStringList{QStringLiteral("There was an error loading the file!")});
@@ -79,7 +79,7 @@ void TestTopicFile::badFilesFailOnceWithTheMessage() {
     MainForm &f = m.mainForm();
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel"));
     QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
-    QVERIFY(!f.BackGround_1->isVisible());
+    QVERIFY(!f.page(Page::Words)->isVisible());
     QCOMPARE(m.WordCount, qint16(0));
 }
 
@@ -87,8 +87,8 @@ void TestTopicFile::failedLoadKeepsTheEarlierTopicWhole() {
     Harness h;
     h.writeTopic(QStringLiteral("Pets"), 9, 4);
     h.writeFile(QStringLiteral("Data/Colour.txt"), Harness::topicFileBytes(12, 3).chopped(25));
-    Module1 &m = h.startToChooser();
-    GetWords &chooser = m.getWords();
+    Program &m = h.startToChooser();
+    TopicChooser &chooser = m.topicChooser();
     chooser.FileTitle_Click(0);
     chooser.FileTitle_DblClick(0);
     QCOMPARE(m.TopicCode, QStringLiteral("Pets"));
@@ -107,12 +107,12 @@ void TestTopicFile::failedLoadKeepsTheEarlierTopicWhole() {
     // Cancel at the next opening does not bring the failed topic back.
     m.mainForm().mnuTopic->trigger();
     h.clock.advance(20);
-    QVERIFY(!chooser.Command1->isEnabled());
-    chooser.Command2->click();
+    QVERIFY(!chooser.okButton->isEnabled());
+    chooser.cancelButton->click();
     QVERIFY(m.TopicCode.isEmpty());
     QCOMPARE(m.TopicIndex, qint16(-1));
     QCOMPARE(m.mainForm().windowTitle(), QStringLiteral("Lirabel"));
-    QVERIFY(!m.mainForm().BackGround_1->isVisible());
+    QVERIFY(!m.mainForm().page(Page::Words)->isVisible());
     QVERIFY(!m.mainForm().mnuActivity->menuAction()->isEnabled());
 }
 

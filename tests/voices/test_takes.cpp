@@ -107,7 +107,7 @@ QStringList filesBelow(const QString &folder) {
 // second-long tone.
 struct Teacher {
     Harness h;
-    Module1 *m = nullptr;
+    Program *m = nullptr;
     std::unique_ptr<VoicesWindow> w;
     QString root;
 

@@ -92,7 +92,7 @@ std::function<std::pair<qint16, qint16>(qint64)> tone(double from, double to, do
 struct Teacher {
     Harness h;
     QTemporaryDir voices;
-    Module1 *m = nullptr;
+    Program *m = nullptr;
     std::unique_ptr<VoicesWindow> w;
 
     explicit Teacher(bool withInput = true) {
@@ -155,7 +155,7 @@ void TestVoices::soundsAreLookedUpInTheVoicesFirst() {
     QFETCH(bool, mine);
     Harness h;
     h.writeSound(QStringLiteral("Pets/Pets4.wav"), 45 * 800);
-    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    Program &m = h.startWithTopic(0, 9, 0, ShuffleOff);
     QTemporaryDir voices;
     if (!file.isEmpty())
         writeVoice(voices.path(), file, bytes);
@@ -186,7 +186,7 @@ void TestVoices::aVoicesFolderIsReadOncePerTopic() {
             for (int i = 0; i < 9; ++i)
                 writeVoice(voices.path(), QStringLiteral("Pets/Pets%1.wav").arg(i), toneWav(0.5));
         }
-        Module1 &m = h.make();
+        Program &m = h.make();
         m.Voices.setRoot(present ? voices.path() : voices.path() + QStringLiteral("/absent"));
         m.Main();
         h.clock.advance(2000 + 3000 + 20);
@@ -429,7 +429,7 @@ void TestVoices::aReceivedFolderCannotReachOutside() {
                                                                             "/absolute.txt\tun chat\n");
     h.audio.inputs = {QStringLiteral("Microphone")};
     h.audio.signal = tone(0.5, 1.5, 4000, true);
-    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    Program &m = h.startWithTopic(0, 9, 0, ShuffleOff);
     m.Voices.setRoot(root);
     QStringList refused;
     VoicesWindow w(m, readVoiceGroups(saidListsFolder(h.appFolder()), &refused),
@@ -495,7 +495,7 @@ void TestVoices::theSchoolsVoiceIsHeardWhereTheTeacherHasNone() {
     h.writeFile(QStringLiteral("said/topic-Pets.txt"), "Sounds/Pets/Pets4.wav\tun cochon d'Inde\n");
     h.audio.inputs = {QStringLiteral("Microphone")};
     h.audio.signal = tone(0.5, 1.5, 4000, true);
-    Module1 &m = h.startWithTopic(0, 9, 0, ShuffleOff);
+    Program &m = h.startWithTopic(0, 9, 0, ShuffleOff);
     m.Voices.setRoot(mine.path(), {school.path()});
     const QString schoolFile = school.path() + QStringLiteral("/Pets/Pets4.wav");
     const auto heardOnThePage = [&] {

@@ -85,7 +85,7 @@ struct Account {
     Harness h;
     QTemporaryDir home;
     QString root;
-    Module1 *m = nullptr;
+    Program *m = nullptr;
     std::unique_ptr<VoicesWindow> w;
 
     explicit Account(const QByteArray &pets = PetsList, const QByteArray &phrases = PhrasesList) {

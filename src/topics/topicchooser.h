@@ -31,10 +31,10 @@ public:
     virtual void topicTaken() = 0;
 };
 
-class GetWords : public ModalBox {
+class TopicChooser : public ModalBox {
     Q_OBJECT
 public:
-    GetWords(SharedState &s, ChooserHost &host, QWidget *parent);
+    TopicChooser(SharedState &s, ChooserHost &host, QWidget *parent);
 
     // The topic in force is the one Cancel goes back to, even when Cancel comes
     // before the box has filled itself.
@@ -42,18 +42,18 @@ public:
 
     void FileTitle_Click(int t);
     void FileTitle_DblClick(int t);
-    void Command1_Click(); // OK
-    void Command2_Click(); // Cancel
+    void okClicked();     // OK
+    void cancelClicked(); // Cancel
 
     std::array<ClickLabel *, TopicCount> FileTitle{};
     PictureBox *DemoPicture = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
     qint16 PreviousTopicIndex = -1;
 
 protected:
     void fill() override;
-    void cancel() override { Command2_Click(); }
+    void cancel() override { cancelClicked(); }
 
 private:
     void colourCaptions(int green);

@@ -1,4 +1,4 @@
-#include "players/getnames.h"
+#include "players/playersdialog.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -38,7 +38,7 @@ QString keyText(qint16 key) {
 }
 } // namespace
 
-GetNames::GetNames(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
+PlayersDialog::PlayersDialog(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
     setUpBoxWindow(this, 7785, 5175);
     const QFont font = comic12();
     auto frame = [&](const QString &caption, const QString &tip, int left) {
@@ -48,9 +48,9 @@ GetNames::GetNames(SharedState &s, QWidget *parent) : ModalBox(s.services.clock,
         g->setGeometry(twipsRect(left, 120, 3735, 4215));
         return g;
     };
-    Frame1 = frame(QStringLiteral("Joueur 1"), QStringLiteral(" Player 1 "), 120);
-    Frame2 = frame(QStringLiteral("Joueur 2"), QStringLiteral(" Player 2 "), 3960);
-    const std::array<QGroupBox *, 2> frames{Frame1, Frame2};
+    player1Frame = frame(QStringLiteral("Joueur 1"), QStringLiteral(" Player 1 "), 120);
+    player2Frame = frame(QStringLiteral("Joueur 2"), QStringLiteral(" Player 2 "), 3960);
+    const std::array<QGroupBox *, 2> frames{player1Frame, player2Frame};
 
     for (int i = 0; i < 4; ++i) {
         const bool name = i < 2;
@@ -71,12 +71,12 @@ GetNames::GetNames(SharedState &s, QWidget *parent) : ModalBox(s.services.clock,
         l->setGeometry(twipsRect(2040, 990, 855, 375));
         return l;
     };
-    Label1 = keyLabel(Frame1);
-    Label4 = keyLabel(Frame2);
+    player1KeyLabel = keyLabel(player1Frame);
+    player2KeyLabel = keyLabel(player2Frame);
 
     for (int player = 1; player <= 2; ++player) {
-        auto &options = player == 1 ? Option1 : Option2;
-        auto &bars = player == 1 ? Label2 : Label3;
+        auto &options = player == 1 ? player1Colours : player2Colours;
+        auto &bars = player == 1 ? player1Bars : player2Bars;
         QGroupBox *g = frames[static_cast<std::size_t>(player - 1)];
         for (int row = 0; row < ColourCount; ++row) {
             auto *o = new QRadioButton(g);
@@ -95,17 +95,17 @@ GetNames::GetNames(SharedState &s, QWidget *parent) : ModalBox(s.services.clock,
         }
     }
     const QColor face(0x00, 0xC0, 0xC0);
-    Command1 = addBoxButton(this, QStringLiteral("OK"), 1440, 4440, face);
-    Command2 = addBoxButton(this, QStringLiteral("Cancel"), 5160, 4440, face);
+    okButton = addBoxButton(this, QStringLiteral("OK"), 1440, 4440, face);
+    cancelButton = addBoxButton(this, QStringLiteral("Cancel"), 5160, 4440, face);
     // Enter in the boxes follows the dialog's own rules, never a default button.
-    Command1->setDefault(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    okButton->setDefault(false);
+    connect(okButton, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
 }
 
-void GetNames::fill() {
+void PlayersDialog::fill() {
     const bool keys = asksKeys();
-    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label4),
+    for (QWidget *w : {static_cast<QWidget *>(player1KeyLabel), static_cast<QWidget *>(player2KeyLabel),
                        static_cast<QWidget *>(TextBox[2]), static_cast<QWidget *>(TextBox[3])})
         w->setVisible(keys);
     TextBox[0]->setText(m.Player1Name);
@@ -117,14 +117,14 @@ void GetNames::fill() {
     TextBox[2]->setText(keyText(m.Player1Key));
     TextBox[3]->setText(keyText(m.Player2Key));
     for (int row = 0; row < ColourCount; ++row) {
-        Option1[static_cast<std::size_t>(row)]->setEnabled(true);
-        Option2[static_cast<std::size_t>(row)]->setEnabled(true);
+        player1Colours[static_cast<std::size_t>(row)]->setEnabled(true);
+        player2Colours[static_cast<std::size_t>(row)]->setEnabled(true);
     }
     const int c1 = std::clamp<int>(m.Player1Colour, 0, ColourCount - 1);
     const int c2 = std::clamp<int>(m.Player2Colour, 0, ColourCount - 1);
-    Option1[static_cast<std::size_t>(c1)]->setChecked(true);
+    player1Colours[static_cast<std::size_t>(c1)]->setChecked(true);
     Option_Click(1, c1);
-    Option2[static_cast<std::size_t>(c2)]->setChecked(true);
+    player2Colours[static_cast<std::size_t>(c2)]->setChecked(true);
     Option_Click(2, c2);
 
     QLineEdit *focus = TextBox[0];
@@ -140,7 +140,7 @@ void GetNames::fill() {
     updateOk();
 }
 
-bool GetNames::eventFilter(QObject *watched, QEvent *e) {
+bool PlayersDialog::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         for (int i = 0; i < 4; ++i) {
             if (watched != TextBox[static_cast<std::size_t>(i)])
@@ -152,15 +152,15 @@ bool GetNames::eventFilter(QObject *watched, QEvent *e) {
     return ModalBox::eventFilter(watched, e);
 }
 
-bool GetNames::nameBoxKey(int i, const QString &typed, int key) {
+bool PlayersDialog::nameBoxKey(int i, const QString &typed, int key) {
     QLineEdit *box = TextBox[static_cast<std::size_t>(i)];
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (i == 0) {
             (asksKeys() ? TextBox[2] : TextBox[1])->setFocus();
         } else if (asksKeys()) {
             TextBox[3]->setFocus();
-        } else if (Command1->isEnabled()) {
-            Command1_Click();
+        } else if (okButton->isEnabled()) {
+            okClicked();
         } else {
             TextBox[0]->setFocus();
         }
@@ -176,12 +176,12 @@ bool GetNames::nameBoxKey(int i, const QString &typed, int key) {
     return false;
 }
 
-bool GetNames::keyBoxKey(int i, const QString &typed, int key) {
+bool PlayersDialog::keyBoxKey(int i, const QString &typed, int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (i == 2)
             (TextBox[1]->text().isEmpty() ? TextBox[1] : TextBox[3])->setFocus();
-        else if (Command1->isEnabled())
-            Command1_Click();
+        else if (okButton->isEnabled())
+            okClicked();
         else
             beep();
         return true;
@@ -204,7 +204,7 @@ bool GetNames::keyBoxKey(int i, const QString &typed, int key) {
     return true;
 }
 
-void GetNames::TextBox_Change(int i) {
+void PlayersDialog::TextBox_Change(int i) {
     QLineEdit *box = TextBox[static_cast<std::size_t>(i)];
     if (i == 0) {
         EditName1 = box->text();
@@ -239,33 +239,33 @@ void GetNames::TextBox_Change(int i) {
     updateOk();
 }
 
-void GetNames::Option_Click(int player, int i) {
+void PlayersDialog::Option_Click(int player, int i) {
     if (i < 0 || i >= ColourCount)
         return;
-    auto &others = player == 1 ? Option2 : Option1;
+    auto &others = player == 1 ? player2Colours : player1Colours;
     (player == 1 ? EditColour1 : EditColour2) = static_cast<qint16>(i);
     for (int row = 0; row < ColourCount; ++row)
         others[static_cast<std::size_t>(row)]->setEnabled(row != i);
 }
 
-void GetNames::ColourBar_Click(int player, int i) {
-    QRadioButton *o = (player == 1 ? Option1 : Option2)[static_cast<std::size_t>(i)];
+void PlayersDialog::ColourBar_Click(int player, int i) {
+    QRadioButton *o = (player == 1 ? player1Colours : player2Colours)[static_cast<std::size_t>(i)];
     if (!o->isEnabled())
         return;
     o->setChecked(true);
     Option_Click(player, i);
 }
 
-void GetNames::updateOk() {
+void PlayersDialog::updateOk() {
     // A name of spaces only names nobody.
     bool ok = !EditName1.trimmed().isEmpty() && !EditName2.trimmed().isEmpty();
     if (asksKeys())
         ok = ok && !TextBox[2]->text().isEmpty() && !TextBox[3]->text().isEmpty();
-    Command1->setEnabled(ok);
+    okButton->setEnabled(ok);
 }
 
-void GetNames::Command1_Click() {
-    if (!Command1->isEnabled())
+void PlayersDialog::okClicked() {
+    if (!okButton->isEnabled())
         return;
     m.Player1Name = EditName1.trimmed();
     m.Player2Name = EditName2.trimmed();
@@ -276,23 +276,23 @@ void GetNames::Command1_Click() {
     hideBox();
 }
 
-void GetNames::Command2_Click() {
+void PlayersDialog::cancelClicked() {
     hideBox();
 }
 
-void GetNames::beep() {
+void PlayersDialog::beep() {
     ++beeps;
     QApplication::beep();
 }
 
-GetNames &Players::getNames() {
+PlayersDialog &Players::playersDialog() {
     if (!box_)
-        box_ = new GetNames(m, parent_);
+        box_ = new PlayersDialog(m, parent_);
     return *box_;
 }
 
 void Players::open(bool askKeys, std::function<void()> then) {
-    GetNames &box = getNames();
+    PlayersDialog &box = playersDialog();
     if (box.isVisible())
         return;
     box.setAsksKeys(askKeys);

@@ -1,4 +1,4 @@
-#include "app/module1.h"
+#include "app/program.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -12,18 +12,18 @@
 
 namespace lirabel {
 
-Module1::Module1(Services s, const QString &appFolder, const QString &windowsFolder)
+Program::Program(Services s, const QString &appFolder, const QString &windowsFolder)
     : SharedState(s, appFolder, windowsFolder) {
 }
 
-Module1::~Module1() {
+Program::~Program() {
     // The splash window and the dialogs hold timers on the clock: they go first.
     delete start_.data();
     delete unloadedStart_.data();
     mainForm_.reset();
 }
 
-MainForm &Module1::mainForm() {
+MainForm &Program::mainForm() {
     if (!mainForm_) {
         mainForm_ = std::make_unique<MainForm>(*this);
         if (titlePending_)
@@ -32,7 +32,7 @@ MainForm &Module1::mainForm() {
     return *mainForm_;
 }
 
-void Module1::setUpTitlePage() {
+void Program::setUpTitlePage() {
     titlePending_ = false;
     MainForm &f = *mainForm_;
     f.ShowScene();
@@ -42,16 +42,16 @@ void Module1::setUpTitlePage() {
         f.mnuShuffle->setChecked(true);
 }
 
-void Module1::finishLoading() {
+void Program::finishLoading() {
     mainForm();
     voiceRecorder();
 }
 
-StartForm *Module1::start() const {
+StartForm *Program::start() const {
     return start_.data();
 }
 
-void Module1::unloadStart() {
+void Program::unloadStart() {
     // Deleted later: this runs inside the splash window's own timer event.
     if (StartForm *s = start_.data()) {
         start_ = nullptr;
@@ -61,17 +61,17 @@ void Module1::unloadStart() {
     }
 }
 
-GetWords &Module1::getWords() {
-    if (!getWords_)
-        getWords_ = new GetWords(*this, *this, &mainForm());
-    return *getWords_;
+TopicChooser &Program::topicChooser() {
+    if (!topicChooser_)
+        topicChooser_ = new TopicChooser(*this, *this, &mainForm());
+    return *topicChooser_;
 }
 
-VoiceRecorder *Module1::loadedRecorder() const {
+VoiceRecorder *Program::loadedRecorder() const {
     return recorder_.data();
 }
 
-VoiceRecorder &Module1::voiceRecorder() {
+VoiceRecorder &Program::voiceRecorder() {
     if (!recorder_) {
         MainForm &f = mainForm();
         recorder_ = new VoiceRecorder(*this, audioDevices ? audioDevices() : nullptr, &f);
@@ -80,19 +80,19 @@ VoiceRecorder &Module1::voiceRecorder() {
     return *recorder_;
 }
 
-SnapOptions &Module1::snapOptions() {
+SnapOptions &Program::snapOptions() {
     if (!snapOptions_)
         snapOptions_ = new SnapOptions(*this, &mainForm());
     return *snapOptions_;
 }
 
-void Module1::SelectTopic() {
+void Program::SelectTopic() {
     lirabel::SelectTopic(*this);
     if (ShuffleOn && hasMainForm())
         mainForm().mnuShuffle->setChecked(true);
 }
 
-bool Module1::LoadTopic() {
+bool Program::LoadTopic() {
     const bool read = lirabel::LoadTopic(*this);
     // A file that reads but names no word would give blank pages: refused as a
     // file that fails is, with its own message.
@@ -111,12 +111,12 @@ bool Module1::LoadTopic() {
     return true;
 }
 
-void Module1::topicTaken() {
+void Program::topicTaken() {
     if (hasMainForm())
         mainForm().setKeyPreview(false);
 }
 
-void Module1::Main() {
+void Program::Main() {
     // The folders were worked out when this object was made.
     ShuffleOn = true;
     CaptionsOn = true;
@@ -175,10 +175,10 @@ void Module1::Main() {
     start_->show();
 }
 
-void Module1::ShowMessage(const QString &text, std::function<void()> then) {
+void Program::ShowMessage(const QString &text, std::function<void()> then) {
     QWidget *parent = nullptr;
-    if (getWords_ && getWords_->isVisible())
-        parent = getWords_.data();
+    if (topicChooser_ && topicChooser_->isVisible())
+        parent = topicChooser_.data();
     else if (mainForm_)
         parent = mainForm_.get();
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);

@@ -21,29 +21,29 @@ namespace lirabel {
 class ClickLabel;
 class SharedState;
 
-class GetNames : public ModalBox {
+class PlayersDialog : public ModalBox {
     Q_OBJECT
 public:
-    GetNames(SharedState &s, QWidget *parent);
+    PlayersDialog(SharedState &s, QWidget *parent);
 
-    void Command1_Click();
-    void Command2_Click();
+    void okClicked();
+    void cancelClicked();
     // A player's (1 or 2) colour button of row i selected, or its colour bar clicked.
     void Option_Click(int player, int i);
     void ColourBar_Click(int player, int i);
 
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
+    QGroupBox *player1Frame = nullptr;
+    QGroupBox *player2Frame = nullptr;
     // 0 and 1 the names, 2 and 3 the keys.
     std::array<QLineEdit *, 4> TextBox{};
-    QLabel *Label1 = nullptr;
-    QLabel *Label4 = nullptr;
-    std::array<QRadioButton *, 7> Option1{};
-    std::array<QRadioButton *, 7> Option2{};
-    std::array<ClickLabel *, 7> Label2{};
-    std::array<ClickLabel *, 7> Label3{};
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
+    QLabel *player1KeyLabel = nullptr;
+    QLabel *player2KeyLabel = nullptr;
+    std::array<QRadioButton *, 7> player1Colours{};
+    std::array<QRadioButton *, 7> player2Colours{};
+    std::array<ClickLabel *, 7> player1Bars{};
+    std::array<ClickLabel *, 7> player2Bars{};
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
     // The working copy.
     QString EditName1, EditName2;
@@ -61,7 +61,7 @@ public:
 
 protected:
     void fill() override;
-    void cancel() override { Command2_Click(); }
+    void cancel() override { cancelClicked(); }
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -83,7 +83,7 @@ private:
 class Players {
 public:
     Players(SharedState &s, QWidget *mainWindow) : m(s), parent_(mainWindow) {}
-    GetNames &getNames();
+    PlayersDialog &playersDialog();
     // Opens the dialog, with the players' keys when askKeys (Snap); then() runs
     // once it has closed, by OK or Cancel.
     void open(bool askKeys, std::function<void()> then);
@@ -93,7 +93,7 @@ public:
 private:
     SharedState &m;
     QWidget *parent_;
-    QPointer<GetNames> box_;
+    QPointer<PlayersDialog> box_;
 };
 
 } // namespace lirabel

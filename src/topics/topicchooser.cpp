@@ -1,4 +1,4 @@
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 #include <QPushButton>
 
@@ -8,7 +8,7 @@
 
 namespace lirabel {
 
-GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
+TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     : ModalBox(s.services.clock, parent), m(s), host(h) {
     setUpBoxWindow(this, 9690, 6540);
 
@@ -35,14 +35,14 @@ GetWords::GetWords(SharedState &s, ChooserHost &h, QWidget *parent)
     auto button = [&](const char *caption, int left) {
         return addBoxButton(this, QString::fromLatin1(caption), left, 5280, QColor(0, 192, 192));
     };
-    Command1 = button("OK", 6360);
-    Command1->setEnabled(false);
-    Command2 = button("Cancel", 8040);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    okButton = button("OK", 6360);
+    okButton->setEnabled(false);
+    cancelButton = button("Cancel", 8040);
+    connect(okButton, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
 }
 
-void GetWords::colourCaptions(int green) {
+void TopicChooser::colourCaptions(int green) {
     for (int t = 0; t < TopicCount; ++t) {
         QPalette pal = FileTitle[t]->palette();
         pal.setColor(QPalette::WindowText, t == green ? QColor(0, 128, 0) : QColor(Qt::black));
@@ -50,12 +50,12 @@ void GetWords::colourCaptions(int green) {
     }
 }
 
-void GetWords::showChooser(std::function<void()> whenHidden) {
+void TopicChooser::showChooser(std::function<void()> whenHidden) {
     PreviousTopicIndex = m.TopicIndex;
     showBox(std::move(whenHidden));
 }
 
-void GetWords::fill() {
+void TopicChooser::fill() {
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0) {
@@ -63,13 +63,13 @@ void GetWords::fill() {
         DemoPicture->setPicture(
             m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
                           shownSize::MenuPicture, false));
-        Command1->setEnabled(true);
+        okButton->setEnabled(true);
     } else {
-        Command1->setEnabled(false);
+        okButton->setEnabled(false);
     }
 }
 
-void GetWords::FileTitle_Click(int t) {
+void TopicChooser::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
     DemoPicture->setPicture(
@@ -77,11 +77,11 @@ void GetWords::FileTitle_Click(int t) {
                       shownSize::MenuPicture, false));
     colourCaptions(t);
     m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
-    Command1->setEnabled(true);
-    Command1->setFocus();
+    okButton->setEnabled(true);
+    okButton->setFocus();
 }
 
-void GetWords::FileTitle_DblClick(int t) {
+void TopicChooser::FileTitle_DblClick(int t) {
     m.TopicTitle = FileTitle[t]->text();
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
@@ -100,13 +100,13 @@ void GetWords::FileTitle_DblClick(int t) {
     }
 }
 
-void GetWords::Command1_Click() {
+void TopicChooser::okClicked() {
     DemoPicture->clearPicture();
     if (m.TopicIndex >= 0 && m.TopicIndex < TopicCount)
         FileTitle_DblClick(m.TopicIndex);
 }
 
-void GetWords::Command2_Click() {
+void TopicChooser::cancelClicked() {
     m.TopicCancelled = true;
     m.TopicIndex = PreviousTopicIndex;
     host.SelectTopic();

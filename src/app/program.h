@@ -1,6 +1,6 @@
 #pragma once
 // The program: the shared state with start-up and the program's windows. The
-// program makes one Module1; each test makes its own, with its own folders,
+// program makes one Program; each test makes its own, with its own folders,
 // clock, sound and random generator.
 
 #include <QPointer>
@@ -9,7 +9,7 @@
 
 #include "core/state.h"
 #include "platform/audiodevice.h"
-#include "topics/getwords.h"
+#include "topics/topicchooser.h"
 
 namespace lirabel {
 
@@ -18,10 +18,10 @@ class StartForm;
 class SnapOptions;
 class VoiceRecorder;
 
-class Module1 : public SharedState, public ChooserHost {
+class Program : public SharedState, public ChooserHost {
 public:
-    Module1(Services services, const QString &appFolder, const QString &windowsFolder);
-    ~Module1() override;
+    Program(Services services, const QString &appFolder, const QString &windowsFolder);
+    ~Program() override;
 
     void Main();
     // Applies the chosen topic's rules (the Shuffle mark follows).
@@ -45,7 +45,7 @@ public:
     StartForm *start() const;
     // The splash window goes for good once it has handed over.
     void unloadStart();
-    GetWords &getWords();
+    TopicChooser &topicChooser();
     SnapOptions &snapOptions();
     bool hasMainForm() const { return static_cast<bool>(mainForm_); }
     // The voice recorder, loaded on first use (hidden) and again after the pupil
@@ -68,7 +68,7 @@ private:
     void setUpTitlePage();
     QPointer<StartForm> start_;
     QPointer<StartForm> unloadedStart_;
-    QPointer<GetWords> getWords_;
+    QPointer<TopicChooser> topicChooser_;
     QPointer<SnapOptions> snapOptions_;
     QPointer<VoiceRecorder> recorder_;
     QString settingsProblem_;
