@@ -9,7 +9,8 @@
 
 namespace lirabel {
 
-CaptionStrip::CaptionStrip(QWidget *client, SharedState &s, Timer &flash) : m(s), flash_(flash) {
+CaptionStrip::CaptionStrip(QWidget *client, SharedState &s, TimerSet &timers)
+    : m(s), flash_(timers.make(this, QStringLiteral("captionFlash"), 400)) {
     LabelFrame = new PictureBox(client);
     LabelFrame->setTwips(0, 0, 255, 420);
     LabelFrame->setBackColor(QColor(224, 224, 224));

@@ -15,11 +15,12 @@ class ClickLabel;
 class PictureBox;
 class SharedState;
 class Timer;
+class TimerSet;
 
 class CaptionStrip {
 public:
-    // flash: the 400 ms timer of the flashing message.
-    CaptionStrip(QWidget *client, SharedState &s, Timer &flash);
+    // The flashing message's timer is made in `timers`, so that a menu halts it.
+    CaptionStrip(QWidget *client, SharedState &s, TimerSet &timers);
 
     PictureBox *LabelFrame = nullptr;
     ClickLabel *Label = nullptr;

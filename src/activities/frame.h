@@ -1,15 +1,13 @@
 #pragma once
-// What the activities may ask of the main window: the timers, the caption strip,
+// What the activities may ask of the main window: their timers, the caption strip,
 // the pages, the menu marks, the recorder buttons and the end of an activity.
 // The program's frame is MainForm; a test may give a small one of its own.
 
-#include <QColor>
-#include <array>
-#include <initializer_list>
-
 #include "activities/activity.h"
+#include "activities/timerset.h"
 #include "core/state.h"
 #include "platform/timer.h"
+#include <QColor>
 
 class QWidget;
 
@@ -17,26 +15,6 @@ namespace lirabel {
 
 class CaptionStrip;
 class PictureBox;
-
-// The main window's timers. Each has one handler, set by the unit that owns it.
-struct FrameTimers {
-    explicit FrameTimers(Clock &clock);
-
-    Timer TimerDelay1, TimerDelay2, TimerDelay3, TimerMenu, TimerJigsaw, TimerPause, TimerSnap, TimerContinue,
-        TimerFlash, TimerButtons, SoundTimer1, SoundTimer2, SoundTimer3, Timer1, Timer2, Timer3, Timer4, Timer5, Timer6,
-        TimerMusic;
-
-    // The timers StopAllTimers disables, in its order.
-    std::array<Timer *, 19> activityTimers();
-    void StopAllTimers();
-    // The six timers a dialog opened in the middle of an activity halts and gives
-    // back on Cancel, in the order of SavedTimerStates.
-    std::array<Timer *, 6> savedTimers();
-};
-
-// Which of the timers were running, to be given back when a dialog is cancelled.
-void saveTimerStates(FrameTimers &t, SharedState &s);
-void restoreTimerStates(FrameTimers &t, const SharedState &s);
 
 // The pages' size in twips.
 constexpr int PageWidth = 13935;
@@ -49,9 +27,19 @@ public:
     virtual ~Frame() = default;
 
     virtual SharedState &state() = 0;
-    virtual FrameTimers &timers() = 0;
+    // Every timer of the activities and of the frame's flow.
+    virtual TimerSet &timers() = 0;
+    // A timer of `owner`, named by what it does. The frame stops it with the
+    // others when an activity starts, and halts it while a menu, Help or a dialog
+    // opened from a menu is up.
+    Timer &makeTimer(const void *owner, const QString &name, int intervalMs, Timer::Handler handler = {},
+                     TimerSet::OnDialog onDialog = TimerSet::OnDialog::GiveBack) {
+        return timers().make(owner, name, intervalMs, std::move(handler), onDialog);
+    }
     virtual CaptionStrip &caption() = 0;
     virtual void StopAllTimers() = 0;
+    // The page takes clicks again after ms: a word or a question is being said.
+    virtual void acceptInputAfter(int ms) = 0;
 
     virtual PictureBox *page(Page p) const = 0;
     // Shows an activity's page and hides the other four; the title page hides
@@ -79,11 +67,16 @@ public:
     // hands over to Words.
     virtual void startActivity(Activity a) = 0;
 
-    // A menu halts the activity while it is open; when it closes without a
-    // command that stops the timers itself, they go on where they were. A dialog
-    // opened from a menu holds them halted until it closes and gives them back.
-    virtual void holdHaltedTimers() = 0;
+    // A menu or Help halts the activity while it is open: haltTimers() stops
+    // every timer and remembers those that ran. A menu that closes without a
+    // command that stops the timers itself gives them back a moment later. A
+    // dialog opened over the page (from the Options menu) holds them until it
+    // closes, then gives back what the menu halted and, when it was cancelled,
+    // what it stopped itself (TimerSet::haltForDialog).
+    virtual void haltTimers() = 0;
     virtual void resumeHaltedTimers() = 0;
+    virtual void haltForDialog() = 0;
+    virtual void resumeAfterDialog(bool cancelled) = 0;
 };
 
 } // namespace lirabel

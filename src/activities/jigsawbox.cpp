@@ -10,8 +10,7 @@
 
 namespace lirabel {
 
-JigsawBox::JigsawBox(SharedState &s, QWidget *parent, std::function<void()> onCancel)
-    : ModalBox(s.services.clock, parent), m(s), onCancel_(std::move(onCancel)) {
+JigsawBox::JigsawBox(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
     setUpBoxWindow(this, 4185, 3315);
 
     QFont verdana(QStringLiteral("Verdana"));
@@ -52,8 +51,6 @@ void JigsawBox::ComOK_Click() {
 }
 
 void JigsawBox::ComCancel_Click() {
-    if (onCancel_)
-        onCancel_();
     hideBox();
 }
 

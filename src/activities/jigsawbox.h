@@ -17,8 +17,7 @@ class SharedState;
 class JigsawBox : public ModalBox {
     Q_OBJECT
 public:
-    // onCancel gives back what the opening halted.
-    JigsawBox(SharedState &s, QWidget *parent, std::function<void()> onCancel);
+    JigsawBox(SharedState &s, QWidget *parent);
 
     void ComOK_Click();
     void ComCancel_Click();
@@ -34,7 +33,6 @@ protected:
 
 private:
     SharedState &m;
-    std::function<void()> onCancel_;
 };
 
 } // namespace lirabel

@@ -24,7 +24,13 @@ std::size_t at(int i) {
 }
 } // namespace
 
-MemoryGame::MemoryGame(Frame &frame) : f(frame), m(frame.state()) {
+MemoryGame::MemoryGame(Frame &frame)
+    : f(frame), m(frame.state()),
+      pairJudge_(f.makeTimer(this, QStringLiteral("pairJudge"), 500, [this] { judgePair(); })),
+      pairFound_(f.makeTimer(this, QStringLiteral("pairFound"), 500, [this] { keepFoundPair(); })),
+      pairWon_(f.makeTimer(this, QStringLiteral("pairWon"), 500, [this] { giveWonPair(); })),
+      missSound_(f.makeTimer(this, QStringLiteral("missSound"), 700, [this] { sayMiss(); })),
+      turnChange_(f.makeTimer(this, QStringLiteral("turnChange"), 1000, [this] { changeTurn(); })) {
     PictureBox *page = f.page(Page::Memory);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int b = 0; b < BoxCount; ++b) {
@@ -39,13 +45,6 @@ MemoryGame::MemoryGame(Frame &frame) : f(frame), m(frame.state()) {
     centre->setBackColor(Qt::white);
     centre->setEnabled(false);
     PictureFrame[18] = centre;
-
-    FrameTimers &t = f.timers();
-    t.Timer1.setHandler([this] { Timer1_Timer(); });
-    t.Timer2.setHandler([this] { Timer2_Timer(); });
-    t.Timer4.setHandler([this] { Timer4_Timer(); });
-    t.Timer5.setHandler([this] { Timer5_Timer(); });
-    t.Timer6.setHandler([this] { Timer6_Timer(); });
 }
 
 void MemoryGame::topicLoaded() {
@@ -135,25 +134,22 @@ void MemoryGame::PictureFrame_Click(int b) {
     showWord(b);
     const QString sound = m.topicSound(QString::number(wordOf(b)));
     m.PlaySoundFile(sound);
-    FrameTimers &t = f.timers();
     if (FirstBox == -1) {
         FirstBox = b;
-        t.TimerDelay1.setInterval(m.SoundDelay(sound, 50));
-        t.TimerDelay1.setEnabled(true);
+        f.acceptInputAfter(m.SoundDelay(sound, 50));
     } else {
         SecondBox = b;
-        t.Timer1.setInterval(m.SoundDelay(sound, 60));
-        t.Timer1.setEnabled(true);
+        pairJudge_.setInterval(m.SoundDelay(sound, 60));
+        pairJudge_.setEnabled(true);
     }
 }
 
-void MemoryGame::Timer1_Timer() {
-    FrameTimers &t = f.timers();
-    t.Timer1.setEnabled(false);
+void MemoryGame::judgePair() {
+    pairJudge_.setEnabled(false);
     if (FirstBox < 0 || SecondBox < 0)
         return;
     if (isPair(FirstBox, SecondBox)) {
-        (players_ == 1 ? t.Timer2 : t.Timer4).setEnabled(true);
+        (players_ == 1 ? pairFound_ : pairWon_).setEnabled(true);
     } else if (players_ == 1) {
         // The box opened second stays open and is judged against the next one.
         cover(FirstBox);
@@ -161,12 +157,12 @@ void MemoryGame::Timer1_Timer() {
         SecondBox = -1;
         m.InputReady = true;
     } else {
-        t.Timer5.setEnabled(true);
+        missSound_.setEnabled(true);
     }
 }
 
-void MemoryGame::Timer2_Timer() {
-    f.timers().Timer2.setEnabled(false);
+void MemoryGame::keepFoundPair() {
+    pairFound_.setEnabled(false);
     if (found_.isNull())
         found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"), shownSize::MemoryPicture);
     for (int b : {FirstBox, SecondBox}) {
@@ -183,8 +179,8 @@ void MemoryGame::Timer2_Timer() {
     m.InputReady = true;
 }
 
-void MemoryGame::Timer4_Timer() {
-    f.timers().Timer4.setEnabled(false);
+void MemoryGame::giveWonPair() {
+    pairWon_.setEnabled(false);
     LookUpColour(m, colourOf(CurrentPlayer));
     for (int b : {FirstBox, SecondBox}) {
         BoxFound[at(b)] = true;
@@ -206,15 +202,14 @@ void MemoryGame::Timer4_Timer() {
     f.endActivity(QStringLiteral("success.wav"), 4000);
 }
 
-void MemoryGame::Timer5_Timer() {
-    FrameTimers &t = f.timers();
-    t.Timer5.setEnabled(false);
+void MemoryGame::sayMiss() {
+    missSound_.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("uhu.wav"));
-    t.Timer6.setEnabled(true);
+    turnChange_.setEnabled(true);
 }
 
-void MemoryGame::Timer6_Timer() {
-    f.timers().Timer6.setEnabled(false);
+void MemoryGame::changeTurn() {
+    turnChange_.setEnabled(false);
     for (int b : {FirstBox, SecondBox})
         if (b >= 0)
             cover(b);

@@ -46,11 +46,14 @@ private:
     bool isPair(int a, int b) const;
     void showWord(int box);
     void cover(int box);
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer4_Timer();
-    void Timer5_Timer();
-    void Timer6_Timer();
+    // The second box has been heard: a pair, or not.
+    void judgePair();
+    // One player: the pair found turns blue; two: it takes the winner's colour.
+    void keepFoundPair();
+    void giveWonPair();
+    // Two players and no pair: a sound, then the boxes close and the turn passes.
+    void sayMiss();
+    void changeTurn();
     // The turn: the current player's name in his or her colour.
     void ShowTurn();
     void ShowWinner(int winner);
@@ -60,6 +63,11 @@ private:
 
     Frame &f;
     SharedState &m;
+    Timer &pairJudge_;
+    Timer &pairFound_;
+    Timer &pairWon_;
+    Timer &missSound_;
+    Timer &turnChange_;
     int players_ = 1;
     int stripFromBottom_ = 1140;
     QPixmap cover_, found_;

@@ -14,7 +14,8 @@
 namespace lirabel {
 
 Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
-    : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c) {
+    : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c),
+      pieceReveal_(f.makeTimer(this, QStringLiteral("pieceReveal"), 75, [this] { revealPiece(); })) {
     PictureBox *page = f.page(Page::Puzzle);
     for (int k = 0; k < 12; ++k) {
         PictureBox_[k] = new PictureBox(page);
@@ -45,7 +46,6 @@ Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
             QObject::connect(Piece[i], &PictureBox::clicked, page, [this, i] { Piece_Click(i); });
         }
     }
-    f.timers().TimerJigsaw.setHandler([this] { TimerJigsaw_Timer(); });
 }
 
 void Puzzle::topicLoaded() {
@@ -62,7 +62,7 @@ void Puzzle::topicLoaded() {
 
 JigsawBox &Puzzle::jigsawBox() {
     if (!jigsawBox_)
-        jigsawBox_ = new JigsawBox(m, f.mainWindow(), [this] { restoreTimerStates(f.timers(), m); });
+        jigsawBox_ = new JigsawBox(m, f.mainWindow());
     return *jigsawBox_;
 }
 
@@ -101,8 +101,7 @@ void Puzzle::ArrangePuzzle() {
 void Puzzle::Cover_Click(int i) {
     if (i < 0 || i >= 144)
         return;
-    const FrameTimers &t = f.timers();
-    if (t.TimerJigsaw.enabled() || t.TimerDelay2.enabled() || t.SoundTimer1.enabled())
+    if (pieceReveal_.enabled() || cycle.answeringWrong())
         return;
     const int k = i / PiecesPerBox;
     LastClickedPicture = k;
@@ -113,12 +112,12 @@ void Puzzle::Cover_Click(int i) {
     for (int j = 0; j < PiecesPerBox; ++j)
         PieceWasOpen[j] = Cover[PiecesPerBox * k + j]->isHidden();
     RevealStep = 0;
-    f.timers().TimerJigsaw.setEnabled(true);
+    pieceReveal_.setEnabled(true);
 }
 
-void Puzzle::TimerJigsaw_Timer() {
+void Puzzle::revealPiece() {
     if (RevealStep >= PiecesPerBox) {
-        f.timers().TimerJigsaw.setEnabled(false);
+        pieceReveal_.setEnabled(false);
         cycle.CheckAnswer();
         return;
     }
@@ -143,10 +142,7 @@ void Puzzle::mnuJigsaw_Click() {
     JigsawBox &box = jigsawBox();
     if (box.isVisible())
         return;
-    saveTimerStates(f.timers(), m);
-    // Not the frame's stop: what the Options menu halted stays held for Cancel.
-    f.timers().StopAllTimers();
-    f.holdHaltedTimers();
+    f.haltForDialog();
     f.caption().useDefaultBack();
     // No input while the box is up; a page that goes on as it was takes it back.
     readyBeforeBox_ = m.InputReady;
@@ -160,7 +156,7 @@ void Puzzle::afterJigsawBox() {
         mnuPuzzle_Click();
     } else {
         m.InputReady = readyBeforeBox_;
-        f.resumeHaltedTimers();
+        f.resumeAfterDialog(!m.DialogAccepted);
     }
     f.showRecorderButtons(false);
 }

@@ -54,11 +54,13 @@ private:
     void rightAnswer(int item) override { BoxSolved[std::clamp(item, 0, 11)] = true; }
     void beforeAskingAgain(int chosen) override { CoverAgain(chosen); }
 
-    void TimerJigsaw_Timer();
+    // One more piece of the chosen box uncovered.
+    void revealPiece();
     void afterJigsawBox();
 
     const WordsPage &words;
     QuestionCycle &cycle;
+    Timer &pieceReveal_;
     JigsawBox *jigsawBox_ = nullptr; // a child of the main window
     // Whether the page took clicks when the pieces dialog opened.
     bool readyBeforeBox_ = false;

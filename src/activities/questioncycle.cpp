@@ -36,12 +36,12 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QuestionCycle::QuestionCycle(Frame &frame) : f(frame), m(frame.state()) {
-    FrameTimers &t = f.timers();
-    t.TimerPause.setHandler([this] { TimerPause_Timer(); });
-    t.SoundTimer1.setHandler([this] { SoundTimer1_Timer(); });
-    t.SoundTimer3.setHandler([this] { SoundTimer3_Timer(); });
-    t.TimerDelay2.setHandler([this] { TimerDelay2_Timer(); });
+QuestionCycle::QuestionCycle(Frame &frame)
+    : f(frame), m(frame.state()),
+      nextQuestion_(f.makeTimer(this, QStringLiteral("nextQuestion"), 1000, [this] { askNextQuestion(); })),
+      wrongWord_(f.makeTimer(this, QStringLiteral("wrongWord"), 100, [this] { sayWrongWord(); })),
+      statementAnswer_(f.makeTimer(this, QStringLiteral("statementAnswer"), 800, [this] { sayStatementAnswer(); })),
+      afterFeedback_(f.makeTimer(this, QStringLiteral("afterFeedback"), 1750, [this] { goOnAfterFeedback(); })) {
 }
 
 int QuestionCycle::askedItem() const {
@@ -62,8 +62,12 @@ void QuestionCycle::StartSeries(Questions &questions) {
     CurrentQuestion = 0;
     overtimeMs_ = 0;
     m.InputReady = false;
-    f.timers().TimerPause.setInterval(750);
-    f.timers().TimerPause.setEnabled(true);
+    nextQuestion_.setInterval(750);
+    nextQuestion_.setEnabled(true);
+}
+
+bool QuestionCycle::answeringWrong() const {
+    return wrongWord_.enabled() || afterFeedback_.enabled();
 }
 
 bool QuestionCycle::stillSpeaking(Timer &t) {
@@ -77,10 +81,10 @@ bool QuestionCycle::stillSpeaking(Timer &t) {
     return true;
 }
 
-void QuestionCycle::TimerPause_Timer() {
-    if (stillSpeaking(f.timers().TimerPause))
+void QuestionCycle::askNextQuestion() {
+    if (stillSpeaking(nextQuestion_))
         return;
-    f.timers().TimerPause.setEnabled(false);
+    nextQuestion_.setEnabled(false);
     AskQuestion();
 }
 
@@ -104,15 +108,13 @@ void QuestionCycle::AskQuestion() {
     f.caption().ShowCaptionIfOn();
     const QString sound = q_->questionSound(item);
     m.PlaySoundFile(sound);
-    f.timers().TimerDelay1.setInterval(m.SoundDelay(sound, q_->questionDivisor()));
-    f.timers().TimerDelay1.setEnabled(true);
+    f.acceptInputAfter(m.SoundDelay(sound, q_->questionDivisor()));
 }
 
 void QuestionCycle::CheckAnswer() {
     if (!q_)
         return;
     f.caption().HideCaption();
-    FrameTimers &t = f.timers();
     const bool right = answerIsRight();
     if (q_->answersWithStatements()) {
         const bool variant = m.FeedbackVariant == 2;
@@ -120,8 +122,8 @@ void QuestionCycle::CheckAnswer() {
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen002a.wav" : "gen002.wav"));
         else
             m.PlaySoundFile(QString::fromLatin1(variant ? "gen001a.wav" : "gen001.wav"));
-        t.SoundTimer3.setInterval(kStatementAfterMs);
-        t.SoundTimer3.setEnabled(true);
+        statementAnswer_.setInterval(kStatementAfterMs);
+        statementAnswer_.setEnabled(true);
         return;
     }
     if (right && CurrentQuestion + 1 == q_->questionCount()) {
@@ -129,7 +131,7 @@ void QuestionCycle::CheckAnswer() {
         return;
     }
     if (!right) {
-        t.SoundTimer1.setEnabled(true);
+        wrongWord_.setEnabled(true);
         return;
     }
     int d;
@@ -137,29 +139,29 @@ void QuestionCycle::CheckAnswer() {
         d = m.services.random.below(9) + 1;
     } while (d == LastPraise || d == PraiseBeforeLast || (CurrentQuestion == 1 && d == 8));
     const QString praise = QStringLiteral("gen10%1.wav").arg(d);
-    t.TimerPause.setInterval(m.SoundDelay(praise, 30));
+    nextQuestion_.setInterval(m.SoundDelay(praise, 30));
     PraiseBeforeLast = LastPraise;
     LastPraise = d;
     m.PlaySoundFile(praise);
     q_->rightAnswer(askedItem());
     ++CurrentQuestion;
-    t.TimerPause.setEnabled(true);
+    nextQuestion_.setEnabled(true);
 }
 
-void QuestionCycle::SoundTimer1_Timer() {
-    f.timers().SoundTimer1.setEnabled(false);
+void QuestionCycle::sayWrongWord() {
+    wrongWord_.setEnabled(false);
     if (!q_)
         return;
     const QString sound = q_->wrongWordSound(ChosenItem);
     m.PlaySoundFile(sound);
-    f.timers().TimerDelay2.setInterval(m.SoundDelay(sound, 35));
-    f.timers().TimerDelay2.setEnabled(true);
+    afterFeedback_.setInterval(m.SoundDelay(sound, 35));
+    afterFeedback_.setEnabled(true);
 }
 
-void QuestionCycle::SoundTimer3_Timer() {
-    if (stillSpeaking(f.timers().SoundTimer3))
+void QuestionCycle::sayStatementAnswer() {
+    if (stillSpeaking(statementAnswer_))
         return;
-    f.timers().SoundTimer3.setEnabled(false);
+    statementAnswer_.setEnabled(false);
     int s = ChosenItem;
     if (answerIsRight())
         ++CurrentQuestion;
@@ -167,14 +169,14 @@ void QuestionCycle::SoundTimer3_Timer() {
         s = askedItem();
     const QString sound = statementSound(s);
     m.PlaySoundFile(sound);
-    f.timers().TimerDelay2.setInterval(m.SoundDelay(sound, 36));
-    f.timers().TimerDelay2.setEnabled(true);
+    afterFeedback_.setInterval(m.SoundDelay(sound, 36));
+    afterFeedback_.setEnabled(true);
 }
 
-void QuestionCycle::TimerDelay2_Timer() {
-    if (stillSpeaking(f.timers().TimerDelay2))
+void QuestionCycle::goOnAfterFeedback() {
+    if (stillSpeaking(afterFeedback_))
         return;
-    f.timers().TimerDelay2.setEnabled(false);
+    afterFeedback_.setEnabled(false);
     if (!q_)
         return;
     if (q_->answersWithStatements()) {

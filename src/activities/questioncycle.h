@@ -57,6 +57,8 @@ public:
     // The item asked now, kept inside the arrays whatever CurrentQuestion holds.
     int askedItem() const;
     bool answerIsRight() const { return ChosenItem == askedItem(); }
+    // A wrong answer is being said back, and the question not asked again yet.
+    bool answeringWrong() const;
 
     std::array<int, 12> QuestionOrder{};
     int CurrentQuestion = 0;
@@ -66,15 +68,22 @@ public:
     int PraiseBeforeLast = 0;
 
 private:
-    void TimerPause_Timer();
-    void SoundTimer1_Timer();
-    void SoundTimer3_Timer();
-    void TimerDelay2_Timer();
+    void askNextQuestion();
+    void sayWrongWord();
+    void sayStatementAnswer();
+    void goOnAfterFeedback();
     void endSeries(const char *sound, int waitMs);
     bool stillSpeaking(Timer &t);
 
     Frame &f;
     SharedState &m;
+    // The pause before the next question (and before the first), the wrong
+    // word said back, the statement after an answer in Sentences, and the
+    // question asked again or the next one after that feedback.
+    Timer &nextQuestion_;
+    Timer &wrongWord_;
+    Timer &statementAnswer_;
+    Timer &afterFeedback_;
     Questions *q_ = nullptr;
     // How long the step now due has waited past its own delay for a voice to end.
     int overtimeMs_ = 0;

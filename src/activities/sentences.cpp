@@ -89,7 +89,18 @@ int questionCaptionDistance(int count) {
     }
 }
 
-Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid(sentenceSlot), cycle(c) {
+Sentences::Sentences(Frame &frame, QuestionCycle &c)
+    : ActivityUnit(frame), grid(sentenceSlot), cycle(c),
+      sayStatement_(f.makeTimer(this, QStringLiteral("sayStatement"), 600, [this] { sayStatement(); })),
+      buttonsAfterStatement_(f.makeTimer(this, QStringLiteral("buttonsAfterStatement"), 1750,
+                                         [this] {
+                                             buttonsAfterStatement_.setEnabled(false);
+                                             buttonsBack();
+                                         })),
+      buttonsAfterBack_(f.makeTimer(this, QStringLiteral("buttonsAfterBack"), 2000, [this] {
+          buttonsAfterBack_.setEnabled(false);
+          buttonsBack();
+      })) {
     PictureBox *page = f.page(Page::Sentences);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int s = 0; s < 13; ++s) {
@@ -114,17 +125,6 @@ Sentences::Sentences(Frame &frame, QuestionCycle &c) : ActivityUnit(frame), grid
     ComNext = button(true, 7755);
     QObject::connect(ComBack, &QPushButton::clicked, page, [this] { ComBack_Click(); });
     QObject::connect(ComNext, &QPushButton::clicked, page, [this] { ComNext_Click(); });
-
-    FrameTimers &t = f.timers();
-    t.SoundTimer2.setHandler([this] { SoundTimer2_Timer(); });
-    t.TimerDelay3.setHandler([this] {
-        f.timers().TimerDelay3.setEnabled(false);
-        buttonsBack();
-    });
-    t.TimerButtons.setHandler([this] {
-        f.timers().TimerButtons.setEnabled(false);
-        buttonsBack();
-    });
 }
 
 void Sentences::topicLoaded() {
@@ -144,7 +144,7 @@ void Sentences::mnuSentences_Click() {
     }
     f.caption().useWindowTextColour();
     SentenceShown = -1;
-    f.timers().SoundTimer2.setInterval(400);
+    sayStatement_.setInterval(400);
     f.placeRecorder();
     // The first statement, as if next had been pressed.
     nextSentence();
@@ -160,10 +160,9 @@ void Sentences::nextSentence() {
     if (SentenceShown >= m.SentenceCount) {
         SentenceShown = m.SentenceCount;
         // Nothing of the presentation may carry on into the questions.
-        FrameTimers &t = f.timers();
-        t.SoundTimer2.setEnabled(false);
-        t.TimerDelay3.setEnabled(false);
-        t.TimerButtons.setEnabled(false);
+        sayStatement_.setEnabled(false);
+        buttonsAfterStatement_.setEnabled(false);
+        buttonsAfterBack_.setEnabled(false);
         SentencePicture[12]->hide();
         f.caption().HideCaption();
         ComNext->hide();
@@ -172,7 +171,7 @@ void Sentences::nextSentence() {
         return;
     }
     presentSentence(SentenceShown);
-    f.timers().SoundTimer2.setEnabled(true);
+    sayStatement_.setEnabled(true);
 }
 
 void Sentences::ComBack_Click() {
@@ -180,8 +179,8 @@ void Sentences::ComBack_Click() {
         return;
     --SentenceShown;
     presentSentence(SentenceShown);
-    f.timers().TimerButtons.setEnabled(true);
-    f.timers().SoundTimer2.setEnabled(true);
+    buttonsAfterBack_.setEnabled(true);
+    sayStatement_.setEnabled(true);
 }
 
 void Sentences::presentSentence(int s) {
@@ -203,14 +202,13 @@ void Sentences::presentSentence(int s) {
     ComBack->setEnabled(false);
 }
 
-void Sentences::SoundTimer2_Timer() {
-    FrameTimers &t = f.timers();
-    t.SoundTimer2.setEnabled(false);
-    t.SoundTimer2.setInterval(20);
+void Sentences::sayStatement() {
+    sayStatement_.setEnabled(false);
+    sayStatement_.setInterval(20);
     const QString sound = cycle.statementSound(SentenceShown);
     m.PlaySoundFile(sound);
-    t.TimerDelay3.setInterval(m.SoundDelay(sound, 42));
-    t.TimerDelay3.setEnabled(true);
+    buttonsAfterStatement_.setInterval(m.SoundDelay(sound, 42));
+    buttonsAfterStatement_.setEnabled(true);
 }
 
 void Sentences::buttonsBack() {

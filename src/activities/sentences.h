@@ -64,11 +64,16 @@ private:
 
     void nextSentence();
     void presentSentence(int s);
-    void SoundTimer2_Timer();
+    void sayStatement();
     void buttonsBack();
     int pageBottom() const;
 
     QuestionCycle &cycle;
+    // The statement said once its picture shows; the buttons given back once it
+    // has been heard, or (after Back) after a while whatever the sound.
+    Timer &sayStatement_;
+    Timer &buttonsAfterStatement_;
+    Timer &buttonsAfterBack_;
 };
 
 } // namespace lirabel

@@ -40,7 +40,8 @@ ClickLabel *label(QWidget *page, const QRect &r, const QFont &font, bool framed,
 } // namespace
 
 Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
-    : ActivityUnit(frame), words_(words), players_(players) {
+    : ActivityUnit(frame), words_(words), players_(players),
+      turn_(f.makeTimer(this, QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })) {
     PictureBox *page = f.page(Page::Snap);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     const QColor pageBack(255, 192, 192);
@@ -71,7 +72,6 @@ Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
     ComStartStop->hide();
     QObject::connect(ComStartStop, &QPushButton::clicked, page, [this] { ComStartStop_Click(); });
     page->setFocusPolicy(Qt::StrongFocus);
-    f.timers().TimerSnap.setHandler([this] { TimerSnap_Timer(); });
 }
 
 void Snap::setButtonFace(bool running) {
@@ -140,7 +140,7 @@ void Snap::begin() {
     m.Score1 = Points / 2;
     m.Score2 = Points / 2;
     ShowSnapScores();
-    f.timers().TimerSnap.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
+    turn_.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
     ShowPlayers();
     NextSideRight = false;
     LeftWord = -1;
@@ -182,7 +182,7 @@ void Snap::clearSides() {
 void Snap::ComStartStop_Click() {
     if (!f.isCurrent(*this))
         return;
-    Timer &t = f.timers().TimerSnap;
+    Timer &t = turn_;
     if (SnapRunning) {
         setButtonFace(false);
         SnapRunning = false;
@@ -193,15 +193,15 @@ void Snap::ComStartStop_Click() {
     if (LeftWord == RightWord)
         clearSides();
     SnapRunning = true;
-    TimerSnap_Timer();
+    turnPictures();
     // The game may have ended on that tick.
     if (SnapRunning)
         t.setEnabled(true);
     f.page(Page::Snap)->setFocus();
 }
 
-void Snap::TimerSnap_Timer() {
-    Timer &t = f.timers().TimerSnap;
+void Snap::turnPictures() {
+    Timer &t = turn_;
     // A menu that halted the game gives back its timers when it closes; a paused
     // game stays paused until the button is pressed.
     if (!SnapRunning) {
@@ -257,7 +257,7 @@ void Snap::keyPressed(int ascii) {
         ascii -= 'a' - 'A';
     if (ascii == 0 || (ascii != m.Player1Key && ascii != m.Player2Key) || !m.InputReady)
         return;
-    f.timers().TimerSnap.setEnabled(false);
+    turn_.setEnabled(false);
     m.InputReady = false;
     SnapRunning = false;
     PressedKey = static_cast<qint16>(ascii);
@@ -321,7 +321,7 @@ void Snap::pause() {
         return;
     setButtonFace(false);
     SnapRunning = false;
-    f.timers().TimerSnap.setEnabled(false);
+    turn_.setEnabled(false);
 }
 
 void Snap::clearPlayers() {
@@ -336,9 +336,7 @@ void Snap::clearPlayers() {
 void Snap::mnuSnapOptions_Click(SnapOptions &box) {
     if (box.isVisible())
         return;
-    // Not the frame's stop: what the Options menu halted stays held for Cancel.
-    f.timers().StopAllTimers();
-    f.holdHaltedTimers();
+    f.haltForDialog();
     clearSides();
     for (ClickLabel *l : {PlayA, PlayB, Played, ScoreBox[0], ScoreBox[1]})
         l->clear();
@@ -350,7 +348,7 @@ void Snap::mnuSnapOptions_Click(SnapOptions &box) {
 }
 
 void Snap::afterOptions() {
-    f.timers().TimerSnap.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
+    turn_.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
     const bool snap = f.isCurrent(*this);
     if (m.DialogAccepted && snap) {
         mnuSnap_Click();
@@ -361,7 +359,7 @@ void Snap::afterOptions() {
         ShowSnapScores();
     }
     m.InputReady = readyBeforeBox_;
-    f.resumeHaltedTimers();
+    f.resumeAfterDialog(!m.DialogAccepted);
 }
 
 } // namespace lirabel

@@ -38,7 +38,8 @@ public:
 
     void mnuSnap_Click();
     void ComStartStop_Click();
-    void TimerSnap_Timer();
+    // The next two pictures, and the stake goes up.
+    void turnPictures();
     void JudgeSnap();
     void ShowSnapScores();
     // The Players menu empties the page before the dialog.
@@ -78,6 +79,8 @@ private:
 
     const WordsPage &words_;
     Players &players_;
+    // Turns the pictures every SnapInterval while the game runs.
+    Timer &turn_;
     QPixmap start_, pause_;
     // Whether input was taken when the options dialog opened.
     bool readyBeforeBox_ = false;

@@ -1,13 +1,15 @@
 #include "activities/timerset.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace lirabel {
 
-Timer &TimerSet::make(const void *owner, const QString &name, int intervalMs, Timer::Handler handler) {
+Timer &TimerSet::make(const void *owner, const QString &name, int intervalMs, Timer::Handler handler,
+                      OnDialog onDialog) {
     if (find(name))
         throw std::logic_error("two timers named " + name.toStdString());
-    entries_.push_back({owner, name, std::make_unique<Timer>(clock_, intervalMs, std::move(handler))});
+    entries_.push_back({owner, name, std::make_unique<Timer>(clock_, intervalMs, std::move(handler)), onDialog});
     return *entries_.back().timer;
 }
 
@@ -22,6 +24,13 @@ Timer &TimerSet::named(const QString &name) const {
     if (Timer *t = find(name))
         return *t;
     throw std::logic_error("no timer named " + name.toStdString());
+}
+
+std::vector<Timer *> TimerSet::all() const {
+    std::vector<Timer *> timers;
+    for (const Entry &e : entries_)
+        timers.push_back(e.timer.get());
+    return timers;
 }
 
 void TimerSet::stopAll() {
@@ -44,6 +53,20 @@ void TimerSet::resume() {
     for (Entry &e : entries_)
         if (e.wasRunning)
             e.timer->setEnabled(true);
+}
+
+void TimerSet::haltForDialog() {
+    for (Entry &e : entries_) {
+        e.stoppedByDialog = e.timer->enabled() && e.onDialog == OnDialog::GiveBack;
+        e.timer->setEnabled(false);
+    }
+}
+
+void TimerSet::resumeAfterDialog(bool cancelled) {
+    for (Entry &e : entries_)
+        if (cancelled && std::exchange(e.stoppedByDialog, false))
+            e.timer->setEnabled(true);
+    resume();
 }
 
 void TimerSet::forget() {

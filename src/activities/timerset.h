@@ -19,11 +19,16 @@ public:
     TimerSet(const TimerSet &) = delete;
     TimerSet &operator=(const TimerSet &) = delete;
 
+    // What a dialog opened over the page does, when it is cancelled, to a timer
+    // it stopped: gives it back, or drops it (a question still to be asked).
+    enum class OnDialog { GiveBack, Drop };
     // A new timer of `owner`, disabled; names are unique in the set.
-    Timer &make(const void *owner, const QString &name, int intervalMs, Timer::Handler handler = {});
+    Timer &make(const void *owner, const QString &name, int intervalMs, Timer::Handler handler = {},
+                OnDialog onDialog = OnDialog::GiveBack);
     // The timer of that name (tests, diagnostics); null when there is none.
     Timer *find(const QString &name) const;
     Timer &named(const QString &name) const;
+    std::vector<Timer *> all() const;
 
     void stopAll();
     // Stops every timer and remembers those that ran; what an earlier halt has
@@ -33,6 +38,11 @@ public:
     bool halted() const { return halted_; }
     // Gives back what the halts took, once.
     void resume();
+    // A dialog opened over the page: stops every timer, keeping what a menu has
+    // halted owed. Closed, it gives back what the menu halted and, when it was
+    // cancelled, what it stopped itself (but the timers it drops).
+    void haltForDialog();
+    void resumeAfterDialog(bool cancelled);
     // Forgets what is owed: something new has started.
     void forget();
 
@@ -41,7 +51,9 @@ private:
         const void *owner;
         QString name;
         std::unique_ptr<Timer> timer;
+        OnDialog onDialog;
         bool wasRunning = false;
+        bool stoppedByDialog = false;
     };
     Clock &clock_;
     std::vector<Entry> entries_;

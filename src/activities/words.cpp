@@ -85,9 +85,7 @@ void WordsPage::Picture1_Click(int i) {
         return;
     const QString name = m.topicSound(QString::number(i));
     m.PlaySoundFile(name);
-    Timer &delay = f.timers().TimerDelay1;
-    delay.setInterval(m.SoundDelay(name, 45));
-    delay.setEnabled(true);
+    f.acceptInputAfter(m.SoundDelay(name, 45));
     LastClickedPicture = i;
     QString text = m.IndefiniteWords[i];
     if (m.TopicCode == QLatin1String("Colour")) {

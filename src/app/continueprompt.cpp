@@ -15,7 +15,12 @@ namespace lirabel {
 
 ContinueBox::ContinueBox(MainForm &form)
     : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), TimerDelayYes(form.m.services.clock, 1000),
-      TimerDelayNo(form.m.services.clock, 1000), f(form), m(form.m) {
+      TimerDelayNo(form.m.services.clock, 1000),
+      // A dialog opened while the question waits drops it: the teacher has taken over.
+      asking_(form.makeTimer(
+          this, QStringLiteral("continueAsking"), 1000, [this] { ask(); }, TimerSet::OnDialog::Drop)),
+      againStart_(form.makeTimer(this, QStringLiteral("continueStart"), 20, [this] { startAgain(); })), f(form),
+      m(form.m) {
     setWindowModality(Qt::ApplicationModal);
     setBlankTitle(this);
     setUpBoxWindow(this, 3405, 1830);
@@ -38,12 +43,15 @@ ContinueBox::ContinueBox(MainForm &form)
 
     TimerDelayYes.setHandler([this] { TimerDelayYes_Timer(); });
     TimerDelayNo.setHandler([this] { TimerDelayNo_Timer(); });
-    f.timers().Timer3.setHandler([this] { Timer3_Timer(); });
-    f.timers().TimerContinue.setHandler([this] { TimerContinue_Timer(); });
 }
 
-void ContinueBox::Timer3_Timer() {
-    f.timers().Timer3.setEnabled(false);
+void ContinueBox::askAfter(int waitMs) {
+    asking_.setInterval(waitMs);
+    asking_.setEnabled(true);
+}
+
+void ContinueBox::ask() {
+    asking_.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
     move(f.geometry().center() - QPoint(width() / 2, height() / 2));
     show();
@@ -74,7 +82,7 @@ void ContinueBox::CommandNo_Click() {
 
 void ContinueBox::TimerDelayYes_Timer() {
     TimerDelayYes.setEnabled(false);
-    f.timers().TimerContinue.setEnabled(true);
+    againStart_.setEnabled(true);
     hide();
 }
 
@@ -92,12 +100,12 @@ void ContinueBox::TimerDelayNo_Timer() {
     f.mnuWords->setChecked(true);
     for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap, f.mnuSentences})
         a->setChecked(false);
-    f.timers().TimerContinue.setEnabled(true);
+    againStart_.setEnabled(true);
     hide();
 }
 
-void ContinueBox::TimerContinue_Timer() {
-    f.timers().TimerContinue.setEnabled(false);
+void ContinueBox::startAgain() {
+    againStart_.setEnabled(false);
     f.caption().stopFlashing();
     if (ActivityUnit *u = f.current())
         u->startAgain();

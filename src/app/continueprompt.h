@@ -22,10 +22,12 @@ class ContinueBox : public QDialog {
 public:
     explicit ContinueBox(MainForm &form);
 
-    // The main window's Timer3 (armed by an activity that has ended) and
-    // TimerContinue (the restart once the box has gone).
-    void Timer3_Timer();
-    void TimerContinue_Timer();
+    // An activity has ended: the box asks after waitMs, once its closing sound
+    // has had time to be heard.
+    void askAfter(int waitMs);
+    void ask();
+    // The answer, once the box has gone: the activity starts again.
+    void startAgain();
 
     void questionClicked();
     void CommandYes_Click();
@@ -36,6 +38,9 @@ public:
     QPushButton *CommandNo = nullptr;
     Timer TimerDelayYes;
     Timer TimerDelayNo;
+    // Made through the main window, which halts them with the activities'.
+    Timer &asking_;
+    Timer &againStart_;
 
 protected:
     void reject() override; // left only through "Oui" or "Non"

@@ -28,20 +28,21 @@
 namespace lirabel {
 
 MainForm::MainForm(Program &module)
-    : m(module), timers_(m.services.clock), timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }) {
+    : m(module), timers_(m.services.clock), inputDelay_(timers_.make(this, QStringLiteral("inputDelay"), 1000)),
+      chooserOpening_(timers_.make(this, QStringLiteral("chooserOpening"), 3000, [this] { openChooserAtStart(); })),
+      welcomeMusic_(m.services.clock, 20, [this] { playWelcomeMusic(); }),
+      timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
     buildPages();
     buildMenus();
 
-    timers_.TimerDelay1.setHandler([this] {
-        timers_.TimerDelay1.setEnabled(false);
+    inputDelay_.setHandler([this] {
+        inputDelay_.setEnabled(false);
         m.InputReady = true;
     });
-    timers_.TimerMusic.setHandler([this] { onTimerMusic(); });
-    timers_.TimerMenu.setHandler([this] { onTimerMenu(); });
     for (int k = 0; k < 8; ++k)
-        timerControl_[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { onTimerControl(k); });
+        launches_[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { launch(k); });
 
     // One row per activity; the two Memory rows share one board.
     cycle_ = std::make_unique<QuestionCycle>(*this);
@@ -108,7 +109,7 @@ void MainForm::buildPages() {
     RecorderButton1 = recorderButton(page(Page::Words), 120, 9240);
     RecorderButton2 = recorderButton(page(Page::Sentences), 120, 9240);
 
-    caption_ = std::make_unique<CaptionStrip>(client, m, timers_.TimerFlash);
+    caption_ = std::make_unique<CaptionStrip>(client, m, timers_);
     connect(caption_->Label, &ClickLabel::clicked, this, [this] { Label_Click(); });
 }
 
@@ -169,9 +170,14 @@ void MainForm::buildMenus() {
 
 void MainForm::StopAllTimers() {
     // Whatever stops every timer starts something new: nothing halted comes back.
-    haltedHeld_ = false;
+    timers_.forget();
     timerResume_.setEnabled(false);
-    timers_.StopAllTimers();
+    timers_.stopAll();
+}
+
+void MainForm::acceptInputAfter(int ms) {
+    inputDelay_.setInterval(ms);
+    inputDelay_.setEnabled(true);
 }
 
 void MainForm::UncheckActivities() {
@@ -198,8 +204,7 @@ void MainForm::showRecorderButtons(bool on) {
 void MainForm::endActivity(const QString &sound, int waitMs) {
     if (!sound.isEmpty())
         m.PlaySoundFile(sound);
-    timers_.Timer3.setInterval(waitMs);
-    timers_.Timer3.setEnabled(true);
+    continueBox_->askAfter(waitMs);
 }
 
 bool MainForm::isCurrent(const ActivityUnit &unit) const {

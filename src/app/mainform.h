@@ -63,9 +63,10 @@ public:
 
     // ---- the Frame
     SharedState &state() override;
-    FrameTimers &timers() override { return timers_; }
+    TimerSet &timers() override { return timers_; }
     CaptionStrip &caption() override { return *caption_; }
     void StopAllTimers() override;
+    void acceptInputAfter(int ms) override;
     PictureBox *page(Page p) const override { return pages_[pageIndex(p)]; }
     // Shows one of the activities' pages and hides the other four.
     void ShowPage(Page p) override;
@@ -79,8 +80,10 @@ public:
     void placeRecorder() override;
     void endActivity(const QString &sound, int waitMs) override;
     bool isCurrent(const ActivityUnit &unit) const override;
-    void holdHaltedTimers() override;
+    void haltTimers() override;
     void resumeHaltedTimers() override;
+    void haltForDialog() override;
+    void resumeAfterDialog(bool cancelled) override;
 
     // ---- procedures
     void UncheckActivities();
@@ -140,7 +143,11 @@ public:
     ContinueBox &continueBox() { return *continueBox_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
-    Timer &TimerControl(int k) { return *timerControl_[k]; }
+    // The picture menu's launches: 0 the topic flow, k activity row k-1.
+    Timer &launchTimer(int k) { return *launches_[k]; }
+    // The music that greets the pupil, and the topic chooser that opens by itself.
+    Timer &welcomeMusic() { return welcomeMusic_; }
+    Timer &chooserOpening() { return chooserOpening_; }
 
 signals:
     void ended();
@@ -179,20 +186,20 @@ private:
     void setRecorderButtonsVisible(bool on);
     void onActivityMenuOpened();
     void onOptionsMenuOpened();
-    void haltForMenu();
     void onMenuClosed();
-    void onTimerMusic();
-    void onTimerMenu();
-    void onTimerControl(int k);
+    void playWelcomeMusic();
+    void openChooserAtStart();
+    void launch(int k);
     void topicFlowAfterChooser();
     void endProgram();
 
     std::array<PictureBox *, PageCount> pages_{};
-    FrameTimers timers_;
-    std::array<std::unique_ptr<Timer>, 8> timerControl_;
-    // The timers a menu halted, given back 20 ms after it closed.
-    std::array<bool, 19> halted_{};
-    bool haltedHeld_ = false;
+    TimerSet timers_;
+    Timer &inputDelay_;
+    Timer &chooserOpening_;
+    Timer welcomeMusic_;
+    std::array<std::unique_ptr<Timer>, 8> launches_;
+    // What a menu halted, given back 20 ms after it closed.
     Timer timerResume_;
     std::unique_ptr<CaptionStrip> caption_;
     std::unique_ptr<QuestionCycle> cycle_;

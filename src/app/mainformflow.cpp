@@ -21,35 +21,32 @@
 
 namespace lirabel {
 
-void MainForm::haltForMenu() {
-    const auto all = timers_.activityTimers();
+void MainForm::haltTimers() {
     // What a menu closed a moment ago has not given back yet is still owed.
-    for (std::size_t i = 0; i < all.size(); ++i)
-        halted_[i] = (haltedHeld_ && halted_[i]) || all[i]->enabled();
-    haltedHeld_ = true;
     timerResume_.setEnabled(false);
-    timers_.StopAllTimers();
+    timers_.halt();
 }
 
 void MainForm::onMenuClosed() {
     // After the command the menu chose, if any, has run.
-    if (haltedHeld_)
+    if (timers_.halted())
         timerResume_.setEnabled(true);
-}
-
-void MainForm::holdHaltedTimers() {
-    timerResume_.setEnabled(false);
 }
 
 void MainForm::resumeHaltedTimers() {
     timerResume_.setEnabled(false);
-    if (!haltedHeld_)
-        return;
-    haltedHeld_ = false;
-    const auto all = timers_.activityTimers();
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (halted_[i])
-            all[i]->setEnabled(true);
+    timers_.resume();
+}
+
+void MainForm::haltForDialog() {
+    // What the menu the dialog came from halted stays held until it closes.
+    timerResume_.setEnabled(false);
+    timers_.haltForDialog();
+}
+
+void MainForm::resumeAfterDialog(bool cancelled) {
+    timerResume_.setEnabled(false);
+    timers_.resumeAfterDialog(cancelled);
 }
 
 Help &MainForm::help() {
@@ -64,7 +61,7 @@ void MainForm::mnuHelp_Click() {
         return;
     // The same halt as a menu's: every timer that was running goes on when Help
     // closes, whichever activity owns it.
-    haltForMenu();
+    haltTimers();
     if (ActivityUnit *u = current())
         u->pause();
     // No input while the box is up; the page takes clicks again as it did.
@@ -95,7 +92,6 @@ void MainForm::mnuPlayers_Click() {
 void MainForm::mnuTopic_Click(std::function<void()> then) {
     if (topicFlowRunning_)
         return;
-    timers_.TimerMenu.setEnabled(false);
     StopAllTimers();
     m.InputReady = false;
     caption_->HideCaption();
@@ -135,19 +131,19 @@ void MainForm::topicFlowAfterChooser() {
 
 void MainForm::onActivityMenuOpened() {
     caption_->HideCaption();
-    haltForMenu();
+    haltTimers();
     if (ActivityUnit *u = current())
         u->pause();
 }
 
 void MainForm::onOptionsMenuOpened() {
-    haltForMenu();
+    haltTimers();
     if (ActivityUnit *u = current())
         u->pause();
 }
 
-void MainForm::onTimerMusic() {
-    timers_.TimerMusic.setEnabled(false);
+void MainForm::playWelcomeMusic() {
+    welcomeMusic_.setEnabled(false);
     if (m.ShowRecorder)
         mnuRecorder->setChecked(true);
     m.services.random.seedFromClock();
@@ -155,16 +151,16 @@ void MainForm::onTimerMusic() {
     m.PlaySoundFile(QStringLiteral("Music%1.wav").arg(n));
 }
 
-void MainForm::onTimerMenu() {
-    timers_.TimerMenu.setEnabled(false);
+void MainForm::openChooserAtStart() {
+    chooserOpening_.setEnabled(false);
     mnuTopic_Click([this] {
         mnuStars_Click();
         page(Page::Title)->setFocus();
     });
 }
 
-void MainForm::onTimerControl(int k) {
-    timerControl_[k]->setEnabled(false);
+void MainForm::launch(int k) {
+    launches_[k]->setEnabled(false);
     // A box opened since the click (Help, a dialog from a menu, the continue
     // prompt) has the pupil's attention: the launch is dropped, not run under it.
     if (QApplication::activeModalWidget())

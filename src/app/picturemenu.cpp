@@ -107,7 +107,7 @@ void PictureMenu::Button_Click(int index) {
         return;
     f.caption().HideCaption();
     if (index >= 0 && index < 8)
-        f.TimerControl(index).setEnabled(true);
+        f.launchTimer(index).setEnabled(true);
 }
 
 } // namespace lirabel

@@ -68,15 +68,15 @@ void StartForm::handOver() {
     Timer1.setEnabled(false);
     m.finishLoading();
     MainForm &f = m.mainForm();
-    f.timers().TimerMusic.setEnabled(true);
+    f.welcomeMusic().setEnabled(true);
     f.show();
     // Placed once shown, when its frame is known.
     f.placeOnScreen();
     if (m.settingsProblem().isEmpty()) {
-        f.timers().TimerMenu.setEnabled(true);
+        f.chooserOpening().setEnabled(true);
     } else {
         // Read before the chooser opens over it.
-        m.ShowMessage(m.settingsProblem(), [&f] { f.timers().TimerMenu.setEnabled(true); });
+        m.ShowMessage(m.settingsProblem(), [&f] { f.chooserOpening().setEnabled(true); });
     }
     m.unloadStart();
 }

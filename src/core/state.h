@@ -85,7 +85,6 @@ public:
     quint32 ColourValue = 0;
     bool RecorderAvailable = false;
     bool DialogAccepted = false;
-    std::array<bool, 6> SavedTimerStates{};
 
     // ---- settings file
     bool LoadSettings();

@@ -225,7 +225,7 @@ void TestMemory::clicksThatAreIgnored() {
         QTest::mouseClick(g.PictureFrame[box], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), heard + 2);
     QCOMPARE(g.SecondBox, b);
-    QVERIFY(f.timers().Timer1.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("pairJudge")).enabled());
     h.untilReady();
     QCOMPARE(g.FirstBox, b);
     QCOMPARE(g.SecondBox, -1);
@@ -238,18 +238,18 @@ void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
     MemoryGame &g = f.memory();
     f.mnuMemory1->trigger();
     open(h, g, 0);
-    QCOMPARE(f.timers().TimerDelay1.interval(), 400);
+    QCOMPARE(f.timers().named(QStringLiteral("inputDelay")).interval(), 400);
     open(h, g, stranger(g, 0));
-    QCOMPARE(f.timers().Timer1.interval(), 333);
+    QCOMPARE(f.timers().named(QStringLiteral("pairJudge")).interval(), 333);
 
     // Without the recordings the game waits 500 ms each time and goes on.
     for (int w = 0; w < 9; ++w)
         QVERIFY(QFile::remove(h.soundPath(QStringLiteral("Pets/Pets%1.wav").arg(w))));
     f.mnuMemory1->trigger();
     open(h, g, 0);
-    QCOMPARE(f.timers().TimerDelay1.interval(), 500);
+    QCOMPARE(f.timers().named(QStringLiteral("inputDelay")).interval(), 500);
     open(h, g, partner(g, 0));
-    QCOMPARE(f.timers().Timer1.interval(), 500);
+    QCOMPARE(f.timers().named(QStringLiteral("pairJudge")).interval(), 500);
     h.untilReady();
     QCOMPARE(m.PairsFound, 1);
 }
@@ -359,7 +359,7 @@ void TestMemory::nextGameOpenedByTheLoser() {
     h.clock.advance(1000 + 20);
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
     QCOMPARE(g.CurrentPlayer, 2);
-    QVERIFY(!f.timers().TimerFlash.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("captionFlash")).enabled());
     // Every box has its own background back under the cover.
     const QColor window = f.palette().color(QPalette::Window);
     for (int b = 0; b < 18; ++b) {

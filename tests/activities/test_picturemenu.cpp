@@ -122,7 +122,7 @@ void TestPictureMenu::nothingButTopicBeforeATopic() {
     f.caption().LabelFrame->show();
     for (int k = 1; k < 8; ++k) {
         QTest::mouseClick(menu->Button[k], Qt::LeftButton);
-        QVERIFY(!f.TimerControl(k).enabled());
+        QVERIFY(!f.launchTimer(k).enabled());
     }
     QVERIFY(f.caption().LabelFrame->isVisible());
     QTest::mouseClick(menu->Button[0], Qt::LeftButton);
@@ -143,7 +143,7 @@ void TestPictureMenu::launchesThroughTheDeferredTimers() {
     QTest::mouseClick(menu->Button[1], Qt::LeftButton);
     // Nothing starts inside the click itself.
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
-    QVERIFY(f.TimerControl(1).enabled());
+    QVERIFY(f.launchTimer(1).enabled());
     h.clock.advance(20);
     QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.page(Page::Words)->isVisible());
@@ -166,7 +166,7 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
         m.CurrentActivity = Activity(42);
         h.clock.advance(20);
         QCOMPARE(m.CurrentActivity, Activity(42));
-        QVERIFY(!f.TimerControl(k).enabled());
+        QVERIFY(!f.launchTimer(k).enabled());
     }
 }
 
@@ -174,15 +174,15 @@ void TestPictureMenu::openingStopsEveryActivityTimer() {
     Harness h;
     Program &m = h.startWithTopic(0, 9, 0);
     MainForm &f = m.mainForm();
-    for (Timer *t : f.timers().activityTimers())
+    for (Timer *t : f.timers().all())
         t->setEnabled(true);
-    f.timers().TimerMusic.setEnabled(true);
-    f.TimerControl(2).setEnabled(true);
+    f.welcomeMusic().setEnabled(true);
+    f.launchTimer(2).setEnabled(true);
     f.mnuStars->trigger();
-    for (Timer *t : f.timers().activityTimers())
+    for (Timer *t : f.timers().all())
         QVERIFY(!t->enabled());
-    QVERIFY(f.timers().TimerMusic.enabled());
-    QVERIFY(f.TimerControl(2).enabled());
+    QVERIFY(f.welcomeMusic().enabled());
+    QVERIFY(f.launchTimer(2).enabled());
 }
 
 void TestPictureMenu::oneMenuWhateverTheOpenings() {
@@ -242,7 +242,7 @@ void TestPictureMenu::unavailableActivitiesDimmed() {
         }
     }
     QTest::mouseClick(menu->Button[4], Qt::LeftButton);
-    QVERIFY(!f.TimerControl(4).enabled());
+    QVERIFY(!f.launchTimer(4).enabled());
 
     h.writeTopic(QStringLiteral("Pets"), 9, 4);
     f.mnuTopic_Click();

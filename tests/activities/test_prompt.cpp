@@ -30,8 +30,8 @@ void endActivity(Harness &h, MainForm &f, int activity, int waitMs = 3000) {
     f.StopAllTimers();
     f.m.InputReady = false;
     h.sound.played.clear();
-    f.timers().Timer3.setInterval(waitMs);
-    f.timers().Timer3.setEnabled(true);
+    f.timers().named(QStringLiteral("continueAsking")).setInterval(waitMs);
+    f.timers().named(QStringLiteral("continueAsking")).setEnabled(true);
 }
 
 int checkedActivity(MainForm &f) {
@@ -109,13 +109,13 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
         QVERIFY(!f.caption().LabelFrame->isVisible());
     }
     h.clock.advance(20);
-    QVERIFY(!f.timers().TimerContinue.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("continueStart")).enabled());
     if (again) {
         QCOMPARE(m.CurrentActivity, Activity(activity));
         QCOMPARE(checkedActivity(f), activity);
         QCOMPARE(f.cycle().CurrentQuestion, 0);
         QCOMPARE(h.clock.nextDueIn(), 750);
-        QVERIFY(f.timers().TimerPause.enabled());
+        QVERIFY(f.timers().named(QStringLiteral("nextQuestion")).enabled());
         if (activity == 6) {
             // A new question series, without the statements.
             QCOMPARE(f.sentences().SentenceShown, 4);

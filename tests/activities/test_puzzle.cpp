@@ -208,13 +208,13 @@ void TestPuzzle::revealThenCoverAgain() {
         QCOMPARE(f.puzzle().LastClickedPicture, wrong);
     }
     QCOMPARE(h.sound.played.size(), heard);
-    QVERIFY(f.timers().TimerJigsaw.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("pieceReveal")).enabled());
     h.clock.advance(74);
     QVERIFY(f.caption().LabelFrame->isVisible());
     h.clock.advance(1); // 975 ms: judged
-    QVERIFY(!f.timers().TimerJigsaw.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("pieceReveal")).enabled());
     QVERIFY(!f.caption().LabelFrame->isVisible());
-    QVERIFY(f.timers().SoundTimer1.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("wrongWord")).enabled());
     p.Cover_Click(12 * asked);
     h.clock.advance(100);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets20%1.wav").arg(wrong)));
@@ -241,7 +241,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
             p.Cover_Click(12 * order[q - 1] + 3);
             p.Piece_Click(12 * order[q - 1] + 3);
             QVERIFY(m.InputReady);
-            QVERIFY(!f.timers().TimerJigsaw.enabled());
+            QVERIFY(!f.timers().named(QStringLiteral("pieceReveal")).enabled());
         }
         p.Piece_Click(12 * order[q] + 11);
         const int heard = h.sound.played.size();
@@ -260,7 +260,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
         }
         // Clicks during the praise are ignored.
         p.Cover_Click(12 * order[std::min(q + 1, 6)]);
-        QVERIFY(!f.timers().TimerJigsaw.enabled());
+        QVERIFY(!f.timers().named(QStringLiteral("pieceReveal")).enabled());
     }
     QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 3000);
     QVERIFY(f.continueBox().isVisible());
@@ -308,7 +308,7 @@ void TestPuzzle::piecesDialog() {
     f.mnuJigsaw->trigger();
     JigsawBox &box = p.jigsawBox();
     QVERIFY(box.isVisible());
-    QVERIFY(!f.timers().TimerPause.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("nextQuestion")).enabled());
     h.clock.advance(20);
     QVERIFY(box.Option1[3]->isChecked());
     // Escape works as Cancel.
@@ -337,7 +337,7 @@ void TestPuzzle::piecesDialog() {
     // OK on another page starts nothing and restores nothing.
     f.StartActivity(Activity::Words);
     f.words().Picture1_Click(0);
-    QVERIFY(f.timers().TimerDelay1.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("inputDelay")).enabled());
     f.mnuJigsaw->trigger();
     h.clock.advance(20);
     QVERIFY(box.Option1[2]->isChecked());

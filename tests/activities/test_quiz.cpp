@@ -239,8 +239,10 @@ void TestQuiz::stormOfClicksNeverStalls() {
         }
         // One step of the cycle at a time, whatever the clicks.
         int pending = 0;
-        for (Timer *t : {&f.timers().TimerPause, &f.timers().SoundTimer1, &f.timers().TimerDelay2,
-                         &f.timers().TimerDelay1, &f.timers().Timer3})
+        for (Timer *t :
+             {&f.timers().named(QStringLiteral("nextQuestion")), &f.timers().named(QStringLiteral("wrongWord")),
+              &f.timers().named(QStringLiteral("afterFeedback")), &f.timers().named(QStringLiteral("inputDelay")),
+              &f.timers().named(QStringLiteral("continueAsking"))})
             pending += t->enabled();
         QVERIFY(pending <= 1);
         QVERIFY(pending == 1 || m.InputReady || f.continueBox().isVisible());
@@ -323,7 +325,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     // The Options menu, while it is open, halts the Quiz during a praise.
     h.clock.advance(750 + 800);
     answerRight(h, f);
-    QVERIFY(f.timers().TimerPause.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("nextQuestion")).enabled());
     emit f.mnuSettings->aboutToShow();
     const int heard = h.sound.played.size();
     h.clock.advance(30000);
@@ -357,7 +359,7 @@ void TestQuiz::aMenuClosedWithoutACommandResumes() {
     MainForm &f = m.mainForm();
     f.StartActivity(Activity::Quiz);
     answerRight(h, f);
-    QVERIFY(f.timers().TimerPause.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("nextQuestion")).enabled());
     QCOMPARE(f.cycle().CurrentQuestion, 1);
     const QString next = QStringLiteral("Pets/Pets3%1.wav").arg(nn(f.cycle().QuestionOrder[1]));
 
@@ -375,7 +377,7 @@ void TestQuiz::aMenuClosedWithoutACommandResumes() {
         f.mnuJigsaw->trigger();
         JigsawBox &box = f.puzzle().jigsawBox();
         h.clock.advance(5000);
-        QVERIFY(box.isVisible() && !f.timers().TimerPause.enabled());
+        QVERIFY(box.isVisible() && !f.timers().named(QStringLiteral("nextQuestion")).enabled());
         if (what.endsWith(QLatin1String("ok")))
             box.ComOK->click();
         else

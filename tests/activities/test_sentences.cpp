@@ -244,7 +244,7 @@ void TestSentences::answers() {
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" Question %1 ? ").arg(asked));
     // Clicks while the question is prepared are ignored.
     emit f.sentences().SentencePicture[asked]->clicked();
-    QVERIFY(!f.timers().SoundTimer3.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("statementAnswer")).enabled());
     h.clock.advance(900);
     QVERIFY(m.InputReady);
 

@@ -112,7 +112,7 @@ void TestSnap::startAndTheFirstPictures() {
 
     // The button pauses; a key during the pause is judged like any other.
     s.ComStartStop->click();
-    QVERIFY(!s.SnapRunning && !f.timers().TimerSnap.enabled());
+    QVERIFY(!s.SnapRunning && !f.timers().named(QStringLiteral("snapTurn")).enabled());
     h.clock.advance(5000);
     QCOMPARE(s.PointsAtStake, 2);
 }
@@ -154,7 +154,7 @@ void TestSnap::judging() {
     QCOMPARE(s.PointsAtStake, 0);
     QCOMPARE(s.Played->text(), QStringLiteral("0"));
     QCOMPARE(h.sound.played.last(), h.soundPath(sound));
-    QVERIFY(!m.InputReady && !s.SnapRunning && !f.timers().TimerSnap.enabled());
+    QVERIFY(!m.InputReady && !s.SnapRunning && !f.timers().named(QStringLiteral("snapTurn")).enabled());
     // A second key in the same moment does not count.
     f.Form_KeyPress(key == 'Q' ? 'M' : 'Q');
     QCOMPARE(m.Score1, expected1);
@@ -345,7 +345,7 @@ void TestSnap::optionsDialog() {
     QVERIFY(h.readSettings() != before);
     QCOMPARE(m.Score1, 25);
     QCOMPARE(s.SnapWordList[4], qint16(-1));
-    QCOMPARE(f.timers().TimerSnap.interval(), 1000);
+    QCOMPARE(f.timers().named(QStringLiteral("snapTurn")).interval(), 1000);
 }
 
 void TestSnap::optionsMenuPausesForGood() {
@@ -360,7 +360,7 @@ void TestSnap::optionsMenuPausesForGood() {
     emit f.mnuSettings->aboutToHide();
     h.clock.advance(10 * 1500);
     QCOMPARE(s.PointsAtStake, 1);
-    QVERIFY(!f.timers().TimerSnap.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("snapTurn")).enabled());
 }
 
 void TestSnap::colourTopicLabelsAndSmallTopics() {

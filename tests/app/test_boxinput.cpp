@@ -73,7 +73,7 @@ void TestBoxInput::aLaunchClickedBeforeABoxIsDropped() {
     f.mnuHelp->trigger();
     h.clock.advance(100);
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(!f.TimerControl(2).enabled());
+    QVERIFY(!f.launchTimer(2).enabled());
     QTest::keyClick(&f.help(), Qt::Key_Escape);
     h.clock.advance(1000);
     QCOMPARE(m.CurrentActivity, Activity::Words);

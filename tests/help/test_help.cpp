@@ -109,7 +109,7 @@ void TestHelp::aPendingQuestionComesAfterClose() {
     h.scriptChoices({3, 0, 1, 2, 4, 5, 6, 7, 8}, 9);
     f.StartActivity(Activity::Quiz);
     h.clock.advance(400);
-    QVERIFY(f.timers().TimerPause.enabled());
+    QVERIFY(f.timers().named(QStringLiteral("nextQuestion")).enabled());
     f.mnuHelp->trigger();
     h.clock.advance(20);
     QCOMPARE(h.clock.armedCount(), 0);
@@ -180,7 +180,7 @@ void TestHelp::snapsRuleAsTheGamePlaysIt() {
     QCOMPARE(s.PointsAtStake, 1);
     for (int tick = 0; tick < 40 && (s.RightWord < 0 || s.LeftWord == s.RightWord); ++tick) {
         const int stake = s.PointsAtStake;
-        h.clock.advance(f.timers().TimerSnap.interval());
+        h.clock.advance(f.timers().named(QStringLiteral("snapTurn")).interval());
         QCOMPARE(s.PointsAtStake, stake + 1);
     }
     QVERIFY(s.RightWord >= 0 && s.LeftWord != s.RightWord);

@@ -140,17 +140,27 @@ public:
         soundsRoot_ = QDir(pack + QStringLiteral("/Sounds")).canonicalPath() + QLatin1Char('/');
         m->Main();
         form = &m->mainForm();
-        FrameTimers &t = form->timers();
-        timers_ = {{"TimerDelay1", &t.TimerDelay1}, {"TimerDelay2", &t.TimerDelay2},
-                   {"TimerDelay3", &t.TimerDelay3}, {"TimerMenu", &t.TimerMenu},
-                   {"TimerJigsaw", &t.TimerJigsaw}, {"TimerPause", &t.TimerPause},
-                   {"TimerSnap", &t.TimerSnap},     {"TimerContinue", &t.TimerContinue},
-                   {"TimerFlash", &t.TimerFlash},   {"TimerButtons", &t.TimerButtons},
-                   {"SoundTimer1", &t.SoundTimer1}, {"SoundTimer2", &t.SoundTimer2},
-                   {"SoundTimer3", &t.SoundTimer3}, {"Timer1", &t.Timer1},
-                   {"Timer2", &t.Timer2},           {"Timer3", &t.Timer3},
-                   {"Timer4", &t.Timer4},           {"Timer5", &t.Timer5},
-                   {"Timer6", &t.Timer6},           {"TimerMusic", &t.TimerMusic}};
+        TimerSet &t = form->timers();
+        timers_ = {{"inputDelay", &t.named(QStringLiteral("inputDelay"))},
+                   {"afterFeedback", &t.named(QStringLiteral("afterFeedback"))},
+                   {"buttonsAfterStatement", &t.named(QStringLiteral("buttonsAfterStatement"))},
+                   {"chooserOpening", &t.named(QStringLiteral("chooserOpening"))},
+                   {"pieceReveal", &t.named(QStringLiteral("pieceReveal"))},
+                   {"nextQuestion", &t.named(QStringLiteral("nextQuestion"))},
+                   {"snapTurn", &t.named(QStringLiteral("snapTurn"))},
+                   {"continueStart", &t.named(QStringLiteral("continueStart"))},
+                   {"captionFlash", &t.named(QStringLiteral("captionFlash"))},
+                   {"buttonsAfterBack", &t.named(QStringLiteral("buttonsAfterBack"))},
+                   {"wrongWord", &t.named(QStringLiteral("wrongWord"))},
+                   {"sayStatement", &t.named(QStringLiteral("sayStatement"))},
+                   {"statementAnswer", &t.named(QStringLiteral("statementAnswer"))},
+                   {"pairJudge", &t.named(QStringLiteral("pairJudge"))},
+                   {"pairFound", &t.named(QStringLiteral("pairFound"))},
+                   {"continueAsking", &t.named(QStringLiteral("continueAsking"))},
+                   {"pairWon", &t.named(QStringLiteral("pairWon"))},
+                   {"missSound", &t.named(QStringLiteral("missSound"))},
+                   {"turnChange", &t.named(QStringLiteral("turnChange"))},
+                   {"welcomeMusic", &form->welcomeMusic()}};
 
         // The teachers' window's folders: the voices folder (the first take makes
         // it) and, beside it, what no take may touch.
@@ -1116,7 +1126,7 @@ private:
             return QStringLiteral("InputReady is true while %1 is open").arg(describe(box));
 
         // At most one step of the question cycle pending.
-        FrameTimers &t = form->timers();
+        TimerSet &t = form->timers();
         if (usesQuestionCycle(a)) {
             QStringList pending;
             for (const NamedTimer &n : timers_)
@@ -1144,9 +1154,11 @@ private:
         return {};
     }
 
-    static bool isCycleStep(const Timer *x, FrameTimers &t) {
-        for (const Timer *s :
-             {&t.TimerPause, &t.TimerDelay1, &t.SoundTimer1, &t.SoundTimer3, &t.TimerDelay2, &t.TimerJigsaw, &t.Timer3})
+    static bool isCycleStep(const Timer *x, TimerSet &t) {
+        for (const Timer *s : {&t.named(QStringLiteral("nextQuestion")), &t.named(QStringLiteral("inputDelay")),
+                               &t.named(QStringLiteral("wrongWord")), &t.named(QStringLiteral("statementAnswer")),
+                               &t.named(QStringLiteral("afterFeedback")), &t.named(QStringLiteral("pieceReveal")),
+                               &t.named(QStringLiteral("continueAsking"))})
             if (x == s)
                 return true;
         return false;
@@ -1154,33 +1166,41 @@ private:
 
     // Which timers may run while activity a is the current one: its own and the
     // frame's (the menus, the tune, the caption strip, the continue prompt).
-    static bool allowed(const Timer *x, Activity a, FrameTimers &t) {
-        std::vector<const Timer *> ok{&t.TimerMenu, &t.TimerMusic, &t.TimerFlash, &t.Timer3, &t.TimerContinue};
-        const std::vector<const Timer *> cycle{&t.TimerPause, &t.TimerDelay1, &t.SoundTimer1, &t.SoundTimer3,
-                                               &t.TimerDelay2};
+    bool allowed(const Timer *x, Activity a, TimerSet &t) const {
+        std::vector<const Timer *> ok{
+            &t.named(QStringLiteral("chooserOpening")), &form->welcomeMusic(), &t.named(QStringLiteral("captionFlash")),
+            &t.named(QStringLiteral("continueAsking")), &t.named(QStringLiteral("continueStart"))};
+        const std::vector<const Timer *> cycle{
+            &t.named(QStringLiteral("nextQuestion")), &t.named(QStringLiteral("inputDelay")),
+            &t.named(QStringLiteral("wrongWord")), &t.named(QStringLiteral("statementAnswer")),
+            &t.named(QStringLiteral("afterFeedback"))};
         switch (a) {
         case Activity::None:
             break;
         case Activity::Words:
-            ok.push_back(&t.TimerDelay1);
+            ok.push_back(&t.named(QStringLiteral("inputDelay")));
             break;
         case Activity::Quiz:
             ok.insert(ok.end(), cycle.begin(), cycle.end());
             break;
         case Activity::Puzzle:
             ok.insert(ok.end(), cycle.begin(), cycle.end());
-            ok.push_back(&t.TimerJigsaw);
+            ok.push_back(&t.named(QStringLiteral("pieceReveal")));
             break;
         case Activity::Sentences:
             ok.insert(ok.end(), cycle.begin(), cycle.end());
-            ok.insert(ok.end(), {&t.SoundTimer2, &t.TimerDelay3, &t.TimerButtons});
+            ok.insert(ok.end(),
+                      {&t.named(QStringLiteral("sayStatement")), &t.named(QStringLiteral("buttonsAfterStatement")),
+                       &t.named(QStringLiteral("buttonsAfterBack"))});
             break;
         case Activity::Memory1:
         case Activity::Memory2:
-            ok.insert(ok.end(), {&t.TimerDelay1, &t.Timer1, &t.Timer2, &t.Timer4, &t.Timer5, &t.Timer6});
+            ok.insert(ok.end(), {&t.named(QStringLiteral("inputDelay")), &t.named(QStringLiteral("pairJudge")),
+                                 &t.named(QStringLiteral("pairFound")), &t.named(QStringLiteral("pairWon")),
+                                 &t.named(QStringLiteral("missSound")), &t.named(QStringLiteral("turnChange"))});
             break;
         case Activity::Snap:
-            ok.push_back(&t.TimerSnap);
+            ok.push_back(&t.named(QStringLiteral("snapTurn")));
             break;
         }
         return std::find(ok.begin(), ok.end(), x) != ok.end();

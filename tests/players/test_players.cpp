@@ -290,7 +290,7 @@ void TestPlayers::playersMenuRestartsTheGame() {
     PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible() && !m.InputReady && !f.keyPreview());
     QVERIFY(!f.caption().LabelFrame->isVisible());
-    QVERIFY(!f.timers().TimerDelay1.enabled());
+    QVERIFY(!f.timers().named(QStringLiteral("inputDelay")).enabled());
     h.clock.advance(20);
     box.cancelClicked(); // even after Cancel
     QCOMPARE(m.CurrentActivity, Activity::Memory2);

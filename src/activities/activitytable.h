@@ -1,0 +1,61 @@
+#pragma once
+// One row per activity: what the frame needs to offer it (the Activity menu,
+// the picture menu and its button's face, the page it plays on) and to
+// make its unit. The frame builds its menus, the picture menu and its table of
+// units from these rows; a new activity is its own unit and one row in
+// activitytable.cpp.
+
+#include <QColor>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "activities/activity.h"
+
+namespace lirabel {
+
+class MemoryGame;
+class Players;
+class QuestionCycle;
+class WordsPage;
+
+// A picture-menu button's face: a tile shaded from top to bottom, and its emoji.
+struct MenuFace {
+    QColor top, bottom;
+    const char *emoji;
+};
+
+// What the units are made from: the frame, and the parts that several share.
+struct UnitParts {
+    Frame &frame;
+    WordsPage &words;
+    QuestionCycle &cycle;
+    Players &players;
+    MemoryGame &memory;
+    // Keeps a unit a row has made, for as long as the frame lives.
+    std::vector<std::unique_ptr<ActivityUnit>> &kept;
+
+    template <class Unit, class... Args> ActivityUnit &keep(Args &&...args) {
+        kept.push_back(std::make_unique<Unit>(std::forward<Args>(args)...));
+        return *kept.back();
+    }
+};
+
+struct ActivityRow {
+    // The Activity menu's item, and the caption under its picture-menu button.
+    const char *menuCaption;
+    const char *buttonCaption;
+    MenuFace face;
+    Page page;
+    // A game of two players: the Players menu changes its players and starts it
+    // again, and it cannot start while its players are unknown.
+    bool twoPlayers;
+    // The voice recorder may stand beside its page.
+    bool recorder;
+    std::function<ActivityUnit &(UnitParts &)> make;
+};
+
+// The program's activities, in the menus' order: row i is activityAt(i).
+const std::vector<ActivityRow> &activityTable();
+
+} // namespace lirabel
