@@ -171,7 +171,7 @@ void Program::Main() {
     SavedSnapPictures = SnapPictures;
 
     start_ = new StartForm(*this);
-    start_->Timer1.setEnabled(true);
+    start_->handOverTimer.setEnabled(true);
     start_->show();
 }
 

@@ -14,7 +14,7 @@
 namespace lirabel {
 
 StartForm::StartForm(Program &module)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), Timer1(module.services.clock, 2000), m(module) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), handOverTimer(module.services.clock, 2000), m(module) {
     setWindowTitle(QStringLiteral("Lirabel"));
     const int side = twipsToPx(6525);
     setFixedSize(side, side);
@@ -50,7 +50,7 @@ StartForm::StartForm(Program &module)
 
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - QPoint(side / 2, side / 2));
-    Timer1.setHandler([this] { handOver(); });
+    handOverTimer.setHandler([this] { handOver(); });
 }
 
 // Once the splash is on the screen, the main window and the recorder (hidden, so
@@ -65,7 +65,7 @@ bool StartForm::event(QEvent *e) {
 }
 
 void StartForm::handOver() {
-    Timer1.setEnabled(false);
+    handOverTimer.setEnabled(false);
     m.finishLoading();
     MainForm &f = m.mainForm();
     f.welcomeMusic().setEnabled(true);

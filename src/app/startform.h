@@ -21,7 +21,7 @@ public:
     PictureBox *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
-    Timer Timer1;
+    Timer handOverTimer;
 
 protected:
     bool event(QEvent *e) override;

@@ -34,18 +34,18 @@ QPushButton *addBoxButton(QWidget *box, const QString &caption, int left, int to
 }
 
 ModalBox::ModalBox(Clock &clock, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), Timer1(clock, 20) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), fillTimer(clock, 20) {
     setWindowModality(Qt::ApplicationModal);
     setBlankTitle(this);
-    Timer1.setHandler([this] {
-        Timer1.setEnabled(false);
+    fillTimer.setHandler([this] {
+        fillTimer.setEnabled(false);
         fill();
     });
 }
 
 void ModalBox::showBox(std::function<void()> whenHidden) {
     whenHidden_ = std::move(whenHidden);
-    Timer1.setEnabled(true);
+    fillTimer.setEnabled(true);
     if (QWidget *p = parentWidget())
         move(p->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
@@ -54,7 +54,7 @@ void ModalBox::showBox(std::function<void()> whenHidden) {
 }
 
 void ModalBox::hideBox() {
-    Timer1.setEnabled(false);
+    fillTimer.setEnabled(false);
     hide();
     if (auto then = std::move(whenHidden_)) {
         whenHidden_ = nullptr;

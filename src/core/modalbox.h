@@ -30,7 +30,7 @@ public:
     void showBox(std::function<void()> whenHidden);
 
     // The fill timer: armed when the box is shown, it calls fill().
-    Timer Timer1;
+    Timer fillTimer;
 
 protected:
     virtual void fill() = 0;

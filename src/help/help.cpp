@@ -24,7 +24,7 @@ void setTextColour(QWidget *w, const QColor &c) {
 } // namespace
 
 Help::Help(Clock &clock, QWidget *parent, QString guide)
-    : ModalBox(clock, parent), Timer2(clock, 20), guide_(std::move(guide)) {
+    : ModalBox(clock, parent), guideOpening(clock, 20), guide_(std::move(guide)) {
     setFixedSize(twipsToPx(7650), twipsToPx(5280 + MenuHeightTwips));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -82,8 +82,8 @@ Help::Help(Clock &clock, QWidget *parent, QString guide)
 
     // The pointer shows the hourglass before the system is asked to open the
     // guide, which may take a moment.
-    Timer2.setHandler([this] {
-        Timer2.setEnabled(false);
+    guideOpening.setHandler([this] {
+        guideOpening.setEnabled(false);
         openedLast = guide_;
         openedOk = openWebAddress(guide_);
         unsetCursor();
@@ -132,7 +132,7 @@ void Help::HyperLabel_Click() {
     setTextColour(HyperLabel, LinkOlive);
     setCursor(Qt::WaitCursor);
     HyperLabel->setCursor(Qt::WaitCursor);
-    Timer2.setEnabled(true);
+    guideOpening.setEnabled(true);
 }
 
 } // namespace lirabel

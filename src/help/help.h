@@ -48,7 +48,7 @@ public:
     QMenuBar *menuBar = nullptr;
     QMenu *mnuTopics = nullptr;
     std::array<QAction *, HelpPageCount> pageItems{};
-    Timer Timer2;
+    Timer guideOpening;
     // What the link opened last, and whether it could.
     QString openedLast;
     bool openedOk = false;

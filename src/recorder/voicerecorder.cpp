@@ -20,7 +20,7 @@ constexpr int HeightTwips = 1050;
 
 VoiceRecorder::VoiceRecorder(SharedState &state, std::unique_ptr<AudioDevice> device, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Timer1(state.services.clock, 2000), tSound(std::move(device)), m(state) {
+      recordingTail(state.services.clock, 2000), tSound(std::move(device)), m(state) {
     setWindowTitle(QStringLiteral("Voice recorder"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twipsToPx(WidthTwips), twipsToPx(HeightTwips));
@@ -44,8 +44,8 @@ VoiceRecorder::VoiceRecorder(SharedState &state, std::unique_ptr<AudioDevice> de
     cboCaptureDevices = new QComboBox(this);
     cboCaptureDevices->setGeometry(twipsRect(120, 1200, 3135, 315));
 
-    Timer1.setHandler([this] {
-        Timer1.setEnabled(false);
+    recordingTail.setHandler([this] {
+        recordingTail.setEnabled(false);
         IsRecording = false;
     });
 
@@ -109,7 +109,7 @@ void VoiceRecorder::cmdRecording_Click() {
             showRecordFace(false);
             cmdPlayback->setEnabled(true);
             cboCaptureDevices->setEnabled(true);
-            Timer1.setEnabled(true);
+            recordingTail.setEnabled(true);
             return;
         }
         if (!tSound)
@@ -215,7 +215,7 @@ void VoiceRecorder::backToIdle() {
 }
 
 void VoiceRecorder::endTail() {
-    Timer1.setEnabled(false);
+    recordingTail.setEnabled(false);
     IsRecording = false;
 }
 

@@ -60,7 +60,7 @@ public:
     QPushButton *cmdPlayback = nullptr;
     QComboBox *cboCaptureDevices = nullptr;
     // Buffers still arriving after Stop belong to the recording for 2000 ms.
-    Timer Timer1;
+    Timer recordingTail;
 
     std::unique_ptr<AudioDevice> tSound;
     bool IsRecording = false;

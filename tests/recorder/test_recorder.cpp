@@ -260,7 +260,7 @@ void TestRecorder::stopsByItselfAtFiveMinutes() {
     h.clock.advance(1);
     // As a press of Record: the button up, Play usable, the tail running.
     QVERIFY(!r.cmdRecording->isChecked() && !r.tSound->isOpen() && r.cmdPlayback->isEnabled());
-    QVERIFY(r.Timer1.enabled());
+    QVERIFY(r.recordingTail.enabled());
     QCOMPARE(r.RecordedFrames(), VoiceRecorder::MaxFrames);
     r.tSound->NewData(QByteArray(Buffer * 4, '\0').data(), Buffer * 4);
     QCOMPARE(r.RecordedFrames(), VoiceRecorder::MaxFrames);
