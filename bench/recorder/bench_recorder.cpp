@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "platform/audiodevice.h"
 #include "platform/random.h"
+#include "platform/scriptedaudio.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "recorder/voicerecorder.h"

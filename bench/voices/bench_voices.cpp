@@ -25,6 +25,7 @@
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
+#include "platform/scriptedaudio.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "voices/saidlist.h"

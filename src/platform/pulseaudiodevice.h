@@ -6,13 +6,17 @@
 // buffers arrive as the recorder's buffers are filled rather than in the server's
 // default blocks of seconds; the server converts to and from the format asked
 // for. Everything the server reports is acted on by the user-interface thread,
-// from the event loop: nothing is torn down inside libpulse's callbacks.
+// from the event loop: nothing is torn down inside libpulse's callbacks. The
+// connection is pulseserver.h, the stream and what it hands on pulsestream.h.
 
 #include <memory>
 
 #include "platform/audiodevice.h"
 
 namespace lirabel {
+
+// The connection and the stream (pulsestream.h).
+struct PulseStream;
 
 class PulseAudioDevice final : public AudioDevice {
 public:
@@ -37,8 +41,7 @@ public:
     int captureFragmentBytes() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<PulseStream> d;
 };
 
 } // namespace lirabel

@@ -1,13 +1,8 @@
-// The sound device of the tests: buffers on the test's clock, playback kept in
-// memory.
-
-#include "platform/audiodevice.h"
+#include "platform/scriptedaudio.h"
 
 #include <algorithm>
 
 namespace lirabel {
-
-// ---- ScriptedAudioDevice
 
 ScriptedAudioDevice::ScriptedAudioDevice(Clock &clock, ScriptedAudio &script)
     : clock_(clock), script_(script), tick_(clock, 300, [this] { tick(); }) {

@@ -36,7 +36,8 @@ public:
 // default sink (PipeWire desktops serve the same protocol). The file is read as
 // it plays, on the sound thread, so a recording of any length starts at once. The
 // stream is closed once nothing has played for a while, so an idle program costs
-// nothing.
+// nothing. The thread, and the requests it shares with the player, are
+// soundthread.h's.
 class PcmSoundPlayer final : public SoundPlayer {
 public:
     // How long the stream stays open once a sound is over. A sink runs at the

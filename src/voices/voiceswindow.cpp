@@ -1,73 +1,31 @@
 #include "voices/voiceswindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/state.h"
 #include "platform/desktop.h"
-#include "platform/pulseaudiodevice.h"
-#include "platform/random.h"
-#include "platform/soundplayer.h"
-#include "voices/takestore.h"
+#include "voices/voicesstyle.h"
 #include "voices/voicetake.h"
 
 namespace lirabel {
 
-namespace {
+using namespace voicesstyle;
 
-const QColor Back(224, 224, 224);
-const QColor Teal(0, 192, 192);
-const QColor Mine(0, 128, 0);
-
-QFont comic(int points, bool bold = false) {
-    QFont f(QStringLiteral("Comic Sans MS"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-QPushButton *button(const QString &caption, const QString &tip, QWidget *parent) {
-    auto *b = new QPushButton(caption, parent);
-    b->setFont(comic(12));
-    b->setToolTip(tip);
-    b->setMinimumHeight(36);
-    // The keys work on the list: a button never takes the focus from it.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #606060; border-radius: "
-                                    "4px; padding: 4px 14px; }"
-                                    "QPushButton:pressed { background-color: #c0c0c0; }"
-                                    "QPushButton:disabled { color: #909090; background-color: #d8d8d8; }")
-                         .arg(Teal.name()));
-    return b;
-}
-
-QString folderOf(const QString &name) {
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : name.left(slash);
-}
-
-} // namespace
-
-VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::unique_ptr<AudioDevice> dev,
+VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::unique_ptr<AudioDevice> device,
                            QWidget *parent)
-    : QWidget(parent), device(std::move(dev)), m(state), groups_(std::move(groups)) {
+    : QWidget(parent), m(state), groups_(std::move(groups)), takes_(state.Voices), capture_(std::move(device)) {
     // A take a kill interrupted goes back to the one before it, whole, before the
     // list says what is in the teacher's voice.
-    recoverInterruptedTake(m.Voices.root());
+    takes_.recover();
     fingerprint_ = saidListsFingerprint(saidListsFolder(m.AppPath));
     setWindowTitle(QStringLiteral("Lirabel: record voices"));
     setAutoFillBackground(true);
@@ -84,8 +42,7 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     itemList->setAlternatingRowColors(true);
     for (QListWidget *l : {groupList, itemList}) {
         l->installEventFilter(this);
-        l->setStyleSheet(QStringLiteral("QListWidget::item { padding: 3px; }"
-                                        "QListWidget::item:selected { background: #1040c0; color: white; }"));
+        styleList(l);
     }
 
     heading = new QLabel(this);
@@ -116,11 +73,9 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     inputs = new QComboBox(this);
     inputs->setFocusPolicy(Qt::NoFocus);
     inputs->setToolTip(QStringLiteral("The microphone"));
-    if (device) {
-        device->NewData = [this](char *data, int bytes) { newData(data, bytes); };
-        device->Failed = [this](const QString &reason) { deviceFailed(reason); };
-        inputs->addItems(device->CaptureDevices());
-    }
+    capture_.Full = [this] { stopTake(); };
+    capture_.Failed = [this](const QString &reason) { takeFailed(reason); };
+    inputs->addItems(capture_.inputs());
     auto *keys = new QLabel(QStringLiteral("Space: record and stop    Enter: play    \u2191 \u2193: item    "
                                            "\u2190 \u2192: topic"),
                             this);
@@ -188,13 +143,7 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     itemList->setFocus();
 }
 
-VoicesWindow::~VoicesWindow() {
-    if (device) {
-        device->NewData = nullptr;
-        device->Failed = nullptr;
-        device->Uninitialize();
-    }
-}
+VoicesWindow::~VoicesWindow() = default;
 
 int VoicesWindow::currentGroup() const {
     return groupList->currentRow();
@@ -205,12 +154,12 @@ int VoicesWindow::currentItem() const {
 }
 
 void VoicesWindow::selectGroup(int group) {
-    if (!recording_ && group >= 0 && group < groups_.size())
+    if (!recording() && group >= 0 && group < groups_.size())
         groupList->setCurrentRow(group);
 }
 
 void VoicesWindow::selectItem(int row) {
-    if (!recording_ && row >= 0 && row < itemList->count())
+    if (!recording() && row >= 0 && row < itemList->count())
         itemList->setCurrentRow(row);
 }
 
@@ -222,23 +171,15 @@ const VoiceItem *VoicesWindow::item() const {
 }
 
 bool VoicesWindow::hasMine(const VoiceItem &it) const {
-    // Every file that says the item: with one missing, some page would still
-    // speak in the bundled voice.
-    return !it.names.isEmpty() && std::all_of(it.names.begin(), it.names.end(),
-                                              [this](const QString &n) { return !m.Voices.findMine(n).isEmpty(); });
+    return takes_.has(it);
 }
 
 bool VoicesWindow::hasSchools(const VoiceItem &it) const {
-    return !it.names.isEmpty() && !hasMine(it) &&
-           std::all_of(it.names.begin(), it.names.end(), [this](const QString &n) {
-               const QString found = m.Voices.find(n);
-               return !found.isEmpty() && found != m.Voices.findMine(n);
-           });
+    return takes_.hasSchools(it);
 }
 
 int VoicesWindow::mineCount(int group) const {
-    const auto &items = groups_[group].items;
-    return int(std::count_if(items.begin(), items.end(), [this](const VoiceItem &it) { return hasMine(it); }));
+    return takes_.count(groups_[group].items);
 }
 
 void VoicesWindow::refreshGroup(int g) {
@@ -273,21 +214,21 @@ void VoicesWindow::refreshItem(int i) {
 void VoicesWindow::refreshButtons() {
     const VoiceItem *it = item();
     const bool mine = it && hasMine(*it);
-    playBundledButton->setEnabled(it && !recording_);
-    playMineButton->setEnabled(mine && !recording_);
-    removeButton->setEnabled(mine && !recording_);
-    recordButton->setEnabled(it && (recording_ || inputs->count() > 0));
-    recordButton->setText(recording_ ? QStringLiteral("Stop") : QStringLiteral("Record"));
-    groupList->setEnabled(!recording_);
-    inputs->setEnabled(!recording_);
+    playBundledButton->setEnabled(it && !recording());
+    playMineButton->setEnabled(mine && !recording());
+    removeButton->setEnabled(mine && !recording());
+    recordButton->setEnabled(it && (recording() || inputs->count() > 0));
+    recordButton->setText(recording() ? QStringLiteral("Stop") : QStringLiteral("Record"));
+    groupList->setEnabled(!recording());
+    inputs->setEnabled(!recording());
     const bool anything =
         std::any_of(groups_.begin(), groups_.end(), [](const VoiceGroup &g) { return !g.items.isEmpty(); });
-    exportButton->setEnabled(anything && !recording_);
-    importButton->setEnabled(anything && !recording_);
+    exportButton->setEnabled(anything && !recording());
+    importButton->setEnabled(anything && !recording());
 }
 
 void VoicesWindow::refreshAll() {
-    m.Voices.forgetAll();
+    takes_.reread();
     for (int g = 0; g < groups_.size(); ++g)
         refreshGroup(g);
     for (int i = 0; i < itemList->count(); ++i)
@@ -295,144 +236,16 @@ void VoicesWindow::refreshAll() {
     refreshButtons();
 }
 
-void VoicesWindow::openFileDialog(bool save) {
-    if (recording_ || fileDialog)
-        return;
-    auto *d = new QFileDialog(this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    d->setNameFilters({QStringLiteral("Lirabel voices (*.tar.gz)"), QStringLiteral("All files (*)")});
-    d->setDirectory(QDir::homePath());
-    if (save) {
-        d->setWindowTitle(QStringLiteral("Export your recordings"));
-        d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setFileMode(QFileDialog::AnyFile);
-        d->setDefaultSuffix(QStringLiteral("tar.gz"));
-        d->selectFile(QStringLiteral("lirabel-voices.tar.gz"));
-        connect(d, &QFileDialog::fileSelected, this, [this](const QString &path) { exportTo(path); });
-    } else {
-        d->setWindowTitle(QStringLiteral("Import recordings"));
-        d->setAcceptMode(QFileDialog::AcceptOpen);
-        d->setFileMode(QFileDialog::ExistingFile);
-        connect(d, &QFileDialog::fileSelected, this, [this](const QString &path) { importFrom(path); });
-    }
-    fileDialog = d;
-    // Modal to the window, without a nested event loop: the answer comes through
-    // fileSelected.
-    d->open();
-}
-
-void VoicesWindow::exportVoices() {
-    openFileDialog(true);
-}
-
-void VoicesWindow::importVoices() {
-    openFileDialog(false);
-}
-
-void VoicesWindow::exportTo(const QString &path) {
-    if (recording_ || path.isEmpty())
-        return;
-    ExportSummary summary;
-    QString why;
-    if (!lirabel::exportVoices(m.Voices.root(), groups_, fingerprint_, path, &summary, &why)) {
-        say(QStringLiteral("Nothing was exported: %1.").arg(why), true);
-        return;
-    }
-    QString text = QStringLiteral("Exported %1 to %2. Give this file to a colleague: Import in her window takes "
-                                  "them in.")
-                       .arg(summary.takes == 1 ? QStringLiteral("1 recording")
-                                               : QStringLiteral("%1 recordings").arg(summary.takes),
-                            path);
-    if (summary.leftOut > 0)
-        text +=
-            QStringLiteral(" %1 of your voices folder %2 no item's recording that plays, and stayed out.")
-                .arg(summary.leftOut == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(summary.leftOut),
-                     summary.leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-    say(text, false);
-}
-
-void VoicesWindow::importFrom(const QString &path) {
-    if (recording_ || path.isEmpty() || question)
-        return;
-    m.services.sound.stop();
-    QString why;
-    pending_ = planImport(path, groups_, fingerprint_, m.Voices.root(), &why);
-    if (!pending_) {
-        say(QStringLiteral("%1. Nothing was imported.").arg(why), true);
-        return;
-    }
-    const int mine = pending_->count(ImportPlan::Mine);
-    if (mine == 0) {
-        finishImport(ExistingTakes::Keep);
-        return;
-    }
-    // Hers are kept unless she says otherwise.
-    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Import recordings"),
-                                QStringLiteral("%1 holds %2 that you have recorded yourself (%3). Keep your own "
-                                               "recordings of them, or replace them with the file's?")
-                                    .arg(pending_->archiveName,
-                                         mine == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(mine),
-                                         [&] {
-                                             QStringList q;
-                                             const QStringList texts = pending_->texts(ImportPlan::Mine);
-                                             for (qsizetype i = 0; i < texts.size() && i < 3; ++i)
-                                                 q << QStringLiteral("\u201C%1\u201D").arg(texts[i]);
-                                             if (texts.size() > 3)
-                                                 q << QStringLiteral("\u2026");
-                                             return q.join(QStringLiteral(", "));
-                                         }()),
-                                QMessageBox::NoButton, this);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *keep = box->addButton(QStringLiteral("Keep mine"), QMessageBox::AcceptRole);
-    QPushButton *replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(keep);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, keep, replace] {
-        QAbstractButton *clicked = box->clickedButton();
-        if (clicked == keep)
-            finishImport(ExistingTakes::Keep);
-        else if (clicked == replace)
-            finishImport(ExistingTakes::Replace);
-        else {
-            pending_.reset();
-            say(QStringLiteral("Nothing was imported."), false);
-        }
-    });
-    question = box;
-    box->open();
-}
-
-void VoicesWindow::finishImport(ExistingTakes existing) {
-    if (!pending_)
-        return;
-    const ImportPlan plan = std::move(*pending_);
-    pending_.reset();
-    QString why;
-    const bool done = applyImport(plan, existing, &why);
-    refreshAll();
-    if (!done) {
-        say(QStringLiteral("Nothing was imported from %1: %2. Your recordings are as they were.")
-                .arg(plan.archiveName, why),
-            true);
-        return;
-    }
-    say(describeImport(plan, existing), false);
-}
-
 void VoicesWindow::say(const QString &text, bool bad) {
     QPalette pal = status->palette();
-    pal.setColor(QPalette::WindowText, bad ? QColor(192, 0, 0) : QColor(0, 96, 0));
+    pal.setColor(QPalette::WindowText, bad ? Bad : Good);
     status->setPalette(pal);
     status->setText(text);
 }
 
 void VoicesWindow::playBundled() {
     const VoiceItem *it = item();
-    if (!it || recording_)
+    if (!it || recording())
         return;
     const QString path = findContentFile(m.SoundsPath, it->names.first());
     if (path.isEmpty()) {
@@ -444,35 +257,31 @@ void VoicesWindow::playBundled() {
 
 void VoicesWindow::playMine() {
     const VoiceItem *it = item();
-    if (!it || recording_)
+    if (!it || recording())
         return;
-    for (const QString &n : it->names)
-        if (const QString path = m.Voices.findMine(n); !path.isEmpty()) {
-            m.services.sound.play(path);
-            return;
-        }
+    if (const QString path = takes_.mineFile(*it); !path.isEmpty())
+        m.services.sound.play(path);
 }
 
 void VoicesWindow::playCurrent() {
     const VoiceItem *it = item();
     if (it && hasMine(*it))
         playMine();
-    else if (it && hasSchools(*it) && !recording_)
-        m.services.sound.play(m.Voices.find(it->names.first()));
+    else if (it && hasSchools(*it) && !recording())
+        m.services.sound.play(takes_.schoolsFile(*it));
     else
         playBundled();
 }
 
 void VoicesWindow::removeMine() {
     const VoiceItem *it = item();
-    if (!it || recording_)
+    if (!it || recording())
         return;
     m.services.sound.stop();
     // Every name, as written and under another case; a link is removed, never
     // followed.
     QString why;
-    const bool removed = removeTake(m.Voices.root(), it->names, &why);
-    m.Voices.forgetAll();
+    const bool removed = takes_.remove(*it, &why);
     refreshItem(currentItem());
     refreshGroup(currentGroup());
     refreshButtons();
@@ -486,7 +295,7 @@ void VoicesWindow::removeMine() {
 }
 
 void VoicesWindow::recordOrStop() {
-    if (recording_)
+    if (recording())
         stopTake();
     else
         startTake();
@@ -496,62 +305,31 @@ void VoicesWindow::startTake() {
     const VoiceItem *it = item();
     if (!it)
         return;
-    if (!device || inputs->count() == 0) {
+    if (!capture_.hasDevice() || inputs->count() == 0) {
         say(QStringLiteral("No microphone was found."), true);
         return;
     }
     m.services.sound.stop();
-    try {
-        if (!device->InitCapture(Channels, SampleRate, BitsPerSample, BufferFrames, inputs->currentIndex(),
-                                 BufferCount)) {
-            say(device->WhyNotOpened() + QStringLiteral(" Nothing is recorded."), true);
-            return;
-        }
-    } catch (const AudioDeviceError &e) {
-        device->Uninitialize();
-        say(audioErrorText(e.number) + QStringLiteral(" Nothing is recorded."), true);
-        return;
-    }
-    take_.clear();
-    recording_ = true;
     takeGroup_ = currentGroup();
     takeItem_ = currentItem();
-    device->StartProcess();
+    QString why;
+    if (!capture_.start(inputs->currentIndex(), &why)) {
+        say(why + QStringLiteral(" Nothing is recorded."), true);
+        return;
+    }
     refreshButtons();
     // Red while the microphone is open, as on a recorder.
     say(QStringLiteral("\u25CF Recording \u201C%1\u201D: say it, then press Space.").arg(it->text), true);
 }
 
-void VoicesWindow::newData(char *data, int bytes) {
-    if (!recording_)
-        return;
-    const qint64 room = MaxFrames - take_.frames();
-    take_.append(data, std::min<qint64>(bytes / Recording::BytesPerFrame, room));
-    // Not while the device hands on its last buffers: that is a stop already.
-    if (take_.frames() >= MaxFrames && device->isOpen())
-        stopTake();
-}
-
-void VoicesWindow::deviceFailed(const QString &reason) {
-    // A take cut off by the device is not what the teacher meant to say: it
-    // replaces no voice.
-    recording_ = false;
-    take_.clear();
+void VoicesWindow::takeFailed(const QString &reason) {
     refreshButtons();
     say(reason + QStringLiteral(" Nothing was saved; press Space to try again."), true);
 }
 
 void VoicesWindow::stopTake() {
-    // What was said up to the key press still comes to newData, then the device
-    // closes.
-    device->FinishCapture();
-    recording_ = false;
-    const qint64 frames = take_.frames();
-    std::vector<qint16> samples(size_t(frames) * 2);
-    if (frames > 0)
-        take_.copyOut(0, reinterpret_cast<char *>(samples.data()), frames);
-    take_.clear();
-    const FittedVoice fitted = fitVoice(samples.data(), frames, SampleRate);
+    const std::vector<qint16> samples = capture_.stop();
+    const FittedVoice fitted = fitVoice(samples.data(), qint64(samples.size()) / TakeCapture::Channels, SampleRate);
     const VoiceItem &it = groups_[takeGroup_].items[takeItem_];
     if (!fitted.refusal.isEmpty()) {
         refreshButtons();
@@ -560,9 +338,7 @@ void VoicesWindow::stopTake() {
     }
     // All the item's files or none of them.
     QString why;
-    const bool saved = saveTake(m.Voices.root(), it.names, wavFile(fitted.samples), &why);
-    for (const QString &n : it.names)
-        m.Voices.forget(folderOf(n));
+    const bool saved = takes_.save(it, wavFile(fitted.samples), &why);
     refreshItem(takeItem_);
     refreshGroup(takeGroup_);
     refreshButtons();
@@ -600,17 +376,17 @@ bool VoicesWindow::handleKey(int key) {
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!recording_)
+        if (!recording())
             playCurrent();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!recording_)
+        if (!recording())
             selectItem(currentItem() + (key == Qt::Key_Up ? -1 : 1));
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (!recording_)
+        if (!recording())
             selectGroup(currentGroup() + (key == Qt::Key_Left ? -1 : 1));
         return true;
     default:
@@ -633,25 +409,9 @@ bool VoicesWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void VoicesWindow::closeEvent(QCloseEvent *event) {
-    if (device)
-        device->Uninitialize();
-    recording_ = false;
+    capture_.close();
     m.services.sound.stop();
     event->accept();
-}
-
-int runVoicesWindow(QApplication &app, const QString &contentFolder) {
-    QtClock clock;
-    PcmSoundPlayer sound;
-    StdRandom random;
-    SharedState m({clock, sound, random},
-                  contentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : contentFolder, settingsFolder());
-    m.Voices.setRoot(voicesFolder(), schoolVoicesFolders());
-    QStringList refused;
-    VoicesWindow w(m, readVoiceGroups(saidListsFolder(m.AppPath), &refused), std::make_unique<PulseAudioDevice>());
-    w.reportRefused(refused);
-    w.show();
-    return app.exec();
 }
 
 } // namespace lirabel

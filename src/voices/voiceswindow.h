@@ -1,9 +1,11 @@
 #pragma once
 // The teachers' window (`lirabel --voices`): every spoken item of a topic with its
 // text, the bundled voice and the teacher's own, and a key for each step, so a
-// topic is recorded in a few minutes. A take goes through fitVoice and is saved
-// under every name that says its text, in the voices folder the program looks in
-// first.
+// topic is recorded in a few minutes. A take (TakeCapture) goes through fitVoice
+// and is saved under every name that says its text, in the voices folder the
+// program looks in first (TeacherTakes). The window holds the widgets and the
+// keys; voiceswindowsharing.cpp is its Export and Import, voicesstartup.cpp what
+// `lirabel --voices` starts it with.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,9 +13,9 @@
 #include <optional>
 
 #include "platform/audiodevice.h"
-#include "platform/timer.h"
-#include "recorder/recording.h"
 #include "voices/saidlist.h"
+#include "voices/takecapture.h"
+#include "voices/teachertakes.h"
 #include "voices/voicesharing.h"
 
 class QApplication;
@@ -31,15 +33,9 @@ class SharedState;
 class VoicesWindow : public QWidget {
     Q_OBJECT
 public:
-    // The capture format of the voice recorder, in shorter buffers: a tenth of a
-    // second at most is lost when Stop is pressed.
-    static constexpr int Channels = 2;
-    static constexpr int SampleRate = 44100;
-    static constexpr int BitsPerSample = 16;
-    static constexpr int BufferFrames = 4410;
-    static constexpr int BufferCount = 4;
-    // A take left running stops by itself.
-    static constexpr qint64 MaxFrames = qint64(20) * SampleRate;
+    // The rate of a take, and its length at most (TakeCapture's).
+    static constexpr int SampleRate = TakeCapture::SampleRate;
+    static constexpr qint64 MaxFrames = TakeCapture::MaxFrames;
 
     // m: the content (SoundsPath), the voices folder (m.Voices) and the sound
     // player. groups: readVoiceGroups' list.
@@ -80,9 +76,9 @@ public:
     // Said-list lines readVoiceGroups left out (names leading outside the content,
     // lists that cannot be read): each on standard error, and their count here.
     void reportRefused(const QStringList &refused);
-    bool recording() const { return recording_; }
+    bool recording() const { return capture_.recording(); }
     // Frames of the take so far.
-    qint64 takeFrames() const { return take_.frames(); }
+    qint64 takeFrames() const { return capture_.frames(); }
 
     QListWidget *groupList = nullptr;
     QListWidget *itemList = nullptr;
@@ -100,8 +96,6 @@ public:
     QLabel *heading = nullptr;
     QLabel *status = nullptr;
 
-    std::unique_ptr<AudioDevice> device;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -110,8 +104,7 @@ private:
     const VoiceItem *item() const;
     void startTake();
     void stopTake();
-    void newData(char *data, int bytes);
-    void deviceFailed(const QString &reason);
+    void takeFailed(const QString &reason);
     void refreshGroup(int group);
     void refreshItem(int row);
     void refreshButtons();
@@ -123,15 +116,16 @@ private:
 
     SharedState &m;
     QList<VoiceGroup> groups_;
-    Recording take_;
-    bool recording_ = false;
+    TeacherTakes takes_;
+    TakeCapture capture_;
     int takeGroup_ = -1, takeItem_ = -1;
     QString fingerprint_; // of the content's said lists
     std::optional<ImportPlan> pending_;
 };
 
 // Opens the teachers' window on the content beside the program (or in
-// contentFolder) and runs it until it is closed.
+// contentFolder), with the sound server's microphone and player, and runs it until
+// it is closed (voicesstartup.cpp).
 int runVoicesWindow(QApplication &app, const QString &contentFolder = {});
 
 } // namespace lirabel

@@ -21,6 +21,7 @@
 #include "app/program.h"
 #include "platform/audiodevice.h"
 #include "platform/random.h"
+#include "platform/scriptedaudio.h"
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 

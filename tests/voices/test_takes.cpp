@@ -16,9 +16,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "core/voicefolder.h"
 #include "support/harness.h"
 #include "voices/saidlist.h"
 #include "voices/takestore.h"
+#include "voices/teachertakes.h"
 #include "voices/voiceswindow.h"
 #include "voices/voicetake.h"
 
@@ -149,6 +151,7 @@ private slots:
     void aFullDiskKeepsTheOldTakeWhole();
     void aReadOnlyFolderSaysSo();
     void theWindowRollsBackATakeAKillInterrupted();
+    void theStoreOfTakesOnItsOwn();
 };
 
 void TestTakes::aTakeNeedsAllItsFilesToCount() {
@@ -311,6 +314,55 @@ void TestTakes::theWindowRollsBackATakeAKillInterrupted() {
     QCOMPARE(filesBelow(voices.path()),
              (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
     QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets0.wav"))), before);
+}
+
+// The store the window drives, without the window: a folder that is not there
+// yet, a save the listing kept from before must see, a refused save that leaves
+// nothing, an item missing one of its files, and a removal under another case.
+void TestTakes::theStoreOfTakesOnItsOwn() {
+    QTemporaryDir home;
+    const QString root = home.path() + QStringLiteral("/voices");
+    VoiceFolder voices;
+    voices.setRoot(root);
+    TeacherTakes takes(voices);
+    const VoiceItem chat{QStringLiteral("un chat"),
+                         {QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}};
+    const VoiceItem chien{QStringLiteral("un chien"), {QStringLiteral("Pets/Pets1.wav")}};
+    const QList<VoiceItem> items{chat, chien};
+    const auto mine = [&](const VoiceItem &item) { return QDir(root).relativeFilePath(takes.mineFile(item)); };
+    QVERIFY(!takes.has(chat));
+    QCOMPARE(takes.count(items), 0);
+    QVERIFY(takes.mineFile(chat).isEmpty());
+
+    QString why;
+    QVERIFY2(takes.save(chat, toneWav(0.8), &why), qPrintable(why));
+    QVERIFY(takes.has(chat));
+    QVERIFY(!takes.has(chien));
+    QCOMPARE(takes.count(items), 1);
+    QCOMPARE(mine(chat), QStringLiteral("Pets/Pets0.wav"));
+    QCOMPARE(filesBelow(root), (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
+
+    // One name leading out of the folder: the whole take is refused.
+    const VoiceItem climbing{QStringLiteral("un chien"),
+                             {QStringLiteral("Pets/Pets1.wav"), QStringLiteral("../out.wav")}};
+    why.clear();
+    QVERIFY(!takes.save(climbing, toneWav(0.8), &why));
+    QVERIFY(why.contains(QStringLiteral("../out.wav")));
+    QVERIFY(!takes.has(chien));
+    QCOMPARE(filesBelow(home.path()),
+             (QStringList{QStringLiteral("voices/Pets/Pets0.wav"), QStringLiteral("voices/Pets/Pets100.wav")}));
+
+    // A file gone behind its back, and one renamed to another case.
+    QVERIFY(QFile::remove(root + QStringLiteral("/Pets/Pets100.wav")));
+    QVERIFY(QFile::rename(root + QStringLiteral("/Pets/Pets0.wav"), root + QStringLiteral("/Pets/PETS0.WAV")));
+    takes.reread();
+    QVERIFY(!takes.has(chat));
+    QCOMPARE(takes.count(items), 0);
+    QCOMPARE(mine(chat), QStringLiteral("Pets/PETS0.WAV"));
+
+    QVERIFY2(takes.remove(chat, &why), qPrintable(why));
+    QVERIFY(takes.mineFile(chat).isEmpty());
+    QCOMPARE(filesBelow(root), QStringList());
 }
 
 int main(int argc, char **argv) {
