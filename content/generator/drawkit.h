@@ -1,6 +1,6 @@
 #pragma once
 // The drawing pieces the card pictures (cardpicture.cpp) and the word pictures
-// (wordpicture.cpp) share; drawkit.cpp draws them, the clocks aside.
+// (wordpicture.cpp) share; drawkit.cpp and clocks.cpp draw them.
 
 #include <QColor>
 #include <QImage>
