@@ -1,6 +1,6 @@
 #pragma once
-// The drawing pieces the card pictures (drawing.cpp) and the word pictures
-// (wordpicture.cpp) share.
+// The drawing pieces the card pictures (cardpicture.cpp) and the word pictures
+// (wordpicture.cpp) share; drawkit.cpp and clocks.cpp draw them.
 
 #include <QColor>
 #include <QImage>
