@@ -95,7 +95,7 @@ void benchMemoryClick(const QString &pack) {
     MemoryGame &g = f.memory();
     std::vector<double> latencies;
     for (int run = 0; run < 30; ++run) {
-        f.mnuMemory1->trigger();
+        f.activityItem(Activity::Memory1)->trigger();
         p.m.InputReady = true;
         PictureBox *box = g.PictureFrame[run % 18];
         const QPoint centre = box->rect().center();
@@ -118,7 +118,7 @@ void benchSnapTicks(const QString &pack) {
     MainForm &f = p.m.mainForm();
     Snap &s = f.snap();
     p.m.SnapInterval = 1000;
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     std::vector<Steady::time_point> changes;
     int seen = -1;
     // Each tick moves a point into the stake, and the tick after the fiftieth
@@ -170,7 +170,7 @@ void benchSnapKey(const QString &pack) {
     Snap &s = f.snap();
     std::vector<double> latencies;
     for (int run = 0; run < 30; ++run) {
-        f.mnuSnap->trigger();
+        f.activityItem(Activity::Snap)->trigger();
         s.ComStartStop->click();
         sleepInLoop(200); // the word's own sound is under way
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
@@ -290,7 +290,7 @@ void benchBombTopic(const QString &folder) {
     for (int run = 0; run < 5; ++run) {
         const double t0 = bench::monotonicMs();
         p.m.LoadTopic();
-        f.mnuMemory1->trigger();
+        f.activityItem(Activity::Memory1)->trigger();
         QCoreApplication::processEvents();
         times.push_back(bench::monotonicMs() - t0);
         shown = 0;

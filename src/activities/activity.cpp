@@ -1,5 +1,6 @@
 #include "activities/activity.h"
 
+#include "activities/activitytable.h"
 #include "activities/captionstrip.h"
 #include "activities/frame.h"
 #include "core/widgets.h"
@@ -7,6 +8,28 @@
 namespace lirabel {
 
 ActivityUnit::ActivityUnit(Frame &frame) : f(frame), m(frame.state()) {
+}
+
+void ActivityUnit::attach(Activity id, const ActivityRow &row) {
+    id_ = id;
+    row_ = &row;
+}
+
+Page ActivityUnit::page() const {
+    return row_->page;
+}
+
+bool ActivityUnit::twoPlayers() const {
+    return row_->twoPlayers;
+}
+
+bool ActivityUnit::showsRecorder() const {
+    return row_->recorder;
+}
+
+void ActivityUnit::leave() {
+    if (page() != Page::Words)
+        f.page(page())->hide();
 }
 
 void ActivityUnit::captionsOff() {

@@ -11,6 +11,7 @@
 namespace lirabel {
 
 class Frame;
+struct ActivityRow;
 
 // The main window's pages: the title page beneath, and one page for each
 // activity but Quiz, which plays on the Words page.
@@ -30,7 +31,16 @@ public:
     ActivityUnit(const ActivityUnit &) = delete;
     ActivityUnit &operator=(const ActivityUnit &) = delete;
 
-    virtual Activity id() const = 0;
+    // The frame gives each unit its row of the table once it has made it.
+    void attach(Activity id, const ActivityRow &row);
+    Activity id() const { return id_; }
+    const ActivityRow &row() const { return *row_; }
+    // The page it plays on, whether it is a game of two players (the Players
+    // menu changes its players and starts it again) and whether the voice
+    // recorder may stand beside it: from its row.
+    Page page() const;
+    bool twoPlayers() const;
+    bool showsRecorder() const;
     // The Activity menu, the picture menu, the topic flow.
     virtual void start() = 0;
     // "Oui" in the continue prompt.
@@ -50,12 +60,16 @@ public:
     // Where the caption strip goes back to after the window changed state, in
     // twips of the window.
     virtual QPoint captionPlace() const;
-    // A game of two players: the Players menu changes its players and starts it
-    // again; with keys when the players answer by key.
-    virtual bool twoPlayers() const { return false; }
+    // A game of two players whose players answer by key.
     virtual bool playersHaveKeys() const { return false; }
-    // The voice recorder may stand beside the page.
-    virtual bool showsRecorder() const { return false; }
+    // The Players menu has opened: clear what shows the players of the last game.
+    virtual void playersChanging() {}
+    // "Non" in the continue prompt: the Words page takes the place of this
+    // activity's; by default its page is hidden (unless it is the Words page).
+    virtual void leave();
+    // A click on a picture of the Words page while this unit, sharing that page,
+    // is the current activity.
+    virtual void wordsPictureClicked(int) {}
     // A key typed while the main window sees keys (an ASCII code).
     virtual void keyPressed(int) {}
     // A menu that halts the activity has opened; the frame has stopped the timers.
@@ -71,6 +85,10 @@ protected:
 
     Frame &f;
     SharedState &m;
+
+private:
+    Activity id_ = Activity::None;
+    const ActivityRow *row_ = nullptr;
 };
 
 } // namespace lirabel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activities/activity.h"
+#include "core/artwork.h"
 
 namespace lirabel {
 
@@ -18,12 +19,6 @@ class MemoryGame;
 class Players;
 class QuestionCycle;
 class WordsPage;
-
-// A picture-menu button's face: a tile shaded from top to bottom, and its emoji.
-struct MenuFace {
-    QColor top, bottom;
-    const char *emoji;
-};
 
 // What the units are made from: the frame, and the parts that several share.
 struct UnitParts {
@@ -45,7 +40,7 @@ struct ActivityRow {
     // The Activity menu's item, and the caption under its picture-menu button.
     const char *menuCaption;
     const char *buttonCaption;
-    MenuFace face;
+    Artwork::MenuFace face;
     Page page;
     // A game of two players: the Players menu changes its players and starts it
     // again, and it cannot start while its players are unknown.

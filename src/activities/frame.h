@@ -61,6 +61,8 @@ public:
     // Closing sound, then the continue prompt after waitMs.
     virtual void endActivity(const QString &sound, int waitMs) = 0;
     virtual bool isCurrent(const ActivityUnit &unit) const = 0;
+    // The current activity's unit; none on the title page.
+    virtual ActivityUnit *current() const = 0;
     // Whether the window's key handler sees key presses (Snap's players' keys).
     virtual void setKeyPreview(bool on) = 0;
     // Starts another activity: a two-player game whose players stay unknown

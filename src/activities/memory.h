@@ -78,14 +78,13 @@ class Memory : public ActivityUnit {
 public:
     Memory(Frame &frame, MemoryGame &game, Players &players, int playerCount);
 
-    Activity id() const override { return players_ == 2 ? Activity::Memory2 : Activity::Memory1; }
-    bool twoPlayers() const override { return players_ == 2; }
     void start() override;
     void topicLoaded() override;
     // Nine different words are dealt; a smaller topic cannot be played.
     bool available() const override { return m.WordCount >= 9; }
     void captionsOff() override;
     QPoint captionPlace() const override;
+    void playersChanging() override { game_.coverAll(); }
 
 private:
     MemoryGame &game_;

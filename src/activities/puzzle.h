@@ -22,7 +22,6 @@ class Puzzle : public ActivityUnit, private WordQuestions {
 public:
     Puzzle(Frame &frame, const WordsPage &words, QuestionCycle &cycle);
 
-    Activity id() const override { return Activity::Puzzle; }
     void start() override { mnuPuzzle_Click(); }
     void topicLoaded() override;
     void replayCaption() override { cycle.replayQuestion(); }

@@ -46,7 +46,6 @@ bool WordQuestions::showWordCaptionAgain() {
 
 Quiz::Quiz(Frame &frame, WordsPage &w, QuestionCycle &c)
     : ActivityUnit(frame), WordQuestions(frame, false), words(w), cycle(c) {
-    words.sharePage(*this, [this](int i) { Picture1_Click(i); });
 }
 
 void Quiz::start() {

@@ -42,7 +42,6 @@ class Quiz : public ActivityUnit, private WordQuestions {
 public:
     Quiz(Frame &frame, WordsPage &words, QuestionCycle &cycle);
 
-    Activity id() const override { return Activity::Quiz; }
     // Starts a series (the Quiz menu item, the picture menu, "Oui", Shuffle).
     void start() override;
     void replayCaption() override { cycle.replayQuestion(); }
@@ -51,6 +50,7 @@ public:
 
     // A click on picture i while the Quiz is the current activity.
     void Picture1_Click(int i);
+    void wordsPictureClicked(int i) override { Picture1_Click(i); }
 
 private:
     int questionDigit() const override { return 3; }

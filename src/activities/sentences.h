@@ -26,8 +26,6 @@ class Sentences : public ActivityUnit, private Questions {
 public:
     Sentences(Frame &frame, QuestionCycle &cycle);
 
-    Activity id() const override { return Activity::Sentences; }
-    bool showsRecorder() const override { return true; }
     void start() override { mnuSentences_Click(); }
     // "Oui" asks the questions again, without the presentation.
     void startAgain() override { StartSentenceQuestions(); }

@@ -24,9 +24,8 @@ class Snap : public ActivityUnit {
 public:
     Snap(Frame &frame, const WordsPage &words, Players &players);
 
-    Activity id() const override { return Activity::Snap; }
-    bool twoPlayers() const override { return true; }
     bool playersHaveKeys() const override { return true; }
+    void playersChanging() override { clearPlayers(); }
     void start() override { mnuSnap_Click(); }
     // Two different words at least, or a side could never change its picture.
     bool available() const override { return m.WordCount >= 2; }

@@ -36,11 +36,6 @@ void WordsPage::topicLoaded() {
     }
 }
 
-void WordsPage::sharePage(const ActivityUnit &unit, std::function<void(int)> onClick) {
-    sharer_ = &unit;
-    sharerClick_ = std::move(onClick);
-}
-
 void WordsPage::ArrangePictures() {
     grid.arrange(Picture1, m.WordCount, m.ShuffleOn, m.services.random);
 }
@@ -74,8 +69,9 @@ QPoint WordsPage::captionOverPicture(int i, bool corrected) const {
 }
 
 void WordsPage::Picture1_Click(int i) {
-    if (sharer_ && f.isCurrent(*sharer_)) {
-        sharerClick_(i);
+    // Another activity on this page (Quiz) takes its clicks while it runs.
+    if (ActivityUnit *u = f.current(); u && u != this && u->page() == Page::Words) {
+        u->wordsPictureClicked(i);
         return;
     }
     if (!m.InputReady)

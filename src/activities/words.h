@@ -17,8 +17,6 @@ class WordsPage : public ActivityUnit {
 public:
     explicit WordsPage(Frame &frame);
 
-    Activity id() const override { return Activity::Words; }
-    bool showsRecorder() const override { return true; }
     void start() override { Start(); }
     void topicLoaded() override;
     void replayCaption() override;
@@ -31,9 +29,6 @@ public:
     void preparePage();
     void ArrangePictures();
     void Picture1_Click(int i);
-    // Another activity that shows its pictures on this page takes their clicks
-    // while it is the current one.
-    void sharePage(const ActivityUnit &unit, std::function<void(int)> onClick);
     // The word pictures as loaded, for the activities that show them elsewhere.
     const QPixmap &wordPicture(int i) const { return pictures_[std::clamp(i, 0, 11)]; }
 
@@ -46,8 +41,6 @@ private:
     QPoint captionOverPicture(int i, bool corrected) const;
 
     std::array<QPixmap, 12> pictures_;
-    const ActivityUnit *sharer_ = nullptr;
-    std::function<void(int)> sharerClick_;
 };
 
 } // namespace lirabel

@@ -90,16 +90,12 @@ void ContinueBox::TimerDelayNo_Timer() {
     TimerDelayNo.setEnabled(false);
     m.CurrentActivity = Activity::Words;
     // The Words page at once, while the box closes; the Words start does the rest.
-    f.page(Page::Puzzle)->hide();
-    f.page(Page::Memory)->hide();
-    f.page(Page::Snap)->hide();
-    f.page(Page::Sentences)->hide();
+    for (ActivityUnit *u : f.units())
+        u->leave();
     f.page(Page::Words)->show();
     f.caption().HideCaption();
-    f.mnuPlayers->setEnabled(false);
-    f.mnuWords->setChecked(true);
-    for (QAction *a : {f.mnuQuiz, f.mnuPuzzle, f.mnuMemory1, f.mnuMemory2, f.mnuSnap, f.mnuSentences})
-        a->setChecked(false);
+    f.setPlayersEnabled(false);
+    f.markActivity(Activity::Words);
     againStart_.setEnabled(true);
     hide();
 }

@@ -27,11 +27,11 @@
 
 namespace lirabel {
 
-MainForm::MainForm(Program &module)
+MainForm::MainForm(Program &module, const std::vector<ActivityRow> &rows)
     : m(module), timers_(m.services.clock), inputDelay_(timers_.make(this, QStringLiteral("inputDelay"), 1000)),
       chooserOpening_(timers_.make(this, QStringLiteral("chooserOpening"), 3000, [this] { openChooserAtStart(); })),
       welcomeMusic_(m.services.clock, 20, [this] { playWelcomeMusic(); }),
-      timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }) {
+      timerResume_(m.services.clock, 20, [this] { resumeHaltedTimers(); }), rows_(rows) {
     setWindowTitle(QStringLiteral("Lirabel"));
     setWindowIcon(Artwork::windowIcon());
     buildPages();
@@ -41,26 +41,26 @@ MainForm::MainForm(Program &module)
         inputDelay_.setEnabled(false);
         m.InputReady = true;
     });
-    for (int k = 0; k < 8; ++k)
-        launches_[k] = std::make_unique<Timer>(m.services.clock, 20, [this, k] { launch(k); });
+    for (std::size_t k = 0; k <= rows_.size(); ++k)
+        launches_.push_back(std::make_unique<Timer>(m.services.clock, 20, [this, k] { launch(int(k)); }));
 
-    // One row per activity; the two Memory rows share one board.
+    // The parts several units share, then one unit per row (the two Memory
+    // rows share one board).
     cycle_ = std::make_unique<QuestionCycle>(*this);
     words_ = std::make_unique<WordsPage>(*this);
-    quiz_ = std::make_unique<Quiz>(*this, *words_, *cycle_);
-    puzzle_ = std::make_unique<Puzzle>(*this, *words_, *cycle_);
-    sentences_ = std::make_unique<Sentences>(*this, *cycle_);
     players_ = std::make_unique<Players>(m, this);
     memoryGame_ = std::make_unique<MemoryGame>(*this);
-    memory1_ = std::make_unique<Memory>(*this, *memoryGame_, *players_, 1);
-    memory2_ = std::make_unique<Memory>(*this, *memoryGame_, *players_, 2);
-    snap_ = std::make_unique<Snap>(*this, *words_, *players_);
-    units_ = {words_.get(), quiz_.get(), puzzle_.get(), memory1_.get(), memory2_.get(), snap_.get(), sentences_.get()};
+    UnitParts parts{*this, *words_, *cycle_, *players_, *memoryGame_, kept_};
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        ActivityUnit &u = rows_[i].make(parts);
+        u.attach(activityAt(int(i)), rows_[i]);
+        units_.push_back(&u);
+    }
 
     continueBox_ = new ContinueBox(*this);
     connectRecorder();
-    connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle_->mnuJigsaw_Click(); });
-    connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap_->mnuSnapOptions_Click(m.snapOptions()); });
+    connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle().mnuJigsaw_Click(); });
+    connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap().mnuSnapOptions_Click(m.snapOptions()); });
     connect(mnuPlayers, &QAction::triggered, this, [this] { mnuPlayers_Click(); });
     qApp->installEventFilter(this);
 }
@@ -69,6 +69,22 @@ MainForm::~MainForm() {
     qApp->removeEventFilter(this);
     if (pictureMenu_)
         delete pictureMenu_.data();
+}
+
+Quiz &MainForm::quiz() {
+    return static_cast<Quiz &>(unit(Activity::Quiz));
+}
+
+Puzzle &MainForm::puzzle() {
+    return static_cast<Puzzle &>(unit(Activity::Puzzle));
+}
+
+Sentences &MainForm::sentences() {
+    return static_cast<Sentences &>(unit(Activity::Sentences));
+}
+
+Snap &MainForm::snap() {
+    return static_cast<Snap &>(unit(Activity::Snap));
 }
 
 SharedState &MainForm::state() {
@@ -125,20 +141,15 @@ void MainForm::buildMenus() {
         a->setCheckable(checkable);
         return a;
     };
-    // One menu row per activity, in the table's order.
-    mnuWords = item(mnuActivity, "Words", true);
-    mnuQuiz = item(mnuActivity, "Quiz", true);
-    mnuPuzzle = item(mnuActivity, "Puzzle", true);
-    mnuMemory1 = item(mnuActivity, "Memory (1 player)", true);
-    mnuMemory2 = item(mnuActivity, "Memory (2 players)", true);
-    mnuSnap = item(mnuActivity, "Snap (2 players)", true);
-    mnuSentences = item(mnuActivity, "Sentences", true);
-    const auto items = activityItems();
-    for (int a = 0; a < ActivityCount; ++a) {
+    // One menu item per activity, in the table's order.
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const Activity a = activityAt(int(i));
+        QAction *action = item(mnuActivity, rows_[i].menuCaption, true);
+        activityItems_.push_back(action);
         // Qt toggles the mark on a click; the start decides where it goes.
-        connect(items[a], &QAction::triggered, this, [this, a] {
-            activityItems()[a]->setChecked(m.CurrentActivity == activityAt(a));
-            StartActivity(activityAt(a));
+        connect(action, &QAction::triggered, this, [this, a, action] {
+            action->setChecked(m.CurrentActivity == a);
+            StartActivity(a);
         });
     }
     connect(mnuActivity, &QMenu::aboutToShow, this, [this] { onActivityMenuOpened(); });
@@ -215,7 +226,7 @@ ActivityUnit *MainForm::current() const {
     if (m.CurrentActivity == Activity::None)
         return nullptr;
     const int i = activityIndex(m.CurrentActivity);
-    return i >= 0 && i < ActivityCount ? units_[i] : nullptr;
+    return i >= 0 && i < int(units_.size()) ? units_[i] : nullptr;
 }
 
 int MainForm::widthTwips() const {
@@ -308,9 +319,9 @@ void MainForm::StartActivity(Activity a) {
 }
 
 void MainForm::topicLoaded() {
-    for (int a = 0; a < ActivityCount; ++a) {
+    for (std::size_t a = 0; a < units_.size(); ++a) {
         units_[a]->topicLoaded();
-        activityItems()[a]->setEnabled(units_[a]->available());
+        activityItems_[a]->setEnabled(units_[a]->available());
     }
 }
 

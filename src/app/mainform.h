@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "activities/activitytable.h"
 #include "activities/frame.h"
 #include "app/picturemenu.h"
 #include "core/widgets.h"
@@ -42,7 +43,8 @@ constexpr int ClientHeight = 9795;
 class MainForm : public QMainWindow, public Frame {
     Q_OBJECT
 public:
-    explicit MainForm(Program &m);
+    // rows: the activities offered, in the menus' order.
+    MainForm(Program &m, const std::vector<ActivityRow> &rows);
     ~MainForm() override;
 
     Program &m;
@@ -53,13 +55,13 @@ public:
     QWidget *RecorderButton2 = nullptr;
 
     // ---- menus
-    QAction *mnuTopic, *mnuWords, *mnuQuiz, *mnuPuzzle, *mnuMemory1, *mnuMemory2, *mnuSnap, *mnuSentences, *mnuPlayers,
-        *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw, *mnuSnapOptions, *mnuStars, *mnuHelp, *mnuEnd;
+    QAction *mnuTopic, *mnuPlayers, *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw, *mnuSnapOptions, *mnuStars,
+        *mnuHelp, *mnuEnd;
     QMenu *mnuActivity = nullptr;
     QMenu *mnuSettings = nullptr;
-    std::array<QAction *, ActivityCount> activityItems() const {
-        return {mnuWords, mnuQuiz, mnuPuzzle, mnuMemory1, mnuMemory2, mnuSnap, mnuSentences};
-    }
+    // The Activity menu's items, one per row of the activity table.
+    const std::vector<QAction *> &activityItems() const { return activityItems_; }
+    QAction *activityItem(Activity a) const { return activityItems_[activityIndex(a)]; }
 
     // ---- the Frame
     SharedState &state() override;
@@ -129,16 +131,18 @@ public:
     Help &help();
 
     // ---- the units
+    const std::vector<ActivityRow> &rows() const { return rows_; }
+    const std::vector<ActivityUnit *> &units() const { return units_; }
     ActivityUnit &unit(Activity a) { return *units_[activityIndex(a)]; }
     // The current activity's unit; none on the title page.
-    ActivityUnit *current() const;
+    ActivityUnit *current() const override;
     WordsPage &words() { return *words_; }
     QuestionCycle &cycle() { return *cycle_; }
-    Quiz &quiz() { return *quiz_; }
-    Puzzle &puzzle() { return *puzzle_; }
-    Sentences &sentences() { return *sentences_; }
+    Quiz &quiz();
+    Puzzle &puzzle();
+    Sentences &sentences();
     MemoryGame &memory() { return *memoryGame_; }
-    Snap &snap() { return *snap_; }
+    Snap &snap();
     Players &players() { return *players_; }
     ContinueBox &continueBox() { return *continueBox_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
@@ -198,21 +202,20 @@ private:
     Timer &inputDelay_;
     Timer &chooserOpening_;
     Timer welcomeMusic_;
-    std::array<std::unique_ptr<Timer>, 8> launches_;
+    std::vector<std::unique_ptr<Timer>> launches_;
     // What a menu halted, given back 20 ms after it closed.
     Timer timerResume_;
     std::unique_ptr<CaptionStrip> caption_;
     std::unique_ptr<QuestionCycle> cycle_;
     std::unique_ptr<WordsPage> words_;
-    std::unique_ptr<Quiz> quiz_;
-    std::unique_ptr<Puzzle> puzzle_;
-    std::unique_ptr<Sentences> sentences_;
     std::unique_ptr<Players> players_;
     std::unique_ptr<MemoryGame> memoryGame_;
-    std::unique_ptr<Memory> memory1_, memory2_;
-    std::unique_ptr<Snap> snap_;
-    // The table the frame dispatches through, indexed by Activity.
-    std::array<ActivityUnit *, ActivityCount> units_{};
+    // The rows, the units made from them (indexed by Activity) and the units the
+    // rows made and the frame keeps.
+    const std::vector<ActivityRow> rows_;
+    std::vector<ActivityUnit *> units_;
+    std::vector<std::unique_ptr<ActivityUnit>> kept_;
+    std::vector<QAction *> activityItems_;
     ContinueBox *continueBox_ = nullptr; // a child of this window
     Help *help_ = nullptr;               // likewise, made on first use
     QPointer<PictureMenu> pictureMenu_;

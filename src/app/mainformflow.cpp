@@ -78,8 +78,8 @@ void MainForm::mnuPlayers_Click() {
     m.InputReady = false;
     caption_->HideCaption();
     keyPreview_ = false;
-    memoryGame_->coverAll();
-    snap_->clearPlayers();
+    for (ActivityUnit *u : units_)
+        u->playersChanging();
     const ActivityUnit *game = current();
     players_->open(game && game->playersHaveKeys(), [this] {
         if (ActivityUnit *u = current(); u && u->twoPlayers())

@@ -16,28 +16,31 @@
 namespace lirabel {
 
 namespace {
-struct ButtonPlace {
-    int left, top;
-    const char *caption;
-};
-constexpr ButtonPlace Places[8] = {
-    {120, 120, "Topic"},     {1560, 120, "Words"},    {120, 1320, "Quiz"}, {1560, 1320, "Puzzle"},
-    {120, 2520, "Memory 1"}, {1560, 2520, "Memory2"}, {120, 3720, "Snap"}, {1560, 3720, "Sentences"},
-};
+// Two buttons a row, 1200 twips apart; a button and its caption are 1095 high.
+constexpr int ButtonRow = 1200;
+QPoint buttonPlace(int k) {
+    return {k % 2 ? 1560 : 120, 120 + (k / 2) * ButtonRow};
+}
 } // namespace
 
 PictureMenu::PictureMenu(MainForm &form)
     : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), f(form) {
     setAttribute(Qt::WA_DeleteOnClose);
     setBlankTitle(this);
-    setFixedSize(widthPx(), twipsToPx(4890));
+    const int count = int(f.rows().size()) + 1;
+    setFixedSize(widthPx(), twipsToPx(buttonPlace(count - 1).y() + ButtonRow - 30));
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
-    for (int k = 0; k < 8; ++k) {
+    Button.resize(count);
+    Caption.resize(count);
+    face_.resize(count);
+    dimmed_.resize(count);
+    for (int k = 0; k < count; ++k) {
+        const QPoint at = buttonPlace(k);
         Button[k] = new PictureBox(this);
-        Button[k]->setTwips(Places[k].left, Places[k].top, 1290, 810);
+        Button[k]->setTwips(at.x(), at.y(), 1290, 810);
         Button[k]->setBackColor(palette().color(QPalette::Base));
-        face_[k] = Artwork::menuButton(k);
+        face_[k] = k == 0 ? Artwork::topicButton() : Artwork::menuButton(f.rows()[k - 1].face);
         // Greyed as the style greys a disabled menu item's icon.
         QStyleOption option;
         option.initFrom(this);
@@ -45,10 +48,10 @@ PictureMenu::PictureMenu(MainForm &form)
         Button[k]->setPicture(face_[k]);
         Button[k]->setCursor(Qt::PointingHandCursor);
         connect(Button[k], &PictureBox::clicked, this, [this, k] { Button_Click(k); });
-        auto *label = new QLabel(QString::fromLatin1(Places[k].caption), this);
+        auto *label = new QLabel(QString::fromLatin1(k == 0 ? "Topic" : f.rows()[k - 1].buttonCaption), this);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(twipsRect(Places[k].left, Places[k].top + 840, 1290, 255));
+        label->setGeometry(twipsRect(at.x(), at.y() + 840, 1290, 255));
         Caption[k] = label;
     }
     // The Activity menu's items change with each topic; the buttons follow them.
@@ -60,7 +63,7 @@ PictureMenu::PictureMenu(MainForm &form)
 
 void PictureMenu::showAvailable() {
     const bool topic = f.mnuActivity->menuAction()->isEnabled();
-    for (int k = 1; k < 8; ++k) {
+    for (int k = 1; k < int(Button.size()); ++k) {
         const bool on = topic && f.activityItems()[k - 1]->isEnabled();
         if (Button[k]->isEnabled() == on)
             continue;
@@ -106,7 +109,7 @@ void PictureMenu::Button_Click(int index) {
     if (index != 0 && f.m.WordCount == 0)
         return;
     f.caption().HideCaption();
-    if (index >= 0 && index < 8)
+    if (index >= 0 && index < int(Button.size()))
         f.launchTimer(index).setEnabled(true);
 }
 

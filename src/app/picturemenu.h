@@ -1,11 +1,12 @@
 #pragma once
-// The picture menu: eight pictures that start the topic chooser or an activity,
+// The picture menu: pictures that start the topic chooser or an activity (one per
+// row of the activity table),
 // for pupils who cannot read the menus. A small always-on-top tool window beside
 // the main window; a click arms a deferred launch of the main window.
 
 #include <QPixmap>
 #include <QWidget>
-#include <array>
+#include <vector>
 
 class QLabel;
 
@@ -35,12 +36,13 @@ public:
     static int widthPx();
     static int gapPx();
 
-    std::array<PictureBox *, 8> Button{};
-    std::array<QLabel *, 8> Caption{};
+    // 0 the topic chooser, k the activity of row k-1.
+    std::vector<PictureBox *> Button;
+    std::vector<QLabel *> Caption;
 
 private:
     MainForm &f;
-    std::array<QPixmap, 8> face_, dimmed_;
+    std::vector<QPixmap> face_, dimmed_;
 };
 
 } // namespace lirabel

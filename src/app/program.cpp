@@ -25,7 +25,7 @@ Program::~Program() {
 
 MainForm &Program::mainForm() {
     if (!mainForm_) {
-        mainForm_ = std::make_unique<MainForm>(*this);
+        mainForm_ = std::make_unique<MainForm>(*this, activities);
         if (titlePending_)
             setUpTitlePage();
     }

@@ -4,6 +4,9 @@
 // clock, sound and random generator.
 
 #include <QPointer>
+#include <vector>
+
+#include "activities/activitytable.h"
 #include <functional>
 #include <memory>
 
@@ -38,6 +41,9 @@ public:
     // Made on first use. After start-up it is made with its title page: the scene
     // shown and the option marks set from the settings.
     MainForm &mainForm();
+    // The activities the main window offers, read when it is made: the program's
+    // table (a test may add a row before the window is made).
+    std::vector<ActivityRow> activities = activityTable();
     // The rest of start-up's loading, the main window (hidden) and the recorder:
     // run once the splash has been painted, so that the splash comes first, and at
     // the latest at the hand-over. Does nothing the second time.

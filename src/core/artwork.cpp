@@ -100,26 +100,15 @@ QIcon windowIcon() {
     return icon;
 }
 
-QPixmap menuButton(int index) {
-    struct Face {
-        QColor top, bottom;
-        const char *emoji;
-    };
-    static const Face faces[8] = {
-        {QColor(255, 236, 170), QColor(250, 200, 90), "\U0001F4DA"},                  // topic: books
-        {QColor(200, 235, 255), QColor(120, 190, 250), "\U0001F5E3\uFE0F"},           // words: speaking head
-        {QColor(255, 215, 230), QColor(245, 150, 185), "\u2753"},                     // quiz: question
-        {QColor(215, 245, 200), QColor(140, 210, 110), "\U0001F9E9"},                 // puzzle
-        {QColor(235, 220, 255), QColor(180, 150, 240), "\U0001F0CF\U0001F9D2"},       // memory, one child
-        {QColor(235, 220, 255), QColor(180, 150, 240), "\U0001F0CF\U0001F46B"},       // memory, two children
-        {QColor(255, 225, 205), QColor(250, 160, 110), "\u26A1\U0001F0CF"},           // snap
-        {QColor(205, 245, 245), QColor(120, 210, 210), "\U0001F5BC\uFE0F\U0001F4AC"}, // sentences
-    };
-    const Face &face = faces[std::clamp(index, 0, 7)];
+QPixmap menuButton(const MenuFace &face) {
     QPixmap pm = tile(84, 52, face.top, face.bottom);
     QPainter p(&pm);
     drawEmoji(p, QRectF(2, 4, 80, 44), QString::fromUtf8(face.emoji));
     return pm;
+}
+
+QPixmap topicButton() {
+    return menuButton({QColor(255, 236, 170), QColor(250, 200, 90), "\U0001F4DA"}); // books
 }
 
 QPixmap recorderButton() {

@@ -3,6 +3,7 @@
 // the picture menu's buttons, the recorder buttons, the Sentences arrows and
 // the hand pointer of links.
 
+#include <QColor>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
@@ -14,8 +15,14 @@ QPixmap splash(int size);
 QIcon windowIcon();
 // The program's icon at size x size pixels (also installed as the desktop's icon).
 QImage iconImage(int size);
-// 84 x 52: 0 topic, 1 words, 2 quiz, 3 puzzle, 4 memory 1, 5 memory 2, 6 snap, 7 sentences.
-QPixmap menuButton(int index);
+// A picture-menu button's face: a tile shaded from top to bottom, and its emoji.
+struct MenuFace {
+    QColor top, bottom;
+    const char *emoji;
+};
+// 84 x 52: a picture-menu button; the topic chooser's has its own face.
+QPixmap menuButton(const MenuFace &face);
+QPixmap topicButton();
 QPixmap recorderButton();
 // 32 x 32: the Sentences back (false) and next (true) buttons.
 QPixmap arrowButton(bool forward);

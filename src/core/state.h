@@ -24,7 +24,6 @@ struct Services {
 
 // The activities, by the numbers the design stores: -1 before the first one.
 enum class Activity : qint16 { None = -1, Words = 0, Quiz, Puzzle, Memory1, Memory2, Snap, Sentences };
-constexpr int ActivityCount = 7;
 constexpr int activityIndex(Activity a) {
     return static_cast<int>(a);
 }

@@ -137,7 +137,7 @@ void TestMemory::aTopicTooSmallIsRefusedWhateverTheRoute() {
     Harness h;
     Program &m = petsMemory(h, 8);
     MainForm &f = m.mainForm();
-    QVERIFY(!f.mnuMemory1->isEnabled() && !f.mnuMemory2->isEnabled());
+    QVERIFY(!f.activityItem(Activity::Memory1)->isEnabled() && !f.activityItem(Activity::Memory2)->isEnabled());
     namePlayers(m);
     for (Activity a : {Activity::Memory1, Activity::Memory2}) {
         f.unit(a).start();
@@ -152,9 +152,10 @@ void TestMemory::onePlayerWrongPairAndEnd() {
     Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
-    f.mnuMemory1->trigger();
+    f.activityItem(Activity::Memory1)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
-    QVERIFY(f.mnuMemory1->isChecked() && !f.mnuPlayers->isEnabled() && !f.page(Page::Memory)->isHidden());
+    QVERIFY(f.activityItem(Activity::Memory1)->isChecked() && !f.mnuPlayers->isEnabled() &&
+            !f.page(Page::Memory)->isHidden());
     QVERIFY(m.InputReady);
     for (int b = 0; b < 18; ++b)
         QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::darkYellow));
@@ -202,7 +203,7 @@ void TestMemory::clicksThatAreIgnored() {
     Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
-    f.mnuMemory1->trigger();
+    f.activityItem(Activity::Memory1)->trigger();
     findPair(h, g, 0);
     const int found = 0;
     const int heard = h.sound.played.size();
@@ -236,7 +237,7 @@ void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
     Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
-    f.mnuMemory1->trigger();
+    f.activityItem(Activity::Memory1)->trigger();
     open(h, g, 0);
     QCOMPARE(f.timers().named(QStringLiteral("inputDelay")).interval(), 400);
     open(h, g, stranger(g, 0));
@@ -245,7 +246,7 @@ void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
     // Without the recordings the game waits 500 ms each time and goes on.
     for (int w = 0; w < 9; ++w)
         QVERIFY(QFile::remove(h.soundPath(QStringLiteral("Pets/Pets%1.wav").arg(w))));
-    f.mnuMemory1->trigger();
+    f.activityItem(Activity::Memory1)->trigger();
     open(h, g, 0);
     QCOMPARE(f.timers().named(QStringLiteral("inputDelay")).interval(), 500);
     open(h, g, partner(g, 0));
@@ -261,7 +262,7 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
     CaptionStrip &c = f.caption();
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
     QVERIFY(f.mnuPlayers->isEnabled());
     QCOMPARE(g.CurrentPlayer, 1);
@@ -343,7 +344,7 @@ void TestMemory::nextGameOpenedByTheLoser() {
     namePlayers(m);
     MainForm &f = m.mainForm();
     MemoryGame &g = f.memory();
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     // Player 1 finds everything.
     for (int n = 0; n < 9; ++n) {
         int box = 0;
@@ -368,7 +369,7 @@ void TestMemory::nextGameOpenedByTheLoser() {
     }
     QCOMPARE(m.Score1 + m.Score2, 0);
     g.LastWinner = 2;
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     QCOMPARE(g.CurrentPlayer, 1);
 }
 
@@ -376,18 +377,18 @@ void TestMemory::noNamesOpensTheDialogAndCancelGoesToWords() {
     Harness h;
     Program &m = petsMemory(h, 9);
     MainForm &f = m.mainForm();
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible());
     QVERIFY(!m.InputReady);
     h.clock.advance(20);
     box.cancelClicked();
     QCOMPARE(m.CurrentActivity, Activity::Words);
-    QVERIFY(f.mnuWords->isChecked());
+    QVERIFY(f.activityItem(Activity::Words)->isChecked());
     QVERIFY(!f.mnuPlayers->isEnabled());
 
     // With names given, the game deals at once.
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     h.clock.advance(20);
     QTest::keyClicks(box.TextBox[0], QStringLiteral("anne"));
     QTest::keyClicks(box.TextBox[1], QStringLiteral("paul"));

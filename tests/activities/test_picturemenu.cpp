@@ -155,8 +155,8 @@ void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {
     Program &m = h.startWithTopic(6, 8, 0); // "Les gens": 8 words, no sentences
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
-    QVERIFY(!f.mnuMemory1->isEnabled());
-    QVERIFY(!f.mnuSentences->isEnabled());
+    QVERIFY(!f.activityItem(Activity::Memory1)->isEnabled());
+    QVERIFY(!f.activityItem(Activity::Sentences)->isEnabled());
     for (int k : {4, 5, 7}) {
         m.CurrentActivity = Activity::Words;
         f.caption().SetCaption(QStringLiteral("x"));
@@ -222,7 +222,7 @@ void TestPictureMenu::unavailableActivitiesDimmed() {
     f.mnuTopic_Click();
     m.topicChooser().FileTitle_DblClick(topicIndexOfCode("Days"));
     QCOMPARE(m.TopicCode, QStringLiteral("Days"));
-    QVERIFY(!f.mnuMemory1->isEnabled() && !f.mnuMemory2->isEnabled());
+    QVERIFY(!f.activityItem(Activity::Memory1)->isEnabled() && !f.activityItem(Activity::Memory2)->isEnabled());
     for (int k = 0; k < 8; ++k) {
         const bool memory = k == 4 || k == 5;
         QCOMPARE(menu->Button[k]->isEnabled(), !memory);

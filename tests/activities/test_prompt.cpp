@@ -184,11 +184,11 @@ void TestPrompt::cancelledWhileWaiting() {
     else if (what == QLatin1String("picture menu"))
         f.mnuStars->trigger();
     else if (what == QLatin1String("words"))
-        f.mnuWords->trigger();
+        f.activityItem(Activity::Words)->trigger();
     else if (what == QLatin1String("quiz"))
-        f.mnuQuiz->trigger();
+        f.activityItem(Activity::Quiz)->trigger();
     else if (what == QLatin1String("sentences"))
-        f.mnuSentences->trigger();
+        f.activityItem(Activity::Sentences)->trigger();
     else if (what == QLatin1String("pieces")) {
         f.mnuJigsaw->trigger();
         f.puzzle().jigsawBox().ComCancel_Click();

@@ -119,8 +119,8 @@ void TestPuzzle::soundDigitsByTopic() {
     Program &m = puzzleOf(h, topic, 9);
     MainForm &f = m.mainForm();
     const QString code = m.TopicCode;
-    f.mnuPuzzle->trigger();
-    QVERIFY(f.mnuPuzzle->isChecked());
+    f.activityItem(Activity::Puzzle)->trigger();
+    QVERIFY(f.activityItem(Activity::Puzzle)->isChecked());
     const int asked = f.cycle().askedItem();
     const int wrong = (asked + 1) % 9;
     const QString question = QStringLiteral("%1/%1%2%3.wav").arg(code).arg(questionDigit).arg(twoDigits(asked));
@@ -292,7 +292,7 @@ void TestPuzzle::haltedMidRevealThenStartedAgain() {
     QCOMPARE(openPieces(p, box), halfway);
     QCOMPARE(h.sound.played.size(), heard);
     QVERIFY(!m.InputReady);
-    f.mnuPuzzle->trigger();
+    f.activityItem(Activity::Puzzle)->trigger();
     for (int k = 0; k < 9; ++k)
         QCOMPARE(openPieces(p, k).size(), 5);
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets4%1.wav").arg(twoDigits(f.cycle().askedItem()))), 750);

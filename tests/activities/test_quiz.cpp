@@ -62,9 +62,9 @@ void TestQuiz::firstQuestionThenAWrongClick() {
     MainForm &f = m.mainForm();
     // 4 is drawn twice: the second draw is drawn again.
     h.scriptChoices({4, 4, 2, 0, 1, 3, 5, 6, 7, 8}, 9);
-    f.mnuQuiz->trigger();
+    f.activityItem(Activity::Quiz)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
-    QVERIFY(f.mnuQuiz->isChecked() && !f.mnuWords->isChecked());
+    QVERIFY(f.activityItem(Activity::Quiz)->isChecked() && !f.activityItem(Activity::Words)->isChecked());
     QVERIFY(!f.page(Page::Words)->isHidden() && f.RecorderButton1->isHidden());
     QCOMPARE(f.page(Page::Words)->backColor(), QColor(Qt::white));
     const std::array<int, 12> order{4, 2, 0, 1, 3, 5, 6, 7, 8};
@@ -203,7 +203,7 @@ void TestQuiz::topicWithoutWordsGoesToThePrompt() {
     Program &m = petsQuiz(h, 0);
     MainForm &f = m.mainForm();
     h.sound.played.clear();
-    f.mnuQuiz->trigger();
+    f.activityItem(Activity::Quiz)->trigger();
     QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 750 + 2000);
     QCOMPARE(h.sound.played.size(), 1); // nothing asked
     QVERIFY(f.continueBox().isVisible());
@@ -372,7 +372,7 @@ void TestQuiz::aMenuClosedWithoutACommandResumes() {
         f.mnuCaptions->trigger();
         QVERIFY(!m.CaptionsOn);
     } else if (what == QLatin1String("quiz")) {
-        f.mnuQuiz->trigger();
+        f.activityItem(Activity::Quiz)->trigger();
     } else if (what.startsWith(QLatin1String("pieces"))) {
         f.mnuJigsaw->trigger();
         JigsawBox &box = f.puzzle().jigsawBox();

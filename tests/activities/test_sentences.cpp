@@ -76,10 +76,10 @@ void TestSentences::presentation() {
     Program &m = sentencesOf(h, Pets, 4);
     MainForm &f = m.mainForm();
     Sentences &st = f.sentences();
-    QVERIFY(f.mnuSentences->isEnabled());
-    f.mnuSentences->trigger();
+    QVERIFY(f.activityItem(Activity::Sentences)->isEnabled());
+    f.activityItem(Activity::Sentences)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Sentences);
-    QVERIFY(f.mnuSentences->isChecked() && !f.mnuWords->isChecked());
+    QVERIFY(f.activityItem(Activity::Sentences)->isChecked() && !f.activityItem(Activity::Words)->isChecked());
     QVERIFY(!f.page(Page::Sentences)->isHidden() && f.page(Page::Words)->isHidden());
     QCOMPARE(st.SentenceShown, 0);
     PictureBox *big = f.sentences().SentencePicture[12];
@@ -138,7 +138,7 @@ void TestSentences::presentation() {
     QCOMPARE(h.clock.armedCount(), 0);
     h.clock.advance(10000);
     QVERIFY(!st.ComNext->isEnabled() && !st.ComBack->isEnabled());
-    f.mnuSentences->trigger();
+    f.activityItem(Activity::Sentences)->trigger();
     QCOMPARE(st.SentenceShown, 0);
     QCOMPARE(h.msUntilHeard(statement(m, 0)), 400);
 }

@@ -78,9 +78,9 @@ void TestSnap::startAndTheFirstPictures() {
     Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Snap);
-    QVERIFY(f.mnuSnap->isChecked() && f.mnuPlayers->isEnabled() && f.keyPreview());
+    QVERIFY(f.activityItem(Activity::Snap)->isChecked() && f.mnuPlayers->isEnabled() && f.keyPreview());
     QVERIFY(!m.InputReady && !s.SnapRunning && !s.ComStartStop->isHidden());
     QCOMPARE(s.PlayA->text(), QStringLiteral("Anne (Q) :"));
     QCOMPARE(s.PlayB->text(), QStringLiteral("Paul (M) :"));
@@ -145,7 +145,7 @@ void TestSnap::judging() {
     m.Player2Colour = 4; // cyan: written on black
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     s.ComStartStop->click();
     arrange(m, s, 2, same ? 2 : 3, stake, score1);
     f.Form_KeyPress(key);
@@ -182,7 +182,7 @@ void TestSnap::aPlayerWithNoPointsMakesTheOtherPay() {
     Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     s.ComStartStop->click(); // left side shown, right next
     arrange(m, s, s.LeftWord, -1, 20, 30);
     m.Score2 = 0;
@@ -198,7 +198,7 @@ void TestSnap::fiftyInTheStakeAndNobodyWins() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     CaptionStrip &c = f.caption();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     // Left from an earlier message: the end message sets its own colours.
     c.SetCaptionTextColour(Qt::yellow);
     c.SetCaptionBackColour(Qt::black);
@@ -226,7 +226,7 @@ void TestSnap::keysByTheLetterTyped() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.show();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     s.ComStartStop->click();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
     arrange(m, s, 1, 1, 5, 20);
@@ -256,7 +256,7 @@ void TestSnap::keysByTheLetterTyped() {
     QCOMPARE(m.Score2, 30);
 
     // In another activity a player's key does nothing.
-    f.mnuWords->trigger();
+    f.activityItem(Activity::Words)->trigger();
     const int heard = h.sound.played.size();
     m.InputReady = true;
     f.Form_KeyPress('Q');
@@ -269,7 +269,7 @@ void TestSnap::randomPlayKeepsFiftyPoints() {
     Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     std::mt19937 rng(7);
     int games = 1;
     s.ComStartStop->click();
@@ -300,7 +300,7 @@ void TestSnap::randomPlayKeepsFiftyPoints() {
         QVERIFY(m.Score1 >= 0 && m.Score1 <= 50 && m.Score2 >= 0 && m.Score2 <= 50);
         if (s.ComStartStop->isHidden()) {
             ++games;
-            f.mnuSnap->trigger();
+            f.activityItem(Activity::Snap)->trigger();
             s.ComStartStop->click();
         }
     }
@@ -312,7 +312,7 @@ void TestSnap::optionsDialog() {
     Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     SnapOptions &box = m.snapOptions();
     QVERIFY(box.pictureChoices[5]->isEnabled());
 
@@ -353,7 +353,7 @@ void TestSnap::optionsMenuPausesForGood() {
     Program &m = snapTopic(h, 9);
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     s.ComStartStop->click();
     emit f.mnuSettings->aboutToShow();
     QVERIFY(!s.SnapRunning);
@@ -369,7 +369,7 @@ void TestSnap::colourTopicLabelsAndSmallTopics() {
         Program &m = snapTopic(h, 5, Colour);
         MainForm &f = m.mainForm();
         Snap &s = f.snap();
-        f.mnuSnap->trigger();
+        f.activityItem(Activity::Snap)->trigger();
         QCOMPARE(m.SnapPictures, 5); // the topic's five words
         s.ComStartStop->click();
         QCOMPARE(s.SnapWord[0]->text(), QString::number(s.LeftWord));
@@ -379,7 +379,7 @@ void TestSnap::colourTopicLabelsAndSmallTopics() {
         Harness h;
         Program &m = snapTopic(h, 1);
         MainForm &f = m.mainForm();
-        QVERIFY(!f.mnuSnap->isEnabled());
+        QVERIFY(!f.activityItem(Activity::Snap)->isEnabled());
         f.snap().start();
         QCOMPARE(m.CurrentActivity, Activity::Words);
     }
@@ -390,7 +390,7 @@ void TestSnap::missingPlayersOpenTheDialogInSnapForm() {
     Program &m = snapTopic(h, 9);
     m.Player1Key = 0;
     MainForm &f = m.mainForm();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible());
     h.clock.advance(20);

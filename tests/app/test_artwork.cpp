@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "activities/activitytable.h"
 #include "core/artwork.h"
 
 #include <functional>
@@ -70,8 +71,12 @@ QString describe(const QRect &r) {
 
 void TestArtwork::menuButtonsAreRoundedTilesEachWithItsPicture() {
     QList<QImage> faces;
-    for (int k = 0; k < 8; ++k) {
-        const QImage im = Artwork::menuButton(k).toImage();
+    QList<QPixmap> buttons{Artwork::topicButton()};
+    for (const ActivityRow &row : activityTable())
+        buttons.append(Artwork::menuButton(row.face));
+    QCOMPARE(buttons.size(), 8);
+    for (int k = 0; k < buttons.size(); ++k) {
+        const QImage im = buttons[k].toImage();
         QCOMPARE(im.size(), QSize(84, 52));
         QVERIFY2(cornersClear(im), qPrintable(QString::number(k)));
         QVERIFY(solid(im, 42, 1) && solid(im, 42, 50) && solid(im, 1, 26) && solid(im, 82, 26));

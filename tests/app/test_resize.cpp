@@ -237,7 +237,7 @@ void TestResize::sideWindowsHideNoPageControl() {
         maximise(f);
         f.mnuStars->trigger();
         if (side == QLatin1String("recorder from Words"))
-            f.mnuWords->trigger();
+            f.activityItem(Activity::Words)->trigger();
         else if (side == QLatin1String("recorder from Options"))
             f.mnuRecorder->trigger();
     }

@@ -175,7 +175,7 @@ void TestHelp::snapsRuleAsTheGamePlaysIt() {
     m.Player2Key = 'M';
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     s.ComStartStop->click();
     QCOMPARE(s.PointsAtStake, 1);
     for (int tick = 0; tick < 40 && (s.RightWord < 0 || s.LeftWord == s.RightWord); ++tick) {

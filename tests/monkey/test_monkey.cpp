@@ -1315,7 +1315,7 @@ void TestMonkey::randomEventsKeepTheRules() {
     QVERIFY2(monkey.takesSaved > 0, "no take was saved in the teachers' window");
     QVERIFY2(monkey.takesRemoved > 0, "no take was removed in the teachers' window");
     QVERIFY2(monkey.limitsReached > 0, "no take reached its 20 s limit");
-    QCOMPARE(monkey.activitiesSeen.size(), std::size_t(ActivityCount));
+    QCOMPARE(monkey.activitiesSeen.size(), activityTable().size());
     QCOMPARE(monkey.topicsSeen.size(), std::size_t(TopicCount));
     QVERIFY(monkey.helpSeen);
     QVERIFY(monkey.recorderSeen);

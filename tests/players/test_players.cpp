@@ -124,7 +124,7 @@ void TestPlayers::oddNames() {
     box.TextBox[0]->setText(QStringLiteral("<b>x</b> \u05E9\u05E8\u05D4 \U0001F600"));
     box.okButton->click();
     QCOMPARE(m.Player1Name, QStringLiteral("<b>x</b> \u05E9\u05E8\u05D4 \U0001F600"));
-    m.mainForm().mnuMemory2->trigger();
+    m.mainForm().activityItem(Activity::Memory2)->trigger();
     QCOMPARE(m.mainForm().caption().Label->text(), QStringLiteral(" <b>x</b> \u05E9\u05E8\u05D4 \U0001F600 "));
     QCOMPARE(m.mainForm().caption().Label->textFormat(), Qt::PlainText);
 }
@@ -283,7 +283,7 @@ void TestPlayers::playersMenuRestartsTheGame() {
     m.Player2Name = QStringLiteral("Paul");
     m.Player1Key = 'Q';
     m.Player2Key = 'M';
-    f.mnuMemory2->trigger();
+    f.activityItem(Activity::Memory2)->trigger();
     MemoryGame &g = f.memory();
     g.PictureFrame_Click(0);
     f.mnuPlayers->trigger();
@@ -297,7 +297,7 @@ void TestPlayers::playersMenuRestartsTheGame() {
     QCOMPARE(g.FirstBox, -1);
     QVERIFY(m.InputReady);
 
-    f.mnuSnap->trigger();
+    f.activityItem(Activity::Snap)->trigger();
     f.snap().ComStartStop->click();
     f.mnuPlayers->trigger();
     QVERIFY(f.snap().PlayA->text().isEmpty() && f.snap().ComStartStop->isHidden());

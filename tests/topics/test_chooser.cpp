@@ -265,7 +265,7 @@ void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {
     // Whatever runs when the chooser opens, Cancel comes back to the Words page.
     m.CurrentActivity = Activity::Snap;
     f.ShowPage(Page::Snap);
-    f.mnuWords->setChecked(false);
+    f.activityItem(Activity::Words)->setChecked(false);
     f.mnuTopic->trigger();
     QVERIFY(!f.keyPreview());
     h.clock.advance(20);
@@ -273,7 +273,7 @@ void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {
     QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.page(Page::Words)->isVisible());
     QVERIFY(!f.page(Page::Snap)->isVisible());
-    QVERIFY(f.mnuWords->isChecked());
+    QVERIFY(f.activityItem(Activity::Words)->isChecked());
     QCOMPARE(f.windowTitle(), QStringLiteral("Lirabel - Les animaux familiers"));
     QVERIFY(f.pictureMenu() && f.pictureMenu()->isVisible());
 }

@@ -74,11 +74,11 @@ void TestLoadTopic::menusAndWidthsByWordCount() {
     choose(m, 3);
     MainForm &f = m.mainForm();
     QCOMPARE(int(m.WordCount), words);
-    QCOMPARE(f.mnuMemory1->isEnabled(), memory);
-    QCOMPARE(f.mnuMemory2->isEnabled(), memory);
+    QCOMPARE(f.activityItem(Activity::Memory1)->isEnabled(), memory);
+    QCOMPARE(f.activityItem(Activity::Memory2)->isEnabled(), memory);
     QCOMPARE(m.snapOptions().pictureChoices[4]->isEnabled(), snap8);
     QCOMPARE(m.snapOptions().pictureChoices[5]->isEnabled(), snap9);
-    QVERIFY(f.mnuSentences->isEnabled());
+    QVERIFY(f.activityItem(Activity::Sentences)->isEnabled());
     QVERIFY(f.mnuActivity->menuAction()->isEnabled());
     for (int i = 0; i < 12; ++i) {
         QCOMPARE(f.words().Picture1[i]->isVisible(), i < words);
@@ -134,12 +134,12 @@ void TestLoadTopic::noSentencesDisablesSentences() {
     Program &m = h.startToChooser();
     MainForm &f = m.mainForm();
     choose(m, 9);
-    QVERIFY(f.mnuSentences->isEnabled());
+    QVERIFY(f.activityItem(Activity::Sentences)->isEnabled());
     QVERIFY(!f.sentences().SentencePicture[5]->picture().isNull());
     f.mnuTopic->trigger();
     h.clock.advance(20);
     choose(m, 15);
-    QVERIFY(!f.mnuSentences->isEnabled());
+    QVERIFY(!f.activityItem(Activity::Sentences)->isEnabled());
     QCOMPARE(m.SentenceCount, qint16(0));
     QVERIFY(!f.sentences().SentencePicture[5]->isVisible());
 }
