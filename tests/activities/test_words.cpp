@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include "activities/picturegrid.h"
+#include "activities/questioncycle.h"
 #include "activities/words.h"
 #include "app/mainform.h"
+#include "app/picturemenu.h"
 #include "platform/desktop.h"
 #include "support/harness.h"
 #include "topics/topicchooser.h"
@@ -11,6 +14,18 @@ using namespace lirabel::test;
 
 namespace {
 using Slots = QList<QPair<int, int>>;
+
+// An activity of the test's own on the Words page: it keeps the pictures clicked.
+class Echo : public ActivityUnit {
+public:
+    explicit Echo(Frame &frame) : ActivityUnit(frame) {}
+    void start() override {
+        enter(Page::Words);
+        m.InputReady = true;
+    }
+    void wordsPictureClicked(int i) override { clicked.push_back(i); }
+    std::vector<int> clicked;
+};
 
 const QByteArray ShuffleOff = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 
@@ -35,6 +50,7 @@ private slots:
     void captionClickReplaysTheLastWord();
     void togglesApplyAndSave();
     void farmColoursThePage();
+    void oneRowAddsAnActivitySharingThePage();
 };
 
 void TestWords::designedSlots_data() {
@@ -248,6 +264,53 @@ void TestWords::farmColoursThePage() {
     Harness h;
     Program &m = startWithTopic(h, 23, 9);
     QCOMPARE(m.mainForm().page(Page::Words)->backColor(), QColor(0, 255, 115));
+}
+
+// A new activity is its unit and one row: the frame offers it in the Activity menu
+// and the picture menu, and a second unit on the Words page gets its own clicks
+// while Quiz keeps Quiz's.
+void TestWords::oneRowAddsAnActivitySharingThePage() {
+    Harness h;
+    Echo *echo = nullptr;
+    h.addedActivities.push_back({"Echo",
+                                 "Echo",
+                                 {Qt::white, Qt::gray, "E"},
+                                 Page::Words,
+                                 false,
+                                 false,
+                                 [&echo](UnitParts &p) -> ActivityUnit & {
+                                     ActivityUnit &u = p.keep<Echo>(p.frame);
+                                     echo = static_cast<Echo *>(&u);
+                                     return u;
+                                 }});
+    Program &m = startWithTopic(h, 0, 9);
+    MainForm &f = m.mainForm();
+    QVERIFY(echo);
+    QCOMPARE(f.activityItems().size(), std::size_t(8));
+    QAction *item = f.activityItems().back();
+    QCOMPARE(item->text(), QStringLiteral("Echo"));
+    QVERIFY(item->isEnabled());
+    QCOMPARE(f.pictureMenu()->Button.size(), std::size_t(9));
+    QCOMPARE(f.pictureMenu()->Caption.back()->text(), QStringLiteral("Echo"));
+    QVERIFY(f.pictureMenu()->height() > twipsToPx(4890));
+
+    // Echo's turn, from its picture-menu button: the page's clicks are its own.
+    f.pictureMenu()->Button_Click(8);
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, activityAt(7));
+    QVERIFY(item->isChecked());
+    h.sound.played.clear();
+    QTest::mouseClick(f.words().Picture1[2], Qt::LeftButton);
+    QCOMPARE(echo->clicked, std::vector<int>{2});
+    QVERIFY(h.sound.played.isEmpty());
+
+    // Quiz's turn: a click is Quiz's answer and Echo hears nothing of it.
+    f.activityItem(Activity::Quiz)->trigger();
+    h.untilReady();
+    const int asked = f.cycle().askedItem();
+    QTest::mouseClick(f.words().Picture1[asked], Qt::LeftButton);
+    QCOMPARE(f.cycle().CurrentQuestion, 1);
+    QCOMPARE(echo->clicked, std::vector<int>{2});
 }
 
 QTEST_MAIN(TestWords)

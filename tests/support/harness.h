@@ -61,6 +61,8 @@ public:
     // A program on this harness's own folders, or on the content of appFolder
     // (the generated pack) when one is given.
     Program &make(const QString &appFolder = {});
+    // Rows make() adds to the program's activities: an activity of the test's own.
+    std::vector<ActivityRow> addedActivities;
     Program &module() { return *m; }
     // Runs the start-up and advances to the moment the chooser is up.
     Program &startToChooser();
