@@ -1,6 +1,6 @@
 #include "sources.h"
 
-#include "contentformat/cp1252.h"
+#include "cp1252.h"
 #include "emoji.h"
 #include "topics/catalogue.h"
 

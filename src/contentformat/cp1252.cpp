@@ -41,7 +41,8 @@ bool toCp1252(const QString &text, QByteArray &out, QChar *bad) {
         // does not encode alone is the one to name.
         for (QChar c : text) {
             QStringEncoder one = converter<QStringEncoder>();
-            (void)one.encode(QStringView(&c, 1));
+            // encode() converts only when its result is taken.
+            const QByteArray alone = one.encode(QStringView(&c, 1));
             if (one.hasError() || isControl(c.unicode())) {
                 *bad = c;
                 break;
