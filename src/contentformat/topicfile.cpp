@@ -88,7 +88,7 @@ std::optional<int> readCount(FieldReader &r, int max, const QString &missing, co
     bool ok = false;
     const int n = f->trimmed().toInt(&ok);
     if (!ok) {
-        error = QStringLiteral("%1 (\"%2\")").arg(missing, f->left(40));
+        error = QStringLiteral("%1: \"%2\" is a bad %3 count").arg(missing, f->left(40), what);
         return std::nullopt;
     }
     written = n;
