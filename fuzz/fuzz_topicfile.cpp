@@ -2,9 +2,9 @@
 // does not read leaves the topic loaded before whole; one that reads gives counts
 // in range, and the same texts when written again in the program's own form.
 
+#include "contentformat/topicfile.h"
 #include "fuzz_common.h"
 #include "topics/loadtopic.h"
-#include "topics/topicfile.h"
 
 using namespace lirabel;
 using namespace lirabel::fuzz;

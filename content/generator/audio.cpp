@@ -4,6 +4,7 @@
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <QCryptographicHash>
@@ -102,16 +103,21 @@ Samples trimSilence(const Samples &in, int rate) {
 Samples resample(const Samples &in, int fromRate, int toRate) {
     if (fromRate == toRate || in.empty())
         return in;
-    const double step = double(fromRate) / toRate;
-    const auto n = std::size_t(double(in.size()) / step);
-    Samples out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double pos = double(i) * step;
-        const auto k = std::size_t(pos);
-        const double f = pos - double(k);
-        const double a = in[k], b = k + 1 < in.size() ? in[k + 1] : in[k];
-        out[i] = std::int16_t(std::lround(a + (b - a) * f));
-    }
+    // Offline, so the best of libsamplerate's converters: a voice keeps its
+    // high sounds and gains no aliasing.
+    const double ratio = double(toRate) / fromRate;
+    std::vector<float> from(in.size()), to(std::size_t(std::ceil(double(in.size()) * ratio)) + 16);
+    src_short_to_float_array(in.data(), from.data(), int(in.size()));
+    SRC_DATA d{};
+    d.data_in = from.data();
+    d.input_frames = long(from.size());
+    d.data_out = to.data();
+    d.output_frames = long(to.size());
+    d.src_ratio = ratio;
+    if (const int e = src_simple(&d, SRC_SINC_BEST_QUALITY, 1); e != 0)
+        qFatal("libsamplerate: %s", src_strerror(e));
+    Samples out(std::size_t(d.output_frames_gen));
+    src_float_to_short_array(to.data(), out.data(), int(out.size()));
     return out;
 }
 

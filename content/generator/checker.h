@@ -29,8 +29,9 @@ bool isVoicesFolder(const QString &folder);
 // loudness. Report lines are "<folder>: <file>: <fault>".
 CheckReport checkVoicesFolder(const QString &folder, const QString &content);
 
-// A topic file read the way the program reads it. Returns an empty text when it
-// loads and lays out, else the fault.
+// A topic file read by the program's own reader (contentformat/topicfile.h).
+// Returns an empty text when it loads and lays out, else the fault: the
+// reader's, or a word count the program has no layout for.
 struct TopicFile {
     int words = 0, sentences = 0;
     QStringList definite, indefinite, statements, questions;

@@ -1,11 +1,11 @@
 #include "pack.h"
 
 #include "audio.h"
-#include "cp1252.h"
+#include "contentformat/cp1252.h"
+#include "contentformat/names.h"
 #include "drawing.h"
 #include "emoji.h"
 #include "fingerprint.h"
-#include "names.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -57,7 +57,7 @@ QStringList topicOutputs(const Topic &t) {
     const QString c = t.code;
     const QString P = QStringLiteral("Pictures/"), S = QStringLiteral("Sounds/"), jpg = QStringLiteral(".jpg");
     QStringList o;
-    o << QStringLiteral("Data/") + c + QStringLiteral(".txt") << P + menuPicture(c) + jpg << S + titleSound(t.index);
+    o << QStringLiteral("Data/") + topicData(c) << P + menuPicture(c) + jpg << S + titleSound(t.index);
     for (int i = 0; i < t.words.size(); ++i) {
         o << P + wordPicture(c, i) + jpg << P + memoryPicture(c, i) + jpg << S + wordSound(c, i);
         for (int form = 1; form <= 4; ++form)
@@ -300,7 +300,7 @@ bool Pack::buildTopic(const Topic &t, const QString &work, EmojiFont &font, Voic
     auto pic = [&](const QString &name) { return work + QStringLiteral("/Pictures/") + name + QStringLiteral(".jpg"); };
     auto snd = [&](const QString &name) { return work + QStringLiteral("/Sounds/") + name; };
 
-    if (!saveBytes(topicFileBytes(t), work + QStringLiteral("/Data/") + c + QStringLiteral(".txt"), error))
+    if (!saveBytes(topicFileBytes(t), work + QStringLiteral("/Data/") + topicData(c), error))
         return false;
 
     Speaker say(voice, work);

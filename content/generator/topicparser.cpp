@@ -3,7 +3,7 @@
 
 #include "sources.h"
 
-#include "cp1252.h"
+#include "contentformat/cp1252.h"
 #include "sourcetext.h"
 #include "topics/catalogue.h"
 

@@ -1,7 +1,7 @@
 #include "vocabulary.h"
 
+#include "contentformat/names.h"
 #include "drawing.h"
-#include "names.h"
 #include "pack.h"
 #include "sources.h"
 #include "topics/catalogue.h"

@@ -322,6 +322,36 @@ private slots:
         QCOMPARE(trimSilence(Samples(1000, 30)).size(), std::size_t(2 * edge));
     }
 
+    // A voice made at another rate keeps its length and what can be heard at
+    // the pack's rate, and a pitch too high for that rate is gone rather than
+    // folded back into the voice as a false lower tone.
+    void resamplingKeepsWhatTheNewRateHolds_data() {
+        QTest::addColumn<int>("fromRate");
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<double>("kept"); // the share of the tone's level that comes out
+        QTest::newRow("1 kHz from 44.1 kHz") << 44100 << 1000.0 << 1.0;
+        QTest::newRow("1 kHz from 16 kHz") << 16000 << 1000.0 << 1.0;
+        QTest::newRow("15 kHz from 44.1 kHz") << 44100 << 15000.0 << 0.0;
+        QTest::newRow("13 kHz from 48 kHz") << 48000 << 13000.0 << 0.0;
+    }
+    void resamplingKeepsWhatTheNewRateHolds() {
+        QFETCH(int, fromRate);
+        QFETCH(double, hz);
+        QFETCH(double, kept);
+        Samples in(std::size_t(fromRate / 2));
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = std::int16_t(std::lround(10000 * std::sin(2 * std::numbers::pi * hz * double(i) / fromRate)));
+        const Samples out = resample(in, fromRate, SampleRate);
+        QVERIFY2(std::abs(int(out.size()) - SampleRate / 2) <= 2, qPrintable(QString::number(out.size())));
+        // The level away from the ends, where the filter starts and stops.
+        double sum = 0;
+        const std::size_t from = out.size() / 4, to = out.size() * 3 / 4;
+        for (std::size_t i = from; i < to; ++i)
+            sum += double(out[i]) * out[i];
+        const double level = std::sqrt(sum / double(to - from)) / (10000 / std::sqrt(2.0));
+        QVERIFY2(std::abs(level - kept) < 0.05, qPrintable(QString::number(level)));
+    }
+
     void voiceSpeaksFrenchAtTheRateThePackNeeds() {
         Voice voice;
         QVERIFY2(voice.ok(), qPrintable(voice.error()));

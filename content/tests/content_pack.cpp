@@ -1,7 +1,7 @@
 // The pack the build generated beside the program, as the program will use it.
 
 #include "checker.h"
-#include "names.h"
+#include "contentformat/names.h"
 #include "pack.h"
 #include "sheetreader.h"
 #include "topics/catalogue.h"

@@ -2,6 +2,7 @@
 // with one line naming the file, the line and the fault.
 
 #include "checker.h"
+#include "contentformat/cp1252.h"
 #include "emoji.h"
 #include "pack.h"
 #include "sources.h"
@@ -165,6 +166,42 @@ private slots:
         QCOMPARE(back.definite[1], QStringLiteral("le cœur"));
         QCOMPARE(back.definite[3], QStringLiteral("a, b"));
         QCOMPARE(back.statements, QStringList{QStringLiteral("Où est Zoé ?")});
+    }
+
+    // The code page both ways, as the topic files carry it: every byte a text
+    // may hold comes back as it was written, the five unassigned ones read as
+    // U+FFFD, and what the page cannot carry is named.
+    void windows1252BothWays() {
+        QByteArray printable;
+        for (int b = 0x20; b <= 0xFF; ++b)
+            if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+                printable += char(b);
+        const QString text = lirabel::fromCp1252(printable);
+        QCOMPARE(text.size(), printable.size());
+        QCOMPARE(text[printable.indexOf('\x80')], QChar(0x20AC));
+        QCOMPARE(text[printable.indexOf('\x9C')], QChar(0x0153));
+        QCOMPARE(text[printable.indexOf('\x9F')], QChar(0x0178));
+        QCOMPARE(text[printable.indexOf('\xE9')], QChar(0x00E9));
+        QByteArray back;
+        QVERIFY(lirabel::toCp1252(text, back));
+        QCOMPARE(back, printable);
+        QCOMPARE(lirabel::fromCp1252("\x81\x8D\x8F\x90\x9D"), QString(5, QChar::ReplacementCharacter));
+
+        const struct {
+            const char *text;
+            char16_t bad;
+        } refused[] = {{"l'\xC3\xA9t\xC3\xA9 \xE2\x98\x80 \xE2\x98\x82", 0x2600},
+                       {"un\tdeux", u'\t'},
+                       {"\xC2\x81", 0x81},
+                       {"\xEF\xBF\xBD", 0xFFFD},
+                       {"\xF0\x9F\x90\xB1", 0xD83D}};
+        for (const auto &r : refused) {
+            QByteArray out = "kept";
+            QChar bad;
+            QVERIFY2(!lirabel::toCp1252(QString::fromUtf8(r.text), out, &bad), r.text);
+            QCOMPARE(bad, QChar(r.bad));
+            QCOMPARE(out, QByteArray("kept"));
+        }
     }
 
     void programReaderRulesOfTopicFiles_data() {

@@ -128,11 +128,11 @@ int SharedState::SoundDelay(const QString &name, double divisor) const {
 }
 
 QString SharedState::topicSound(const QString &rest) const {
-    return TopicCode + QLatin1Char('/') + TopicCode + rest + QStringLiteral(".wav");
+    return names::topicSound(TopicCode, rest);
 }
 
 QString SharedState::topicPicturePath(const QString &rest) const {
-    return PicturesPath + TopicCode + QLatin1Char('/') + TopicCode + rest + QStringLiteral(".bmp");
+    return PicturesPath + names::in(TopicCode, rest) + QStringLiteral(".bmp");
 }
 
 } // namespace lirabel

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "contentformat/names.h"
 #include "core/picturesizes.h"
 #include "core/voicefolder.h"
 #include "platform/picturefile.h"
@@ -110,8 +111,9 @@ public:
     mutable PictureBudget TopicPictures;
     int SoundDelay(const QString &name, double divisor) const;
 
-    // Names of the topic's own files: "<code>/<code><rest>.wav" under Sounds/ and
-    // the ".bmp" path of "<code>/<code><rest>" under Pictures/.
+    // Names of the loaded topic's own files (contentformat/names.h):
+    // "<code>/<code><rest>.wav" under Sounds/ and the ".bmp" path of
+    // "<code>/<code><rest>" under Pictures/.
     QString topicSound(const QString &rest) const;
     QString topicPicturePath(const QString &rest) const;
 

@@ -3,37 +3,10 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "contentformat/wavfile.h"
 #include "platform/safefile.h"
 
 namespace lirabel::detail {
-
-namespace {
-
-// A RIFF WAVE file whose data chunk claims more bytes than the file holds.
-bool wavCutOff(const QString &path) {
-    QFile f;
-    if (!openRegularFile(f, path))
-        return true;
-    const qint64 fileSize = f.size();
-    const QByteArray head = f.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return false;
-    qint64 pos = 12;
-    while (pos + 8 <= fileSize) {
-        if (!f.seek(pos))
-            return true;
-        const QByteArray chunk = f.read(8);
-        if (chunk.size() < 8)
-            return true;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
-        if (chunk.startsWith("data"))
-            return qint64(size) > fileSize - pos - 8;
-        pos += 8 + qint64(size) + (size & 1);
-    }
-    return true;
-}
-
-} // namespace
 
 std::unique_ptr<SoundFile> SoundFile::open(const QString &path) {
     const int fd = openRegularDescriptor(path);
@@ -57,7 +30,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString &path) {
 }
 
 bool soundFileUsable(const QString &path) {
-    return SoundFile::open(path) != nullptr && !wavCutOff(path);
+    return SoundFile::open(path) != nullptr && wavCutOffReason(path).isEmpty();
 }
 
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels) {

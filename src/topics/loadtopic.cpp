@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "contentformat/topicfile.h"
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "topics/catalogue.h"
-#include "topics/topicfile.h"
 
 namespace lirabel {
 
@@ -32,7 +32,7 @@ void SelectTopic(SharedState &s) {
 bool LoadTopic(SharedState &s) {
     // Read whole into temporaries first: a damaged file leaves the loaded topic as
     // it was, instead of half overwritten.
-    const QString name = s.TopicCode + QStringLiteral(".txt");
+    const QString name = names::topicData(s.TopicCode);
     QString why;
     const QString path = findContentFile(s.DataPath, name, &why);
     const auto content = path.isEmpty() ? std::nullopt : readTopicFile(path, &why);

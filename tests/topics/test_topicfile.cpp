@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "app/mainform.h"
+#include "contentformat/topicfile.h"
 #include "support/harness.h"
 #include "topics/topicchooser.h"
-#include "topics/topicfile.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
