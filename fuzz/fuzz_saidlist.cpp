@@ -5,7 +5,7 @@
 // given or reported as refused.
 
 #include "fuzz_common.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "voices/saidlist.h"
 
 using namespace lirabel;

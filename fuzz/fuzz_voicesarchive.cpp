@@ -5,7 +5,7 @@
 // within the limits; and written again by the program it reads back the same.
 
 #include "fuzz_common.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "voices/voicesarchive.h"
 
 using namespace lirabel;

@@ -5,7 +5,7 @@
 #include "contentformat/topicfile.h"
 #include "core/picturesizes.h"
 #include "pack.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "topics/catalogue.h"
 
 #include <QDir>

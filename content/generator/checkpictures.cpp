@@ -3,7 +3,7 @@
 
 #include "checking.h"
 #include "core/picturesizes.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "puzzleview.h"
 
 #include <QFile>

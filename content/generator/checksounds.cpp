@@ -5,7 +5,7 @@
 #include "checking.h"
 #include "contentformat/wavfile.h"
 #include "loudness.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 #include <sndfile.h>
 

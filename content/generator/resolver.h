@@ -1,7 +1,7 @@
 #pragma once
 // Finding the files of a content folder as the program finds them.
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

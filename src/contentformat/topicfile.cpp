@@ -4,7 +4,7 @@
 #include <QStringDecoder>
 
 #include "contentformat/cp1252.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 namespace lirabel {
 

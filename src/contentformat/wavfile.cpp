@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 namespace lirabel {
 

@@ -8,7 +8,7 @@
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "platform/picturefile.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 
 namespace lirabel {

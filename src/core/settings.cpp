@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/state.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/savefile.h"
 
 namespace lirabel {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 
 namespace lirabel {

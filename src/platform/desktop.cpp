@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 namespace lirabel {
 

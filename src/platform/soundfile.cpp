@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "contentformat/wavfile.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 namespace lirabel::detail {
 

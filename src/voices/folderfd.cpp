@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/savefile.h"
 
 namespace lirabel::folderfd {

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "topics/catalogue.h"
 
 namespace lirabel {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "voices/folderfd.h"
 
 namespace lirabel {

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 
 namespace lirabel {

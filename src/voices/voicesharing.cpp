@@ -10,7 +10,7 @@
 
 #include "core/voicefolder.h"
 #include "platform/desktop.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/savefile.h"
 #include "voices/takestore.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/voicefolder.h"
 #include "platform/desktop.h"
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 #include "voices/saidlist.h"
 

@@ -1,4 +1,4 @@
-#include "platform/safefile.h"
+#include "contentformat/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
