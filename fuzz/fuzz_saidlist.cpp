@@ -4,8 +4,8 @@
 // item has a text and at least one name; and every line with a text is either
 // given or reported as refused.
 
-#include "fuzz_common.h"
 #include "contentformat/safefile.h"
+#include "fuzz_common.h"
 #include "voices/saidlist.h"
 
 using namespace lirabel;

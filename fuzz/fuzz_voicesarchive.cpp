@@ -4,8 +4,8 @@
 // a plain name in voices/, with a text, plain sound names, and the bytes of a WAV
 // within the limits; and written again by the program it reads back the same.
 
-#include "fuzz_common.h"
 #include "contentformat/safefile.h"
+#include "fuzz_common.h"
 #include "voices/voicesarchive.h"
 
 using namespace lirabel;

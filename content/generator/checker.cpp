@@ -2,10 +2,10 @@
 
 #include "checking.h"
 #include "contentformat/names.h"
+#include "contentformat/safefile.h"
 #include "contentformat/topicfile.h"
 #include "core/picturesizes.h"
 #include "pack.h"
-#include "contentformat/safefile.h"
 #include "topics/catalogue.h"
 
 #include <QDir>

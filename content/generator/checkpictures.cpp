@@ -2,8 +2,8 @@
 // within the topic's budget, and a topic's word pictures tell apart.
 
 #include "checking.h"
-#include "core/picturesizes.h"
 #include "contentformat/safefile.h"
+#include "core/picturesizes.h"
 #include "puzzleview.h"
 
 #include <QFile>

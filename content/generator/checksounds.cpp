@@ -3,9 +3,9 @@
 
 #include "audio.h"
 #include "checking.h"
+#include "contentformat/safefile.h"
 #include "contentformat/wavfile.h"
 #include "loudness.h"
-#include "contentformat/safefile.h"
 
 #include <sndfile.h>
 

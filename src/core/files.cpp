@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "contentformat/safefile.h"
 #include "core/state.h"
 #include "platform/desktop.h"
 #include "platform/picturefile.h"
-#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 
 namespace lirabel {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/state.h"
 #include "contentformat/safefile.h"
+#include "core/state.h"
 #include "platform/savefile.h"
 
 namespace lirabel {

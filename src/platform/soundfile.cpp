@@ -3,8 +3,8 @@
 #include <QtEndian>
 #include <algorithm>
 
-#include "contentformat/wavfile.h"
 #include "contentformat/safefile.h"
+#include "contentformat/wavfile.h"
 
 namespace lirabel::detail {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "contentformat/safefile.h"
 #include "core/voicefolder.h"
 #include "platform/desktop.h"
-#include "contentformat/safefile.h"
 #include "platform/savefile.h"
 #include "voices/takestore.h"
 

@@ -4,9 +4,9 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+#include "contentformat/safefile.h"
 #include "core/voicefolder.h"
 #include "platform/desktop.h"
-#include "contentformat/safefile.h"
 #include "platform/soundfile.h"
 #include "voices/saidlist.h"
 
