@@ -41,6 +41,8 @@ bool processEnded(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
 }
 
+} // namespace
+
 bool writeAll(int fd, const QByteArray &data) {
     const char *p = data.constData();
     qsizetype left = data.size();
@@ -57,8 +59,6 @@ bool writeAll(int fd, const QByteArray &data) {
     }
     return true;
 }
-
-} // namespace
 
 void removeStaleTemporaries(const QString &path) {
     const QFileInfo target(path);

@@ -17,6 +17,8 @@ bool replaceFile(const QString &path, const QByteArray &data, int *error = nullp
 // Why a write failed, for a teacher: plain words for the common reasons, then
 // the system's own text in brackets ("the disk is full (No space left on device)").
 QString describeWriteError(int error);
+// Writes all of data to fd, going on after an interruption; false with errno set.
+bool writeAll(int fd, const QByteArray &data);
 
 // The temporaries of path whose writer has ended, removed; others' are kept, as
 // they may be writing now.

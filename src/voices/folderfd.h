@@ -48,9 +48,6 @@ bool makeRoot(const QString &root, int *error);
 Fd openFolder(int base, const QString &root, const QString &basePath, const QString &relative, bool create,
               QString *why, int *error);
 
-// Writes all of data, going on after an interruption.
-bool writeAll(int fd, const QByteArray &data);
-
 // A new file in dir, never through a link and never over another file; synced.
 bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int *error);
 

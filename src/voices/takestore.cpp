@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "contentformat/safefile.h"
+#include "platform/savefile.h"
 #include "voices/folderfd.h"
 
 namespace lirabel {
