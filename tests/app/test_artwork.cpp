@@ -74,7 +74,7 @@ void TestArtwork::menuButtonsAreRoundedTilesEachWithItsPicture() {
     QList<QPixmap> buttons{Artwork::topicButton()};
     for (const ActivityRow &row : activityTable())
         buttons.append(Artwork::menuButton(row.face));
-    QCOMPARE(buttons.size(), 8);
+    QCOMPARE(buttons.size(), qsizetype(activityTable().size()) + 1);
     for (int k = 0; k < buttons.size(); ++k) {
         const QImage im = buttons[k].toImage();
         QCOMPARE(im.size(), QSize(84, 52));
