@@ -286,18 +286,19 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
     Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
     QVERIFY(echo);
-    QCOMPARE(f.activityItems().size(), std::size_t(8));
+    const std::size_t rows = activityTable().size() + 1;
+    QCOMPARE(f.activityItems().size(), rows);
     QAction *item = f.activityItems().back();
     QCOMPARE(item->text(), QStringLiteral("Echo"));
     QVERIFY(item->isEnabled());
-    QCOMPARE(f.pictureMenu()->Button.size(), std::size_t(9));
+    QCOMPARE(f.pictureMenu()->Button.size(), rows + 1);
     QCOMPARE(f.pictureMenu()->Caption.back()->text(), QStringLiteral("Echo"));
     QVERIFY(f.pictureMenu()->height() > twipsToPx(4890));
 
     // Echo's turn, from its picture-menu button: the page's clicks are its own.
-    f.pictureMenu()->Button_Click(8);
+    f.pictureMenu()->Button_Click(int(rows));
     h.clock.advance(20);
-    QCOMPARE(m.CurrentActivity, activityAt(7));
+    QCOMPARE(m.CurrentActivity, activityAt(int(rows) - 1));
     QVERIFY(item->isChecked());
     h.sound.played.clear();
     QTest::mouseClick(f.words().Picture1[2], Qt::LeftButton);

@@ -59,25 +59,9 @@ using namespace lirabel::test;
 
 namespace {
 
-// The page each activity shows; 0: none of pages 1 to 5.
+// The page each activity shows (its row's); 0: none of pages 1 to 5.
 int pageOf(Activity a) {
-    switch (a) {
-    case Activity::None:
-        return 0;
-    case Activity::Words:
-    case Activity::Quiz:
-        return 1;
-    case Activity::Puzzle:
-        return 2;
-    case Activity::Memory1:
-    case Activity::Memory2:
-        return 3;
-    case Activity::Snap:
-        return 4;
-    case Activity::Sentences:
-        return 5;
-    }
-    return -1;
+    return a == Activity::None ? 0 : pageIndex(activityTable()[std::size_t(activityIndex(a))].page);
 }
 
 bool usesQuestionCycle(Activity a) {
@@ -85,8 +69,8 @@ bool usesQuestionCycle(Activity a) {
 }
 
 QString activityName(Activity a) {
-    static const char *names[] = {"Words", "Quiz", "Puzzle", "Memory1", "Memory2", "Snap", "Sentences"};
-    return a == Activity::None ? QStringLiteral("None") : QString::fromLatin1(names[activityIndex(a)]);
+    return a == Activity::None ? QStringLiteral("None")
+                               : QString::fromLatin1(activityTable()[std::size_t(activityIndex(a))].menuCaption);
 }
 
 struct NamedTimer {
