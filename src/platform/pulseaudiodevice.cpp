@@ -52,7 +52,7 @@ bool PulseAudioDevice::InitCapture(int channels, int sampleRate, int bitsPerSamp
     d->server.lock();
     bool opened = false;
     if (d->ensureContext()) {
-        d->stream = pa_stream_new(d->server.context(), "Lirabel recording", &d->spec, nullptr);
+        d->stream = pa_stream_new(d->server.context(), "Lirabel recording", &d->sampleFormat, nullptr);
         if (!d->stream) {
             d->whyNot = QStringLiteral("The microphone could not be opened.");
         } else {
@@ -62,8 +62,8 @@ bool PulseAudioDevice::InitCapture(int channels, int sampleRate, int bitsPerSamp
             pa_buffer_attr attr{};
             attr.maxlength = uint32_t(-1);
             attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
-            attr.fragsize = uint32_t(
-                std::min<size_t>(size_t(d->bufferBytes), pa_usec_to_bytes(MaxFragmentMs * PA_USEC_PER_MSEC, &d->spec)));
+            attr.fragsize = uint32_t(std::min<size_t>(
+                size_t(d->bufferBytes), pa_usec_to_bytes(MaxFragmentMs * PA_USEC_PER_MSEC, &d->sampleFormat)));
             // Not moved elsewhere when the microphone goes: the server ends the
             // stream, and the recording stops rather than going on from whatever
             // source is left (an output's monitor).
@@ -104,7 +104,7 @@ bool PulseAudioDevice::InitPlayback(int channels, int sampleRate, int bitsPerSam
     d->server.lock();
     bool opened = false;
     if (d->ensureContext()) {
-        d->stream = pa_stream_new(d->server.context(), "Lirabel recorder playback", &d->spec, nullptr);
+        d->stream = pa_stream_new(d->server.context(), "Lirabel recorder playback", &d->sampleFormat, nullptr);
         if (!d->stream) {
             d->whyNot = QStringLiteral("The speakers could not be opened.");
         } else {
@@ -174,10 +174,10 @@ void PulseAudioDevice::FinishCapture() {
     // hold the end of it. With a microphone at the latency asked for that is a
     // tenth of a second; a source that only works in larger fragments (some do,
     // whatever the client asks) sends its next one within that fragment's length.
-    const qint64 frameBytes = qint64(pa_frame_size(&d->spec));
-    const qint64 target = d->startedAt.elapsed() * qint64(d->spec.rate) / 1000 * frameBytes;
+    const qint64 frameBytes = qint64(pa_frame_size(&d->sampleFormat));
+    const qint64 target = d->startedAt.elapsed() * qint64(d->sampleFormat.rate) / 1000 * frameBytes;
     const int fragmentMs =
-        int(qint64(d->fragmentBytes) * 1000 / std::max<qint64>(1, qint64(d->spec.rate) * frameBytes));
+        int(qint64(d->fragmentBytes) * 1000 / std::max<qint64>(1, qint64(d->sampleFormat.rate) * frameBytes));
     d->server.lock();
     d->server.waitLocked(
         [&] {

@@ -224,7 +224,7 @@ void PulseStream::feedStream() {
     }
     pa_usec_t time = 0;
     if (pa_stream_get_time(stream, &time) == 0)
-        played = std::min<qint64>(written, qint64(pa_usec_to_bytes(time, &spec)));
+        played = std::min<qint64>(written, qint64(pa_usec_to_bytes(time, &sampleFormat)));
     server.unlock();
     while (!queue.empty() && queue.front().endsAt <= played) {
         QByteArray buffer = std::move(queue.front().buffer);
@@ -243,9 +243,9 @@ void PulseStream::checkCall(int channels, int sampleRate, int bitsPerSample, int
 }
 
 void PulseStream::setFormat(int channels, int sampleRate, int bufferFrames, int count) {
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = uint32_t(sampleRate);
-    spec.channels = uint8_t(channels);
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = uint32_t(sampleRate);
+    sampleFormat.channels = uint8_t(channels);
     bufferBytes = bufferFrames * channels * 2;
     bufferCount = count;
 }

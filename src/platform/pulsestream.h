@@ -70,7 +70,7 @@ struct PulseStream {
     AudioDevice &q;
     PulseServer server;
     pa_stream *stream = nullptr;
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     // Lives on the user-interface thread: what libpulse's thread reports is
     // handed to it as a queued call, at most one waiting at a time.
     QObject notifier;
