@@ -97,7 +97,7 @@ void benchMemoryClick(const QString &pack) {
     for (int run = 0; run < 30; ++run) {
         f.activityItem(Activity::Memory1)->trigger();
         p.m.InputReady = true;
-        PictureBox *box = g.PictureFrame[run % 18];
+        PictureBox *box = g.boxes[run % 18];
         const QPoint centre = box->rect().center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, box->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -123,10 +123,10 @@ void benchSnapTicks(const QString &pack) {
     int seen = -1;
     // Each tick moves a point into the stake, and the tick after the fiftieth
     // picture ends the game: look for either every millisecond.
-    s.ComStartStop->click();
+    s.startStopButton->click();
     waitUntil(
         [&] {
-            const int now = s.SnapRunning ? s.PointsAtStake : 1000;
+            const int now = s.running() ? s.rules().stake : 1000;
             if (now != seen) {
                 seen = now;
                 changes.push_back(Steady::now());
@@ -171,7 +171,7 @@ void benchSnapKey(const QString &pack) {
     std::vector<double> latencies;
     for (int run = 0; run < 30; ++run) {
         f.activityItem(Activity::Snap)->trigger();
-        s.ComStartStop->click();
+        s.startStopButton->click();
         sleepInLoop(200); // the word's own sound is under way
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));

@@ -74,7 +74,7 @@ int childStart(int argc, char **argv, double t0, const QString &appFolder) {
     Running program(appFolder);
     Program &m = program.m;
     PaintWatch watch;
-    m.start()->Picture1->installEventFilter(&watch);
+    m.start()->splash->installEventFilter(&watch);
     waitUntil([&] { return watch.paintedAt >= 0; }, 5000);
     std::printf("%.3f\n", watch.paintedAt - t0);
     return 0;
@@ -231,7 +231,7 @@ ClickFigures benchClickToVoice(const QString &pack) {
     const int underrunsBefore = sound.underflows();
     for (int run = 0; run < 20; ++run) {
         m.InputReady = true; // the word's own wait is not what is measured
-        PictureBox *picture = f.words().Picture1[run % m.WordCount];
+        PictureBox *picture = f.words().pictureBoxes[run % m.WordCount];
         const QPoint centre = picture->rect().center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, picture->mapToGlobal(centre), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);

@@ -75,7 +75,7 @@ int childStart(int argc, char **argv, double t0, const QString &app, const QStri
     m.Voices.setRoot(voices);
     m.Main();
     PaintWatch watch;
-    m.start()->Picture1->installEventFilter(&watch);
+    m.start()->splash->installEventFilter(&watch);
     bench::waitUntil([&] { return watch.paintedAt >= 0; }, 5000);
     std::printf("%.3f\n", watch.paintedAt - t0);
     return 0;

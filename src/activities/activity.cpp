@@ -41,6 +41,10 @@ QPoint ActivityUnit::captionPlace() const {
     return {f.caption().centredLeft(f.widthTwips(), 45), page->topTwips() + page->heightTwips() - 1020};
 }
 
+Timer &ActivityUnit::makeTimer(const QString &name, int intervalMs, Timer::Handler handler) {
+    return f.makeTimer(this, name, intervalMs, std::move(handler));
+}
+
 void ActivityUnit::enter(Page page) {
     m.CurrentActivity = id();
     f.StopAllTimers();

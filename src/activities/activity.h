@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/state.h"
+#include "platform/timer.h"
 
 namespace lirabel {
 
@@ -74,8 +75,15 @@ public:
     virtual void keyPressed(int) {}
     // A menu that halts the activity has opened; the frame has stopped the timers.
     virtual void pause() {}
+    // The page has come to be shown scaled to fill the screen, or no longer is.
+    virtual void fitChanged() {}
+    // Whether the timers of `owner` (as made through the frame) are this unit's
+    // or a part's it drives, and so may run only while it is the current one.
+    virtual bool drives(const void *owner) const { return owner == this; }
 
 protected:
+    // A timer of this unit's own, made through the frame.
+    Timer &makeTimer(const QString &name, int intervalMs, Timer::Handler handler);
     // The start every activity shares: it becomes the current one, the timers
     // stop, its menu item takes the mark, the page waits, its page shows.
     void enter(Page page);

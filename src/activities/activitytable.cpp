@@ -6,6 +6,7 @@
 #include "activities/sentences.h"
 #include "activities/snap.h"
 #include "activities/words.h"
+#include "help/helptext.h"
 
 namespace lirabel {
 
@@ -17,6 +18,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Words,
          false,
          true,
+         "Words/Quiz/Puzzle",
+         wordsQuizPuzzleHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.words; }},
         {"Quiz",
          "Quiz",
@@ -24,6 +27,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Words,
          false,
          false,
+         "Words/Quiz/Puzzle",
+         wordsQuizPuzzleHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Quiz>(p.frame, p.words, p.cycle); }},
         {"Puzzle",
          "Puzzle",
@@ -31,6 +36,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Puzzle,
          false,
          false,
+         "Words/Quiz/Puzzle",
+         wordsQuizPuzzleHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Puzzle>(p.frame, p.words, p.cycle); }},
         {"Memory (1 player)",
          "Memory 1",
@@ -38,6 +45,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Memory,
          false,
          false,
+         "Memory/Snap",
+         memorySnapHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Memory>(p.frame, p.memory, p.players, 1); }},
         {"Memory (2 players)",
          "Memory2",
@@ -45,6 +54,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Memory,
          true,
          false,
+         "Memory/Snap",
+         memorySnapHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Memory>(p.frame, p.memory, p.players, 2); }},
         {"Snap (2 players)",
          "Snap",
@@ -52,6 +63,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Snap,
          true,
          false,
+         "Memory/Snap",
+         memorySnapHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Snap>(p.frame, p.words, p.players); }},
         {"Sentences",
          "Sentences",
@@ -59,6 +72,8 @@ const std::vector<ActivityRow> &activityTable() {
          Page::Sentences,
          false,
          true,
+         "Sentences",
+         sentencesHelp,
          [](UnitParts &p) -> ActivityUnit & { return p.keep<Sentences>(p.frame, p.cycle); }},
     };
     return rows;

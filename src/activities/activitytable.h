@@ -47,6 +47,10 @@ struct ActivityRow {
     bool twoPlayers;
     // The voice recorder may stand beside its page.
     bool recorder;
+    // Its page in the help window: the page's menu item and its text. Rows that
+    // share a page name the same one; the window shows it once.
+    const char *helpCaption;
+    QString (*helpText)();
     std::function<ActivityUnit &(UnitParts &)> make;
 };
 

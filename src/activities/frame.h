@@ -48,6 +48,8 @@ public:
     // The client area's width in twips, and whether the window is maximised.
     virtual int widthTwips() const = 0;
     virtual bool maximized() const = 0;
+    // The page is shown scaled to fill the screen (Fit to screen).
+    virtual bool fitted() const = 0;
     virtual QWidget *mainWindow() = 0;
 
     // Moves the Activity menu's mark to a.

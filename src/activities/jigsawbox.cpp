@@ -15,16 +15,16 @@ JigsawBox::JigsawBox(SharedState &s, QWidget *parent) : ModalBox(s.services.cloc
 
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSizeF(14.25);
-    Label1 = new QLabel(QStringLiteral("Show how many pieces?"), this);
-    Label1->setFont(verdana);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(twipsRect(0, 120, 4215, 495));
+    question = new QLabel(QStringLiteral("Show how many pieces?"), this);
+    question->setFont(verdana);
+    question->setAlignment(Qt::AlignCenter);
+    question->setGeometry(twipsRect(0, 120, 4215, 495));
     constexpr int Places[7][2] = {{0, 0},      {840, 720},   {840, 1320}, {840, 1920},
                                   {2400, 720}, {2400, 1320}, {2400, 1920}};
     for (int k = 1; k <= 6; ++k) {
-        Option1[k] = new QRadioButton(k == 6 ? QStringLiteral("6") : QStringLiteral(" %1").arg(k), this);
-        Option1[k]->setFont(verdana);
-        Option1[k]->setGeometry(twipsRect(Places[k][0], Places[k][1], 735, 495));
+        pieceChoices[k] = new QRadioButton(k == 6 ? QStringLiteral("6") : QStringLiteral(" %1").arg(k), this);
+        pieceChoices[k]->setFont(verdana);
+        pieceChoices[k]->setGeometry(twipsRect(Places[k][0], Places[k][1], 735, 495));
     }
     ComOK = addBoxButton(this, QStringLiteral("OK"), 480, 2640);
     ComCancel = addBoxButton(this, QStringLiteral("Cancel"), 2400, 2640);
@@ -33,13 +33,13 @@ JigsawBox::JigsawBox(SharedState &s, QWidget *parent) : ModalBox(s.services.cloc
 }
 
 void JigsawBox::fill() {
-    Option1[startingPieces(m.PuzzlePieces)]->setChecked(true);
+    pieceChoices[startingPieces(m.PuzzlePieces)]->setChecked(true);
 }
 
 void JigsawBox::ComOK_Click() {
     int chosen = 6;
     for (int k = 1; k <= 5; ++k) {
-        if (Option1[k]->isChecked()) {
+        if (pieceChoices[k]->isChecked()) {
             chosen = k;
             break;
         }

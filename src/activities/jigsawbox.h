@@ -22,8 +22,8 @@ public:
     void ComOK_Click();
     void ComCancel_Click();
 
-    QLabel *Label1 = nullptr;
-    std::array<QRadioButton *, 7> Option1{}; // 1 to 6; [0] unused
+    QLabel *question = nullptr;
+    std::array<QRadioButton *, 7> pieceChoices{}; // 1 to 6; [0] unused
     QPushButton *ComOK = nullptr;
     QPushButton *ComCancel = nullptr;
 

@@ -11,7 +11,7 @@
 namespace lirabel {
 
 namespace {
-constexpr int BoxCount = 18;
+constexpr int BoxCount = MemoryBoard::Boxes;
 constexpr int Columns[5] = {60, 2820, 5580, 8340, 11100};
 constexpr int Rows[4] = {60, 2130, 4200, 6240};
 // Column and row of each box: rows 1 and 2 leave the middle column to the
@@ -37,14 +37,14 @@ MemoryGame::MemoryGame(Frame &frame)
         auto *box = new PictureBox(page);
         box->setTwips(Columns[BoxPlace[b][0]], Rows[BoxPlace[b][1]], 2775, 2085);
         box->setBackColor(window);
-        QObject::connect(box, &PictureBox::clicked, page, [this, b] { PictureFrame_Click(b); });
-        PictureFrame[at(b)] = box;
+        QObject::connect(box, &PictureBox::clicked, page, [this, b] { boxClicked(b); });
+        boxes[at(b)] = box;
     }
     auto *centre = new PictureBox(page);
     centre->setTwips(5580, 2130, 2775, 4155);
     centre->setBackColor(Qt::white);
     centre->setEnabled(false);
-    PictureFrame[18] = centre;
+    boxes[18] = centre;
 }
 
 void MemoryGame::topicLoaded() {
@@ -58,8 +58,8 @@ void MemoryGame::coverAll() {
     // A pair found by a player took that player's colour as its background.
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int b = 0; b < BoxCount; ++b) {
-        PictureFrame[at(b)]->setBackColor(window);
-        PictureFrame[at(b)]->setPicture(cover_);
+        boxes[at(b)]->setBackColor(window);
+        boxes[at(b)]->setPicture(cover_);
     }
 }
 
@@ -68,77 +68,53 @@ void MemoryGame::begin(int playerCount) {
     coverAll();
 }
 
-void MemoryGame::SetUpMemoryBoard() {
+void MemoryGame::newBoard() {
     // Seeded once a game: a clock read twice in one tick gives the same seed, and
     // drawing again from it would repeat the same number.
     RandomSource &r = m.services.random;
     r.seedFromClock();
-    const int words = std::clamp<int>(m.WordCount, 0, 12);
-    for (int i = 0; i < 9; ++i) {
-        int w;
-        do {
-            w = r.below(words);
-        } while (std::find(SlotWord.begin(), SlotWord.begin() + i, w) != SlotWord.begin() + i);
-        SlotWord[at(i)] = static_cast<qint16>(w);
-        SlotWord[at(i + 9)] = static_cast<qint16>(w);
-    }
-    for (int b = 0; b < BoxCount; ++b) {
-        BoxFound[at(b)] = false;
-        int s;
-        do {
-            s = r.below(BoxCount);
-        } while (std::find(BoxSlot.begin(), BoxSlot.begin() + b, s) != BoxSlot.begin() + b);
-        BoxSlot[at(b)] = static_cast<qint16>(s);
-    }
-    for (int i = 0; i < 9; ++i) {
-        QPixmap &p = pictures_[at(SlotWord[at(i)])];
+    board_.deal(m.WordCount, r);
+    for (int i = 0; i < MemoryBoard::Pairs; ++i) {
+        const int word = board_.dealtWord(i);
+        QPixmap &p = pictures_[at(word)];
         if (p.isNull())
-            p = m.LoadPicture(m.topicPicturePath(QString::number(SlotWord[at(i)]) + QLatin1Char('a')),
-                              shownSize::MemoryPicture);
+            p = m.LoadPicture(m.topicPicturePath(QString::number(word) + QLatin1Char('a')), shownSize::MemoryPicture);
     }
 }
 
 void MemoryGame::deal() {
-    SetUpMemoryBoard();
-    FirstBox = -1;
-    SecondBox = -1;
+    newBoard();
     if (players_ == 1) {
         m.PairsFound = 0;
     } else {
         m.Score1 = 0;
         m.Score2 = 0;
-        CurrentPlayer = LastWinner + 1 > 2 ? 1 : LastWinner + 1;
-        ShowTurn();
+        board_.firstTurn();
+        showTurn();
     }
     f.showRecorderButtons(false);
     f.page(Page::Memory)->setFocus();
     m.InputReady = true;
 }
 
-bool MemoryGame::isPair(int a, int b) const {
-    return BoxSlot[at(a)] == BoxSlot[at(b)] + 9 || BoxSlot[at(b)] == BoxSlot[at(a)] + 9;
-}
-
 void MemoryGame::showWord(int box) {
-    PictureFrame[at(box)]->setPicture(pictures_[at(wordOf(box))]);
+    boxes[at(box)]->setPicture(pictures_[at(board_.wordOf(box))]);
 }
 
 void MemoryGame::cover(int box) {
-    PictureFrame[at(box)]->setPicture(cover_);
+    boxes[at(box)]->setPicture(cover_);
 }
 
-void MemoryGame::PictureFrame_Click(int b) {
-    if (b < 0 || b >= BoxCount || !m.InputReady || BoxFound[at(b)] || b == FirstBox)
+void MemoryGame::boxClicked(int b) {
+    if (!m.InputReady || !board_.mayOpen(b))
         return;
     m.InputReady = false;
     showWord(b);
-    const QString sound = m.topicSound(QString::number(wordOf(b)));
+    const QString sound = m.topicSound(QString::number(board_.wordOf(b)));
     m.PlaySoundFile(sound);
-    if (FirstBox == -1) {
-        FirstBox = b;
+    if (!board_.open(b)) {
         f.acceptInputAfter(m.SoundDelay(sound, 50));
     } else {
-        SecondBox = b;
         pairJudge_.setInterval(m.SoundDelay(sound, 60));
         pairJudge_.setEnabled(true);
     }
@@ -146,15 +122,12 @@ void MemoryGame::PictureFrame_Click(int b) {
 
 void MemoryGame::judgePair() {
     pairJudge_.setEnabled(false);
-    if (FirstBox < 0 || SecondBox < 0)
+    if (board_.first() < 0 || board_.second() < 0)
         return;
-    if (isPair(FirstBox, SecondBox)) {
+    if (board_.openPairMatches()) {
         (players_ == 1 ? pairFound_ : pairWon_).setEnabled(true);
     } else if (players_ == 1) {
-        // The box opened second stays open and is judged against the next one.
-        cover(FirstBox);
-        FirstBox = SecondBox;
-        SecondBox = -1;
+        cover(board_.keepSecondOpen());
         m.InputReady = true;
     } else {
         missSound_.setEnabled(true);
@@ -165,40 +138,33 @@ void MemoryGame::keepFoundPair() {
     pairFound_.setEnabled(false);
     if (found_.isNull())
         found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"), shownSize::MemoryPicture);
-    for (int b : {FirstBox, SecondBox}) {
-        BoxFound[at(b)] = true;
-        PictureFrame[at(b)]->setPicture(found_);
-    }
+    for (int b : {board_.first(), board_.second()})
+        boxes[at(b)]->setPicture(found_);
+    board_.keepOpenPair();
     ++m.PairsFound;
-    if (m.PairsFound > 8) {
+    if (m.PairsFound >= MemoryBoard::Pairs) {
         f.endActivity(QStringLiteral("success.wav"), 4000);
         return;
     }
-    FirstBox = -1;
-    SecondBox = -1;
     m.InputReady = true;
 }
 
 void MemoryGame::giveWonPair() {
     pairWon_.setEnabled(false);
-    LookUpColour(m, colourOf(CurrentPlayer));
-    for (int b : {FirstBox, SecondBox}) {
-        BoxFound[at(b)] = true;
-        PictureFrame[at(b)]->clearPicture();
-        PictureFrame[at(b)]->setBackColor(colourFromValue(m.ColourValue));
+    const int player = board_.currentPlayer();
+    LookUpColour(m, colourOf(player));
+    for (int b : {board_.first(), board_.second()}) {
+        boxes[at(b)]->clearPicture();
+        boxes[at(b)]->setBackColor(colourFromValue(m.ColourValue));
     }
-    ++(CurrentPlayer == 1 ? m.Score1 : m.Score2);
-    if (m.Score1 + m.Score2 <= 8) {
+    board_.keepOpenPair();
+    ++(player == 1 ? m.Score1 : m.Score2);
+    if (m.Score1 + m.Score2 < MemoryBoard::Pairs) {
         m.PlaySoundFile(QStringLiteral("dingdong.wav"));
-        FirstBox = -1;
-        SecondBox = -1;
         m.InputReady = true;
         return;
     }
-    // Nine pairs cannot be shared equally.
-    const int winner = m.Score1 > m.Score2 ? 1 : 2;
-    LastWinner = winner;
-    ShowWinner(winner);
+    showWinner(board_.settleWinner(m.Score1, m.Score2));
     f.endActivity(QStringLiteral("success.wav"), 4000);
 }
 
@@ -210,13 +176,12 @@ void MemoryGame::sayMiss() {
 
 void MemoryGame::changeTurn() {
     turnChange_.setEnabled(false);
-    for (int b : {FirstBox, SecondBox})
+    for (int b : {board_.first(), board_.second()})
         if (b >= 0)
             cover(b);
-    FirstBox = -1;
-    SecondBox = -1;
-    CurrentPlayer = CurrentPlayer == 1 ? 2 : 1;
-    ShowTurn();
+    board_.closeBoth();
+    board_.passTurn();
+    showTurn();
     m.InputReady = true;
 }
 
@@ -244,12 +209,12 @@ QPoint MemoryGame::stripPlace() const {
     return {f.caption().centredLeft(f.widthTwips()), page->topTwips() + page->heightTwips() - stripFromBottom_};
 }
 
-void MemoryGame::ShowTurn() {
-    showStrip(nameOf(CurrentPlayer), colourOf(CurrentPlayer), 1140);
+void MemoryGame::showTurn() {
+    showStrip(nameOf(board_.currentPlayer()), colourOf(board_.currentPlayer()), 1140);
     f.caption().ShowCaption();
 }
 
-void MemoryGame::ShowWinner(int winner) {
+void MemoryGame::showWinner(int winner) {
     // SetCaption frames the text in one space each side: " name wins. ".
     showStrip(nameOf(winner) + QStringLiteral(" wins."), colourOf(winner), 2340);
     f.caption().HideCaption();

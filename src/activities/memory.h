@@ -2,12 +2,14 @@
 // Memory: nine words of the topic, each dealt into two of 18 covered boxes. One
 // player opens pairs until all are found; two players take turns, a found pair
 // scores and plays again, a miss hands the turn over. One game, two menu rows:
-// the unit Memory carries the player count, the board (MemoryGame) the rest.
+// the unit Memory carries the player count, MemoryGame shows and times the game,
+// and MemoryBoard keeps its rules.
 
 #include <QPixmap>
 #include <array>
 
 #include "activities/activity.h"
+#include "activities/memoryboard.h"
 
 namespace lirabel {
 
@@ -22,28 +24,22 @@ public:
     void begin(int playerCount);
     // Deals and opens the board; for two players, once the names are known.
     void deal();
-    void SetUpMemoryBoard();
+    // A new board, seeded once, with its pictures read.
+    void newBoard();
     // Every box closed, with its own background again.
     void coverAll();
-    void PictureFrame_Click(int b);
+    void boxClicked(int b);
     void topicLoaded();
     // Where the two-player strip stands, in twips of the window.
     QPoint stripPlace() const;
     int playerCount() const { return players_; }
+    MemoryBoard &board() { return board_; }
+    const MemoryBoard &board() const { return board_; }
 
     // 0..17 the boxes, 18 the blank centre block.
-    std::array<PictureBox *, 19> PictureFrame{};
-    std::array<qint16, 18> SlotWord{};
-    std::array<qint16, 18> BoxSlot{};
-    std::array<bool, 18> BoxFound{};
-    int FirstBox = -1;
-    int SecondBox = -1;
-    int CurrentPlayer = 1;
-    int LastWinner = 0;
+    std::array<PictureBox *, MemoryBoard::Boxes + 1> boxes{};
 
 private:
-    int wordOf(int box) const { return SlotWord[static_cast<std::size_t>(BoxSlot[static_cast<std::size_t>(box)])]; }
-    bool isPair(int a, int b) const;
     void showWord(int box);
     void cover(int box);
     // The second box has been heard: a pair, or not.
@@ -55,14 +51,15 @@ private:
     void sayMiss();
     void changeTurn();
     // The turn: the current player's name in his or her colour.
-    void ShowTurn();
-    void ShowWinner(int winner);
+    void showTurn();
+    void showWinner(int winner);
     void showStrip(const QString &text, int colourIndex, int fromBottom);
     int colourOf(int player) const;
     const QString &nameOf(int player) const;
 
     Frame &f;
     SharedState &m;
+    MemoryBoard board_;
     Timer &pairJudge_;
     Timer &pairFound_;
     Timer &pairWon_;
@@ -85,6 +82,7 @@ public:
     void captionsOff() override;
     QPoint captionPlace() const override;
     void playersChanging() override { game_.coverAll(); }
+    bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &game_; }
 
 private:
     MemoryGame &game_;

@@ -15,7 +15,7 @@ namespace lirabel {
 
 Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
     : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c),
-      pieceReveal_(f.makeTimer(this, QStringLiteral("pieceReveal"), 75, [this] { revealPiece(); })) {
+      pieceReveal_(makeTimer(QStringLiteral("pieceReveal"), 75, [this] { revealPiece(); })) {
     PictureBox *page = f.page(Page::Puzzle);
     for (int k = 0; k < 12; ++k) {
         PictureBox_[k] = new PictureBox(page);

@@ -26,6 +26,7 @@ public:
     void topicLoaded() override;
     void replayCaption() override { cycle.replayQuestion(); }
     bool showCaptionAgain() override { return showWordCaptionAgain(); }
+    bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &cycle; }
 
     void mnuPuzzle_Click();
     void ArrangePuzzle();

@@ -60,7 +60,7 @@ void Quiz::start() {
     cycle.StartSeries(*this);
 }
 
-void Quiz::Picture1_Click(int i) {
+void Quiz::wordsPictureClicked(int i) {
     if (!m.InputReady)
         return;
     m.InputReady = false;

@@ -48,9 +48,9 @@ public:
     bool showCaptionAgain() override { return showWordCaptionAgain(); }
     void shuffleToggled() override { start(); }
 
-    // A click on picture i while the Quiz is the current activity.
-    void Picture1_Click(int i);
-    void wordsPictureClicked(int i) override { Picture1_Click(i); }
+    // A click on picture i while the Quiz is the current activity: the answer.
+    void wordsPictureClicked(int i) override;
+    bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &cycle; }
 
 private:
     int questionDigit() const override { return 3; }

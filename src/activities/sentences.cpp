@@ -91,13 +91,13 @@ int questionCaptionDistance(int count) {
 
 Sentences::Sentences(Frame &frame, QuestionCycle &c)
     : ActivityUnit(frame), grid(sentenceSlot), cycle(c),
-      sayStatement_(f.makeTimer(this, QStringLiteral("sayStatement"), 600, [this] { sayStatement(); })),
-      buttonsAfterStatement_(f.makeTimer(this, QStringLiteral("buttonsAfterStatement"), 1750,
-                                         [this] {
-                                             buttonsAfterStatement_.setEnabled(false);
-                                             buttonsBack();
-                                         })),
-      buttonsAfterBack_(f.makeTimer(this, QStringLiteral("buttonsAfterBack"), 2000, [this] {
+      sayStatement_(makeTimer(QStringLiteral("sayStatement"), 600, [this] { sayStatement(); })),
+      buttonsAfterStatement_(makeTimer(QStringLiteral("buttonsAfterStatement"), 1750,
+                                       [this] {
+                                           buttonsAfterStatement_.setEnabled(false);
+                                           buttonsBack();
+                                       })),
+      buttonsAfterBack_(makeTimer(QStringLiteral("buttonsAfterBack"), 2000, [this] {
           buttonsAfterBack_.setEnabled(false);
           buttonsBack();
       })) {

@@ -15,8 +15,6 @@
 namespace lirabel {
 
 namespace {
-constexpr int Points = 50;
-
 std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
@@ -40,8 +38,8 @@ ClickLabel *label(QWidget *page, const QRect &r, const QFont &font, bool framed,
 } // namespace
 
 Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
-    : ActivityUnit(frame), words_(words), players_(players),
-      turn_(f.makeTimer(this, QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })) {
+    : ActivityUnit(frame), words_(words), players_(players), rules_(m.Score1, m.Score2),
+      turn_(makeTimer(QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })) {
     PictureBox *page = f.page(Page::Snap);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     const QColor pageBack(255, 192, 192);
@@ -51,26 +49,38 @@ Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
     sans.setPointSize(18);
     for (int side = 0; side < 2; ++side) {
         const int left = side == 0 ? 2760 : 7320;
-        SnapPicture[at(side)] = new PictureBox(page);
-        SnapPicture[at(side)]->setTwips(left, 2160, 3750, 2715);
-        SnapPicture[at(side)]->setBackColor(window);
-        Image1[at(side)] = new PictureBox(SnapPicture[at(side)]);
-        Image1[at(side)]->setTwips(0, 0, 3750, 2700);
-        Image1[at(side)]->setBackColor(window);
-        SnapWord[at(side)] = label(page, twipsRect(left, 5040, 3750, 435), comic, true, window);
-        ScoreBox[at(side)] = label(page, twipsRect(side == 0 ? 3960 : 8400, 6000, 735, 495), sans, true, window);
+        sideFrames[at(side)] = new PictureBox(page);
+        sideFrames[at(side)]->setTwips(left, 2160, 3750, 2715);
+        sideFrames[at(side)]->setBackColor(window);
+        sidePictures[at(side)] = new PictureBox(sideFrames[at(side)]);
+        sidePictures[at(side)]->setTwips(0, 0, 3750, 2700);
+        sidePictures[at(side)]->setBackColor(window);
+        sideWords[at(side)] = label(page, twipsRect(left, 5040, 3750, 435), comic, true, window);
+        scoreBoxes[at(side)] = label(page, twipsRect(side == 0 ? 3960 : 8400, 6000, 735, 495), sans, true, window);
+        playerNames[at(side)] = label(page, twipsRect(left, 6000, 870, 390), comic, false, pageBack);
     }
-    PlayA = label(page, twipsRect(2760, 6000, 870, 390), comic, false, pageBack);
-    PlayB = label(page, twipsRect(7320, 6000, 870, 390), comic, false, pageBack);
-    Label1 = label(page, twipsRect(5400, 960, 915, 375), comic, false, {});
-    Label1->setText(QStringLiteral("Points:"));
-    Label1->setToolTip(QStringLiteral(" To be won: "));
-    Played = label(page, twipsRect(6540, 960, 735, 495), sans, true, {});
-    ComStartStop = new QPushButton(page);
-    ComStartStop->setGeometry(twipsRect(6570, 7320, 675, 660));
-    ComStartStop->setIconSize(QSize(40, 40));
-    ComStartStop->hide();
-    QObject::connect(ComStartStop, &QPushButton::clicked, page, [this] { ComStartStop_Click(); });
+    stakeLabel = label(page, twipsRect(5400, 960, 915, 375), comic, false, {});
+    stakeLabel->setText(QStringLiteral("Points:"));
+    stakeLabel->setToolTip(QStringLiteral(" To be won: "));
+    stakeBox = label(page, twipsRect(6540, 960, 735, 495), sans, true, {});
+    startStopButton = new QPushButton(page);
+    startStopButton->setGeometry(twipsRect(6570, 7320, 675, 660));
+    startStopButton->setIconSize(QSize(40, 40));
+    startStopButton->hide();
+    QObject::connect(startStopButton, &QPushButton::clicked, page, [this] { startStopClicked(); });
+    QFont big(QStringLiteral("Comic Sans MS"));
+    big.setPointSize(20);
+    big.setBold(true);
+    for (int p = 0; p < 2; ++p) {
+        auto *b = new QPushButton(page);
+        b->setGeometry(twipsRect(p == 0 ? 120 : PageWidth - 120 - 2400, 7320, 2400, 2400));
+        b->setFont(big);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+        QObject::connect(b, &QPushButton::clicked, page,
+                         [this, p] { keyPressed(p == 0 ? m.Player1Key : m.Player2Key); });
+        playerButtons[at(p)] = b;
+    }
     page->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -80,37 +90,32 @@ void Snap::setButtonFace(bool running) {
         face =
             m.LoadPictureExact(m.PicturesPath + (running ? QStringLiteral("pause.jpg") : QStringLiteral("start.jpg")),
                                shownSize::ButtonIcon);
-    ComStartStop->setIcon(QIcon(face));
+    startStopButton->setIcon(QIcon(face));
 }
 
-void Snap::mnuSnap_Click() {
+void Snap::start() {
     if (!available())
         return;
     enter(Page::Snap);
     f.caption().HideCaption();
     f.setKeyPreview(true);
-    SnapWordList.fill(-1);
-    for (QString &t : SnapWordText)
+    for (QString &t : wordTexts_)
         t.clear();
     if (m.WordCount < m.SnapPictures)
         m.SnapPictures = m.WordCount;
-    const int words = std::clamp<int>(m.WordCount, 2, 12);
+    const int words = std::clamp<int>(m.WordCount, 2, SnapRules::MaxPictures);
     // With one picture a side could never change: a settings file may say so.
     m.SnapPictures = static_cast<qint16>(std::clamp<int>(m.SnapPictures, 2, words));
-    const int pictures = m.SnapPictures;
     // Seeded once a game; every draw of the game comes from this generator.
     RandomSource &r = m.services.random;
     r.seedFromClock();
-    for (int i = 0; i < pictures; ++i) {
-        int w;
-        do {
-            w = r.below(words);
-        } while (std::find(SnapWordList.begin(), SnapWordList.begin() + i, w) != SnapWordList.begin() + i);
-        SnapWordList[at(i)] = static_cast<qint16>(w);
+    rules_.choose(words, m.SnapPictures, r);
+    for (int i = 0; i < rules_.pictures(); ++i) {
+        const int w = rules_.chosen[at(i)];
         QString text = m.IndefiniteWords[at(w)];
         if (m.TopicCode == QLatin1String("Colour"))
             text = text.mid(text.lastIndexOf(QLatin1Char(' ')) + 1);
-        SnapWordText[at(w)] = text;
+        wordTexts_[at(w)] = text;
     }
     f.setPlayersEnabled(true);
     if (!m.Player1Name.isEmpty() && m.Player1Key != 0) {
@@ -130,126 +135,122 @@ void Snap::mnuSnap_Click() {
 
 void Snap::begin() {
     m.InputReady = false;
-    for (ClickLabel *w : SnapWord) {
+    for (ClickLabel *w : sideWords) {
         w->clear();
         w->setVisible(m.CaptionsOn);
     }
-    for (PictureBox *p : Image1)
+    for (PictureBox *p : sidePictures)
         p->clearPicture();
-    PointsAtStake = 0;
-    m.Score1 = Points / 2;
-    m.Score2 = Points / 2;
-    ShowSnapScores();
+    rules_.newGame();
+    showScores();
     turn_.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
-    ShowPlayers();
-    NextSideRight = false;
-    LeftWord = -1;
-    RightWord = -1;
+    showPlayers();
     setButtonFace(false);
-    ComStartStop->show();
-    SnapRunning = false;
+    startStopButton->show();
+    running_ = false;
     f.showRecorderButtons(false);
-    ComStartStop->setFocus();
+    startStopButton->setFocus();
 }
 
-void Snap::ShowPlayers() {
+void Snap::showPlayers() {
     auto player = [](const QString &name, qint16 key) {
         const QString letter = key > 0 ? QString(QChar(key)) : QString();
         return name + QStringLiteral(" (") + letter + QStringLiteral(") :");
     };
-    PlayA->setText(player(m.Player1Name, m.Player1Key));
-    PlayB->setText(player(m.Player2Name, m.Player2Key));
+    playerNames[0]->setText(player(m.Player1Name, m.Player1Key));
+    playerNames[1]->setText(player(m.Player2Name, m.Player2Key));
     for (int side = 0; side < 2; ++side) {
-        ClickLabel *name = side == 0 ? PlayA : PlayB;
+        ClickLabel *name = playerNames[at(side)];
         name->adjustSize();
-        ScoreBox[at(side)]->move(name->x() + name->width() + twipsToPx(120), ScoreBox[at(side)]->y());
+        scoreBoxes[at(side)]->move(name->x() + name->width() + twipsToPx(120), scoreBoxes[at(side)]->y());
+    }
+    playersShown_ = true;
+    showPlayerButtons();
+}
+
+void Snap::showPlayerButtons() {
+    for (int p = 0; p < 2; ++p) {
+        QPushButton *b = playerButtons[at(p)];
+        const int colour = p == 0 ? m.Player1Colour : m.Player2Colour;
+        const qint16 key = p == 0 ? m.Player1Key : m.Player2Key;
+        LookUpColour(m, colour);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::Button, colourFromValue(m.ColourValue));
+        pal.setColor(QPalette::ButtonText, nameBackground(colour));
+        b->setPalette(pal);
+        b->setAutoFillBackground(true);
+        b->setText((p == 0 ? m.Player1Name : m.Player2Name) + QStringLiteral("\n") +
+                   (key > 0 ? QString(QChar(key)) : QString()));
+        b->setVisible(playersShown_ && f.fitted() && f.isCurrent(*this));
     }
 }
 
-void Snap::ShowSnapScores() {
-    Played->setText(QString::number(PointsAtStake));
-    ScoreBox[0]->setText(QString::number(m.Score1));
-    ScoreBox[1]->setText(QString::number(m.Score2));
+void Snap::showScores() {
+    stakeBox->setText(QString::number(rules_.stake));
+    scoreBoxes[0]->setText(QString::number(m.Score1));
+    scoreBoxes[1]->setText(QString::number(m.Score2));
 }
 
 void Snap::clearSides() {
     for (int side = 0; side < 2; ++side) {
-        Image1[at(side)]->clearPicture();
-        SnapWord[at(side)]->clear();
+        sidePictures[at(side)]->clearPicture();
+        sideWords[at(side)]->clear();
     }
 }
 
-void Snap::ComStartStop_Click() {
+void Snap::startStopClicked() {
     if (!f.isCurrent(*this))
         return;
-    Timer &t = turn_;
-    if (SnapRunning) {
+    if (running_) {
         setButtonFace(false);
-        SnapRunning = false;
-        t.setEnabled(false);
+        running_ = false;
+        turn_.setEnabled(false);
         return;
     }
     setButtonFace(true);
-    if (LeftWord == RightWord)
+    if (rules_.sidesMatch())
         clearSides();
-    SnapRunning = true;
+    running_ = true;
     turnPictures();
     // The game may have ended on that tick.
-    if (SnapRunning)
-        t.setEnabled(true);
+    if (running_)
+        turn_.setEnabled(true);
     f.page(Page::Snap)->setFocus();
 }
 
 void Snap::turnPictures() {
-    Timer &t = turn_;
     // A menu that halted the game gives back its timers when it closes; a paused
     // game stays paused until the button is pressed.
-    if (!SnapRunning) {
-        t.setEnabled(false);
+    if (!running_) {
+        turn_.setEnabled(false);
         return;
     }
-    if (PointsAtStake >= Points) {
-        t.setEnabled(false);
-        SnapRunning = false;
-        ComStartStop->hide();
+    if (rules_.stakeFull()) {
+        turn_.setEnabled(false);
+        running_ = false;
+        startStopButton->hide();
         clearSides();
         m.InputReady = false;
         showEnd(QStringLiteral("No-one wins."), Qt::black, Qt::white);
         f.endActivity(QStringLiteral("complete.wav"), 2000);
         return;
     }
-    ++PointsAtStake;
-    qint16 &payer = NextSideRight ? (m.Score2 < 1 ? m.Score1 : m.Score2) : (m.Score1 < 1 ? m.Score2 : m.Score1);
-    --payer;
-    DrawSnapPicture(NextSideRight);
-    const int side = NextSideRight ? 1 : 0;
-    const int word = NextSideRight ? RightWord : LeftWord;
+    const int side = rules_.turn(m.services.random);
+    m.InputReady = true;
+    const int word = rules_.wordOn(side);
     showSide(side, word);
     m.PlaySoundFile(m.topicSound(QString::number(word)));
-    ShowSnapScores();
-    NextSideRight = !NextSideRight;
-}
-
-void Snap::DrawSnapPicture(bool right) {
-    qint16 &word = right ? RightWord : LeftWord;
-    PreviousPicture = word;
-    const int pictures = std::clamp<int>(m.SnapPictures, 2, 12);
-    qint16 w;
-    do {
-        w = SnapWordList[at(m.services.random.below(pictures))];
-    } while (w == PreviousPicture);
-    word = w;
-    m.InputReady = true;
+    showScores();
 }
 
 void Snap::showSide(int side, int word) {
     const QPixmap &p = words_.wordPicture(word);
-    PictureBox *frame = SnapPicture[at(side)];
-    PictureBox *image = Image1[at(side)];
+    PictureBox *frame = sideFrames[at(side)];
+    PictureBox *image = sidePictures[at(side)];
     const int w = pxToTwips(p.width());
     image->setTwips((frame->widthTwips() - w) / 2, 0, w, pxToTwips(p.height()));
     image->setPicture(p);
-    SnapWord[at(side)]->setText(SnapWordText[at(std::clamp(word, 0, 11))]);
+    sideWords[at(side)]->setText(wordTexts_[at(std::clamp(word, 0, SnapRules::MaxPictures - 1))]);
 }
 
 void Snap::keyPressed(int ascii) {
@@ -259,35 +260,28 @@ void Snap::keyPressed(int ascii) {
         return;
     turn_.setEnabled(false);
     m.InputReady = false;
-    SnapRunning = false;
-    PressedKey = static_cast<qint16>(ascii);
-    JudgeSnap();
-    PointsAtStake = 0;
-    ShowSnapScores();
+    running_ = false;
+    judge(ascii == m.Player1Key);
+    showScores();
     setButtonFace(false);
-    if (ComStartStop->isVisible())
-        ComStartStop->setFocus();
+    if (startStopButton->isVisible())
+        startStopButton->setFocus();
 }
 
-void Snap::JudgeSnap() {
-    const bool byPlayer1 = PressedKey == m.Player1Key;
-    const bool right = LeftWord == RightWord;
-    // A right snap pays the presser, a wrong one the other player.
-    qint16 &gainer = (byPlayer1 == right) ? m.Score1 : m.Score2;
-    gainer = static_cast<qint16>(gainer + PointsAtStake);
-    if (m.Score1 < Points && m.Score2 < Points) {
+void Snap::judge(bool byPlayer1) {
+    const bool right = rules_.sidesMatch();
+    const int winner = rules_.judge(byPlayer1);
+    if (winner == 0) {
         m.PlaySoundFile(right ? QStringLiteral("dingdong.wav") : QStringLiteral("uhu.wav"));
         return;
     }
-    const int winner = m.Score1 >= Points ? 1 : 2;
     const int colour = winner == 1 ? m.Player1Colour : m.Player2Colour;
-    ComStartStop->hide();
+    startStopButton->hide();
     LookUpColour(m, colour);
     showEnd((winner == 1 ? m.Player1Name : m.Player2Name) + QStringLiteral(" wins."), colourFromValue(m.ColourValue),
             nameBackground(colour));
     f.endActivity(QStringLiteral("success.wav"), 4000);
 }
-
 void Snap::showEnd(const QString &text, const QColor &textColour, const QColor &back) {
     CaptionStrip &c = f.caption();
     c.SetCaptionTextColour(textColour);
@@ -305,41 +299,45 @@ QPoint Snap::captionPlace() const {
 }
 
 bool Snap::showCaptionAgain() {
-    for (ClickLabel *w : SnapWord)
+    for (ClickLabel *w : sideWords)
         w->show();
     return false;
 }
 
 void Snap::captionsOff() {
     ActivityUnit::captionsOff();
-    for (ClickLabel *w : SnapWord)
+    for (ClickLabel *w : sideWords)
         w->hide();
 }
 
 void Snap::pause() {
-    if (!SnapRunning)
+    if (!running_)
         return;
     setButtonFace(false);
-    SnapRunning = false;
+    running_ = false;
     turn_.setEnabled(false);
 }
 
 void Snap::clearPlayers() {
-    PlayA->clear();
-    PlayB->clear();
-    ComStartStop->hide();
-    Played->setText(QStringLiteral("0"));
-    ScoreBox[0]->setText(QStringLiteral("0"));
-    ScoreBox[1]->setText(QStringLiteral("0"));
+    playersShown_ = false;
+    showPlayerButtons();
+    for (ClickLabel *name : playerNames)
+        name->clear();
+    startStopButton->hide();
+    stakeBox->setText(QStringLiteral("0"));
+    scoreBoxes[0]->setText(QStringLiteral("0"));
+    scoreBoxes[1]->setText(QStringLiteral("0"));
 }
 
-void Snap::mnuSnapOptions_Click(SnapOptions &box) {
+void Snap::openOptions(SnapOptions &box) {
     if (box.isVisible())
         return;
     f.haltForDialog();
     clearSides();
-    for (ClickLabel *l : {PlayA, PlayB, Played, ScoreBox[0], ScoreBox[1]})
+    for (ClickLabel *l : {playerNames[0], playerNames[1], stakeBox, scoreBoxes[0], scoreBoxes[1]})
         l->clear();
+    playersShown_ = false;
+    showPlayerButtons();
     // No input while the box is up; a page that goes on as it was takes it back.
     readyBeforeBox_ = m.InputReady;
     m.InputReady = false;
@@ -351,12 +349,12 @@ void Snap::afterOptions() {
     turn_.setInterval(std::clamp<int>(m.SnapInterval, 1000, 2500));
     const bool snap = f.isCurrent(*this);
     if (m.DialogAccepted && snap) {
-        mnuSnap_Click();
+        start();
         return;
     }
     if (snap && !m.DialogAccepted) {
-        ShowPlayers();
-        ShowSnapScores();
+        showPlayers();
+        showScores();
     }
     m.InputReady = readyBeforeBox_;
     f.resumeAfterDialog(!m.DialogAccepted);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "activities/activity.h"
+#include "activities/snaprules.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +27,8 @@ public:
 
     bool playersHaveKeys() const override { return true; }
     void playersChanging() override { clearPlayers(); }
-    void start() override { mnuSnap_Click(); }
+    // Draws the game's words, then asks for the players unless they are known.
+    void start() override;
     // Two different words at least, or a side could never change its picture.
     bool available() const override { return m.WordCount >= 2; }
     bool showCaptionAgain() override;
@@ -34,55 +36,60 @@ public:
     QPoint captionPlace() const override;
     void keyPressed(int ascii) override;
     void pause() override;
+    void fitChanged() override { showPlayerButtons(); }
 
-    void mnuSnap_Click();
-    void ComStartStop_Click();
-    // The next two pictures, and the stake goes up.
+    void startStopClicked();
+    // The next side turns, and the stake goes up.
     void turnPictures();
-    void JudgeSnap();
-    void ShowSnapScores();
+    void showScores();
     // The Players menu empties the page before the dialog.
     void clearPlayers();
-    void mnuSnapOptions_Click(SnapOptions &box);
+    void openOptions(SnapOptions &box);
+    bool running() const { return running_; }
+    SnapRules &rules() { return rules_; }
+    const SnapRules &rules() const { return rules_; }
 
-    std::array<PictureBox *, 2> SnapPicture{};
-    std::array<PictureBox *, 2> Image1{};
-    std::array<ClickLabel *, 2> SnapWord{};
-    ClickLabel *PlayA = nullptr;
-    ClickLabel *PlayB = nullptr;
-    std::array<ClickLabel *, 2> ScoreBox{};
-    ClickLabel *Label1 = nullptr;
-    ClickLabel *Played = nullptr;
-    QPushButton *ComStartStop = nullptr;
-
-    std::array<qint16, 12> SnapWordList{};
-    std::array<QString, 12> SnapWordText;
-    qint16 LeftWord = -1;
-    qint16 RightWord = -1;
-    bool NextSideRight = false;
-    qint16 PointsAtStake = 0;
-    bool SnapRunning = false;
-    qint16 PressedKey = 0;
-    qint16 PreviousPicture = -1;
+    // The two sides, left and right: the frame, the picture centred in it, and
+    // the word's caption under it.
+    std::array<PictureBox *, 2> sideFrames{};
+    std::array<PictureBox *, 2> sidePictures{};
+    std::array<ClickLabel *, 2> sideWords{};
+    // Each player's name and key, and score.
+    std::array<ClickLabel *, 2> playerNames{};
+    std::array<ClickLabel *, 2> scoreBoxes{};
+    ClickLabel *stakeLabel = nullptr;
+    ClickLabel *stakeBox = nullptr;
+    QPushButton *startStopButton = nullptr;
+    // With the page fitted to a board's screen: one large button for each player
+    // in the bottom corners, in the player's colour, that acts as his or her key.
+    std::array<QPushButton *, 2> playerButtons{};
 
 private:
     // The game once the players are known.
     void begin();
-    void DrawSnapPicture(bool right);
+    void judge(bool byPlayer1);
     void showSide(int side, int word);
     void clearSides();
     void setButtonFace(bool running);
-    void ShowPlayers();
+    void showPlayers();
+    // The players' buttons, shown while the page is fitted and a game is set up.
+    void showPlayerButtons();
     void showEnd(const QString &text, const QColor &text_colour, const QColor &back);
     void afterOptions();
 
     const WordsPage &words_;
     Players &players_;
+    SnapRules rules_;
+    // The caption of each word under its picture.
+    std::array<QString, SnapRules::MaxPictures> wordTexts_;
+    bool running_ = false;
     // Turns the pictures every SnapInterval while the game runs.
     Timer &turn_;
     QPixmap start_, pause_;
     // Whether input was taken when the options dialog opened.
     bool readyBeforeBox_ = false;
+    // The players are known and the page shows them.
+    bool playersShown_ = false;
 };
 
 } // namespace lirabel

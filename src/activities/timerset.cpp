@@ -33,6 +33,20 @@ std::vector<Timer *> TimerSet::all() const {
     return timers;
 }
 
+const void *TimerSet::ownerOf(const Timer &timer) const {
+    for (const Entry &e : entries_)
+        if (e.timer.get() == &timer)
+            return e.owner;
+    return nullptr;
+}
+
+QString TimerSet::nameOf(const Timer &timer) const {
+    for (const Entry &e : entries_)
+        if (e.timer.get() == &timer)
+            return e.name;
+    return {};
+}
+
 void TimerSet::stopAll() {
     for (Entry &e : entries_)
         e.timer->setEnabled(false);

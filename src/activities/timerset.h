@@ -29,6 +29,9 @@ public:
     Timer *find(const QString &name) const;
     Timer &named(const QString &name) const;
     std::vector<Timer *> all() const;
+    // Who made a timer of the set, and its name; null and empty for another timer.
+    const void *ownerOf(const Timer &timer) const;
+    QString nameOf(const Timer &timer) const;
 
     void stopAll();
     // Stops every timer and remembers those that ran; what an earlier halt has

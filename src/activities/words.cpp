@@ -11,12 +11,12 @@ namespace lirabel {
 WordsPage::WordsPage(Frame &frame) : ActivityUnit(frame), grid(gridSlot) {
     PictureBox *page = f.page(Page::Words);
     for (int i = 0; i < 12; ++i) {
-        Picture1[i] = new PictureBox(page);
-        Picture1[i]->setTwips(0, 0, 3750, 2655);
-        Picture1[i]->setBackColor(f.mainWindow()->palette().color(QPalette::Window));
-        Picture1[i]->setBorder(true);
-        Picture1[i]->hide();
-        QObject::connect(Picture1[i], &PictureBox::clicked, page, [this, i] { Picture1_Click(i); });
+        pictureBoxes[i] = new PictureBox(page);
+        pictureBoxes[i]->setTwips(0, 0, 3750, 2655);
+        pictureBoxes[i]->setBackColor(f.mainWindow()->palette().color(QPalette::Window));
+        pictureBoxes[i]->setBorder(true);
+        pictureBoxes[i]->hide();
+        QObject::connect(pictureBoxes[i], &PictureBox::clicked, page, [this, i] { pictureClicked(i); });
     }
 }
 
@@ -25,19 +25,19 @@ void WordsPage::topicLoaded() {
     const int width = wordPictureWidth(m.WordCount, m.TopicCode == QLatin1String("Time2"));
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
-            Picture1[i]->setWidthTwips(width);
+            pictureBoxes[i]->setWidthTwips(width);
         pictures_[i] = m.LoadPicture(m.topicPicturePath(QString::number(i)), shownSize::WordPicture);
-        Picture1[i]->setPicture(pictures_[i]);
-        Picture1[i]->setBorder(false);
+        pictureBoxes[i]->setPicture(pictures_[i]);
+        pictureBoxes[i]->setBorder(false);
     }
     for (int i = m.WordCount; i < 12; ++i) {
         pictures_[i] = QPixmap();
-        Picture1[i]->hide();
+        pictureBoxes[i]->hide();
     }
 }
 
 void WordsPage::ArrangePictures() {
-    grid.arrange(Picture1, m.WordCount, m.ShuffleOn, m.services.random);
+    grid.arrange(pictureBoxes, m.WordCount, m.ShuffleOn, m.services.random);
 }
 
 void WordsPage::preparePage() {
@@ -54,7 +54,7 @@ void WordsPage::Start() {
 }
 
 QPoint WordsPage::captionOverPicture(int i, bool corrected) const {
-    const PictureBox *p = Picture1[std::clamp(i, 0, 11)];
+    const PictureBox *p = pictureBoxes[std::clamp(i, 0, 11)];
     const PictureBox *title = f.page(Page::Title);
     const int stripWidth = f.caption().LabelFrame->widthTwips();
     const int top = title->topTwips() + p->topTwips() - 90;
@@ -68,7 +68,7 @@ QPoint WordsPage::captionOverPicture(int i, bool corrected) const {
     return {left, top};
 }
 
-void WordsPage::Picture1_Click(int i) {
+void WordsPage::pictureClicked(int i) {
     // Another activity on this page (Quiz) takes its clicks while it runs.
     if (ActivityUnit *u = f.current(); u && u != this && u->page() == Page::Words) {
         u->wordsPictureClicked(i);

@@ -28,11 +28,11 @@ public:
     // The page as an activity on it starts: its colour, its pictures in place.
     void preparePage();
     void ArrangePictures();
-    void Picture1_Click(int i);
+    void pictureClicked(int i);
     // The word pictures as loaded, for the activities that show them elsewhere.
     const QPixmap &wordPicture(int i) const { return pictures_[std::clamp(i, 0, 11)]; }
 
-    std::array<PictureBox *, 12> Picture1{};
+    std::array<PictureBox *, 12> pictureBoxes{};
     PictureGrid grid;
     // The picture clicked last.
     int LastClickedPicture = 0;

@@ -14,8 +14,8 @@
 namespace lirabel {
 
 ContinueBox::ContinueBox(MainForm &form)
-    : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), TimerDelayYes(form.m.services.clock, 1000),
-      TimerDelayNo(form.m.services.clock, 1000),
+    : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), yesAnswer(form.m.services.clock, 1000),
+      noAnswer(form.m.services.clock, 1000),
       // A dialog opened while the question waits drops it: the teacher has taken over.
       asking_(form.makeTimer(
           this, QStringLiteral("continueAsking"), 1000, [this] { ask(); }, TimerSet::OnDialog::Drop)),
@@ -35,14 +35,14 @@ ContinueBox::ContinueBox(MainForm &form)
     question->setGeometry(twipsRect(0, 240, 3375, 495));
     connect(question, &ClickLabel::clicked, this, [this] { questionClicked(); });
 
-    CommandYes = addBoxButton(this, QStringLiteral("Oui"), 360, 1080);
-    CommandNo = addBoxButton(this, QStringLiteral("Non"), 1800, 1080);
-    setTabOrder(CommandYes, CommandNo);
-    connect(CommandYes, &QPushButton::clicked, this, [this] { CommandYes_Click(); });
-    connect(CommandNo, &QPushButton::clicked, this, [this] { CommandNo_Click(); });
+    yesButton = addBoxButton(this, QStringLiteral("Oui"), 360, 1080);
+    noButton = addBoxButton(this, QStringLiteral("Non"), 1800, 1080);
+    setTabOrder(yesButton, noButton);
+    connect(yesButton, &QPushButton::clicked, this, [this] { yesClicked(); });
+    connect(noButton, &QPushButton::clicked, this, [this] { noClicked(); });
 
-    TimerDelayYes.setHandler([this] { TimerDelayYes_Timer(); });
-    TimerDelayNo.setHandler([this] { TimerDelayNo_Timer(); });
+    yesAnswer.setHandler([this] { carryOutYes(); });
+    noAnswer.setHandler([this] { carryOutNo(); });
 }
 
 void ContinueBox::askAfter(int waitMs) {
@@ -53,41 +53,42 @@ void ContinueBox::askAfter(int waitMs) {
 void ContinueBox::ask() {
     asking_.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
+    scaleBox(this, ModalBox::boxScale());
     move(f.geometry().center() - QPoint(width() / 2, height() / 2));
     show();
     raise();
     activateWindow();
-    CommandYes->setFocus();
+    yesButton->setFocus();
 }
 
 void ContinueBox::questionClicked() {
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
 }
 
-void ContinueBox::CommandYes_Click() {
+void ContinueBox::yesClicked() {
     // The last answer given within the second is the one carried out, a full
     // second after it was given, so that its sound is heard with the box still up.
-    TimerDelayNo.setEnabled(false);
+    noAnswer.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("gen002.wav"));
-    TimerDelayYes.setEnabled(false);
-    TimerDelayYes.setEnabled(true);
+    yesAnswer.setEnabled(false);
+    yesAnswer.setEnabled(true);
 }
 
-void ContinueBox::CommandNo_Click() {
-    TimerDelayYes.setEnabled(false);
+void ContinueBox::noClicked() {
+    yesAnswer.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("gen001.wav"));
-    TimerDelayNo.setEnabled(false);
-    TimerDelayNo.setEnabled(true);
+    noAnswer.setEnabled(false);
+    noAnswer.setEnabled(true);
 }
 
-void ContinueBox::TimerDelayYes_Timer() {
-    TimerDelayYes.setEnabled(false);
+void ContinueBox::carryOutYes() {
+    yesAnswer.setEnabled(false);
     againStart_.setEnabled(true);
     hide();
 }
 
-void ContinueBox::TimerDelayNo_Timer() {
-    TimerDelayNo.setEnabled(false);
+void ContinueBox::carryOutNo() {
+    noAnswer.setEnabled(false);
     m.CurrentActivity = Activity::Words;
     // The Words page at once, while the box closes; the Words start does the rest.
     for (ActivityUnit *u : f.units())

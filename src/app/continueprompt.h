@@ -30,14 +30,14 @@ public:
     void startAgain();
 
     void questionClicked();
-    void CommandYes_Click();
-    void CommandNo_Click();
+    void yesClicked();
+    void noClicked();
 
     ClickLabel *question = nullptr;
-    QPushButton *CommandYes = nullptr;
-    QPushButton *CommandNo = nullptr;
-    Timer TimerDelayYes;
-    Timer TimerDelayNo;
+    QPushButton *yesButton = nullptr;
+    QPushButton *noButton = nullptr;
+    Timer yesAnswer;
+    Timer noAnswer;
     // Made through the main window, which halts them with the activities'.
     Timer &asking_;
     Timer &againStart_;
@@ -47,8 +47,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void TimerDelayYes_Timer();
-    void TimerDelayNo_Timer();
+    void carryOutYes();
+    void carryOutNo();
 
     MainForm &f;
     Program &m;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,8 +18,10 @@
 #include "activities/snapoptions.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
+#include "app/fitview.h"
 #include "app/program.h"
 #include "core/artwork.h"
+#include "core/modalbox.h"
 #include "help/help.h"
 #include "platform/desktop.h"
 #include "players/playersdialog.h"
@@ -60,7 +63,7 @@ MainForm::MainForm(Program &module, const std::vector<ActivityRow> &rows)
     continueBox_ = new ContinueBox(*this);
     connectRecorder();
     connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle().mnuJigsaw_Click(); });
-    connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap().mnuSnapOptions_Click(m.snapOptions()); });
+    connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap().openOptions(m.snapOptions()); });
     connect(mnuPlayers, &QAction::triggered, this, [this] { mnuPlayers_Click(); });
     qApp->installEventFilter(this);
 }
@@ -122,8 +125,8 @@ void MainForm::buildPages() {
         b->hide();
         return b;
     };
-    RecorderButton1 = recorderButton(page(Page::Words), 120, 9240);
-    RecorderButton2 = recorderButton(page(Page::Sentences), 120, 9240);
+    wordsRecorderButton = recorderButton(page(Page::Words), 120, 9240);
+    sentencesRecorderButton = recorderButton(page(Page::Sentences), 120, 9240);
 
     caption_ = std::make_unique<CaptionStrip>(client, m, timers_);
     connect(caption_->Label, &ClickLabel::clicked, this, [this] { Label_Click(); });
@@ -164,6 +167,18 @@ void MainForm::buildMenus() {
     mnuCaptions = item(mnuSettings, "Captions", true);
     mnuJigsaw = item(mnuSettings, "Puzzle", false);
     mnuSnapOptions = item(mnuSettings, "Snap", false);
+    mnuSettings->addSeparator();
+    mnuFitToScreen = item(mnuSettings, "Fit to screen", true);
+    mnuNameFirst = item(mnuSettings, "Say the activity's name first", true);
+    connect(mnuFitToScreen, &QAction::triggered, this, [this] {
+        m.FitToScreen = mnuFitToScreen->isChecked();
+        applyFitToScreen();
+        m.SaveSettings();
+    });
+    connect(mnuNameFirst, &QAction::triggered, this, [this] {
+        m.NameActivityFirst = mnuNameFirst->isChecked();
+        m.SaveSettings();
+    });
     connect(mnuSettings, &QMenu::aboutToShow, this, [this] { onOptionsMenuOpened(); });
     connect(mnuSettings, &QMenu::aboutToHide, this, [this] { onMenuClosed(); });
     connect(mnuShuffle, &QAction::triggered, this, [this] { mnuShuffle_Click(); });
@@ -230,7 +245,50 @@ ActivityUnit *MainForm::current() const {
 }
 
 int MainForm::widthTwips() const {
-    return pxToTwips(client->width());
+    return pxToTwips((fit_ && fit_->active() ? fit_->stage() : client)->width());
+}
+
+const FitView *MainForm::fitView() const {
+    return fit_ && fit_->active() ? fit_.get() : nullptr;
+}
+
+QRect MainForm::pageOnScreen() const {
+    if (const FitView *v = fitView())
+        return {client->mapToGlobal(v->layout().page.topLeft()), v->layout().page.size()};
+    const PictureBox *p = pages_[0];
+    return {p->mapToGlobal(QPoint(0, 0)), p->size()};
+}
+
+void MainForm::applyFitToScreen() {
+    const bool fit = m.FitToScreen && fillsScreen() && !(windowState() & Qt::WindowMinimized);
+    const bool wasFitted = fitted();
+    const QSize pageSize(twipsToPx(PageWidth), twipsToPx(PageHeight));
+    if (fit) {
+        if (!fit_)
+            fit_ = std::make_unique<FitView>(client);
+        const QSize menu(PictureMenu::widthPx(), PictureMenu::heightPx(int(rows_.size())));
+        const FitLayout layout = fitLayout(client->size(), pageSize, menu, PictureMenu::gapPx());
+        if (!fit_->active()) {
+            // Everything the client holds but the view: the pages, the caption strip.
+            std::vector<QWidget *> onPage;
+            for (QWidget *w : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w != static_cast<QWidget *>(fit_->view()) && w != pictureMenu_.data())
+                    onPage.push_back(w);
+            fit_->take(onPage, pageSize, layout);
+        } else {
+            fit_->place(layout);
+        }
+    } else if (fit_ && fit_->active()) {
+        fit_->giveBack();
+    }
+    if (pictureMenu_)
+        pictureMenu_->dock(fit ? client : nullptr);
+    // The boxes grow with the page, for the back of the class.
+    ModalBox::setBoxScale(fit ? fit_->scale() : 1);
+    placePages();
+    if (fit != wasFitted)
+        for (ActivityUnit *u : units_)
+            u->fitChanged();
 }
 
 void MainForm::ShowScene() {
@@ -298,6 +356,7 @@ int MainForm::sideColumnLeft(const QWidget *side) const {
 }
 
 void MainForm::placeSideWindows() {
+    // Docked, the picture menu stands in the window's margin.
     if (pictureMenu_ && pictureMenu_->isVisible())
         pictureMenu_->placeBeside();
     if (VoiceRecorder *r = m.loadedRecorder(); r && r->isVisible())

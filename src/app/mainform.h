@@ -23,6 +23,7 @@ namespace lirabel {
 class ActivityUnit;
 class CaptionStrip;
 class ContinueBox;
+class FitView;
 class Help;
 class Memory;
 class MemoryGame;
@@ -51,14 +52,17 @@ public:
 
     // ---- pages (the title page lies beneath the others and is never hidden)
     QWidget *client = nullptr;
-    QWidget *RecorderButton1 = nullptr;
-    QWidget *RecorderButton2 = nullptr;
+    QWidget *wordsRecorderButton = nullptr;
+    QWidget *sentencesRecorderButton = nullptr;
 
     // ---- menus
     QAction *mnuTopic, *mnuPlayers, *mnuRecorder, *mnuShuffle, *mnuCaptions, *mnuJigsaw, *mnuSnapOptions, *mnuStars,
         *mnuHelp, *mnuEnd;
     QMenu *mnuActivity = nullptr;
     QMenu *mnuSettings = nullptr;
+    // Options for a class around a projector or a board, and for non-readers.
+    QAction *mnuFitToScreen = nullptr;
+    QAction *mnuNameFirst = nullptr;
     // The Activity menu's items, one per row of the activity table.
     const std::vector<QAction *> &activityItems() const { return activityItems_; }
     QAction *activityItem(Activity a) const { return activityItems_[activityIndex(a)]; }
@@ -75,6 +79,7 @@ public:
     // Width of the window's client area in twips.
     int widthTwips() const override;
     bool maximized() const override { return fillsScreen(); }
+    bool fitted() const override { return fitView() != nullptr; }
     QWidget *mainWindow() override { return this; }
     void markActivity(Activity a) override;
     void setPlayersEnabled(bool on) override;
@@ -167,6 +172,14 @@ public:
     // windows their column), at the top left otherwise; then the caption strip
     // back to its place over the page.
     void placePages();
+    // Fit to screen, as the option and the window's state say: the page shown
+    // scaled to fill a window that fills its screen, the picture menu docked beside
+    // it; otherwise the page as it always stands.
+    void applyFitToScreen();
+    // The view that shows the page scaled, while it does; null otherwise.
+    const FitView *fitView() const;
+    // Where the page stands on the screen, in global pixels, scaled or not.
+    QRect pageOnScreen() const;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -219,6 +232,7 @@ private:
     ContinueBox *continueBox_ = nullptr; // a child of this window
     Help *help_ = nullptr;               // likewise, made on first use
     QPointer<PictureMenu> pictureMenu_;
+    std::unique_ptr<FitView> fit_;
     bool keyPreview_ = true;
     bool topicFlowRunning_ = false;
     std::function<void()> afterTopicFlow_;

@@ -50,8 +50,16 @@ void MainForm::resumeAfterDialog(bool cancelled) {
 }
 
 Help &MainForm::help() {
-    if (!help_)
-        help_ = new Help(m.services.clock, this, m.GuidePath);
+    if (!help_) {
+        // One page for each group of activities, in the rows' order.
+        std::vector<HelpPage> pages;
+        for (const ActivityRow &row : m.activities) {
+            const QString caption = QString::fromUtf8(row.helpCaption);
+            if (std::none_of(pages.begin(), pages.end(), [&](const HelpPage &p) { return p.caption == caption; }))
+                pages.push_back({caption, row.helpText()});
+        }
+        help_ = new Help(m.services.clock, this, m.GuidePath, helpPagesAround(std::move(pages)));
+    }
     return *help_;
 }
 
@@ -203,6 +211,12 @@ void MainForm::Form_KeyPress(int keyAscii) {
 }
 
 bool MainForm::eventFilter(QObject *watched, QEvent *e) {
+    // F11, for this window and whatever has the focus in it: full screen or back.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F11 && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this && !static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && keyPreview_ && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         // Seen once, at its first receiver, for any control of this window.
@@ -236,7 +250,7 @@ void MainForm::resizeEvent(QResizeEvent *e) {
         resize(sizeHint());
         return;
     }
-    placePages();
+    applyFitToScreen();
     if (fillsScreen())
         placeSideWindows();
 }
@@ -256,7 +270,8 @@ void MainForm::placePages() {
     if (windowState() & Qt::WindowMinimized)
         return;
     int left = 0, top = 0;
-    if (fillsScreen()) {
+    // Fitted, the pages stand at the stage's top left.
+    if (fillsScreen() && !fitView()) {
         left = across().pageLeft;
         top = (pxToTwips(frameGeometry().height()) - 11430) / 2;
     }

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/fitview.h"
 #include "app/mainform.h"
 #include "app/program.h"
 #include "recorder/voicerecorder.h"
@@ -11,14 +12,14 @@
 namespace lirabel {
 
 void MainForm::connectRecorder() {
-    for (QWidget *b : {RecorderButton1, RecorderButton2})
+    for (QWidget *b : {wordsRecorderButton, sentencesRecorderButton})
         connect(static_cast<PictureBox *>(b), &PictureBox::clicked, this, [this] { RecorderButton_Click(); });
     connect(mnuRecorder, &QAction::triggered, this, [this] { mnuRecorder_Click(); });
 }
 
 void MainForm::setRecorderButtonsVisible(bool on) {
-    RecorderButton1->setVisible(on);
-    RecorderButton2->setVisible(on);
+    wordsRecorderButton->setVisible(on);
+    sentencesRecorderButton->setVisible(on);
 }
 
 void MainForm::hideRecorder() {
@@ -32,9 +33,16 @@ void MainForm::placeRecorderWindow(VoiceRecorder &r, bool fromMenu, bool show) {
     const auto column = [this, &r]() -> std::optional<VoiceRecorder::Column> {
         if (!fillsScreen())
             return std::nullopt;
-        VoiceRecorder::Column c{sideColumnLeft(&r), std::numeric_limits<int>::min()};
-        if (pictureMenu_ && pictureMenu_->isVisible())
-            c.below = pictureMenu_->frameGeometry().bottom() + 1 + PictureMenu::gapPx();
+        // Fitted, the column is the margin the docked picture menu stands in.
+        const FitView *fitted = fitView();
+        VoiceRecorder::Column c{fitted ? client->mapToGlobal(fitted->layout().menu).x() : sideColumnLeft(&r),
+                                std::numeric_limits<int>::min()};
+        if (pictureMenu_ && pictureMenu_->isVisible()) {
+            const QRect menu = pictureMenu_->docked()
+                                   ? QRect(pictureMenu_->mapToGlobal(QPoint(0, 0)), pictureMenu_->size())
+                                   : pictureMenu_->frameGeometry();
+            c.below = menu.bottom() + 1 + PictureMenu::gapPx();
+        }
         return c;
     };
     r.PlaceRecorder(this, page(Page::Title), column(), how);

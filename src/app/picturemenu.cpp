@@ -7,6 +7,7 @@
 #include <QStyleOption>
 
 #include "activities/captionstrip.h"
+#include "app/fitview.h"
 #include "app/mainform.h"
 #include "app/program.h"
 #include "core/artwork.h"
@@ -23,12 +24,16 @@ QPoint buttonPlace(int k) {
 }
 } // namespace
 
-PictureMenu::PictureMenu(MainForm &form)
-    : QWidget(&form, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), f(form) {
+namespace {
+constexpr Qt::WindowFlags Floating =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+} // namespace
+
+PictureMenu::PictureMenu(MainForm &form) : QWidget(&form, Floating), f(form) {
     setAttribute(Qt::WA_DeleteOnClose);
     setBlankTitle(this);
     const int count = int(f.rows().size()) + 1;
-    setFixedSize(widthPx(), twipsToPx(buttonPlace(count - 1).y() + ButtonRow - 30));
+    setFixedSize(widthPx(), heightPx(count - 1));
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
     Button.resize(count);
@@ -82,9 +87,32 @@ int PictureMenu::gapPx() {
     return twipsToPx(240);
 }
 
+int PictureMenu::heightPx(int activities) {
+    return twipsToPx(buttonPlace(activities).y() + ButtonRow - 30);
+}
+
+void PictureMenu::dock(QWidget *into) {
+    if ((into != nullptr) == docked())
+        return;
+    const bool shown = isVisible();
+    if (into) {
+        setParent(into, Qt::Widget);
+    } else {
+        setParent(&f, Floating);
+        setBlankTitle(this);
+        SetTopmost(this, true);
+    }
+    if (shown) {
+        show();
+        placeBeside();
+    }
+}
+
 void PictureMenu::openBeside() {
     f.StopAllTimers();
-    SetTopmost(this, true);
+    dock(f.fitView() ? f.client : nullptr);
+    if (!docked())
+        SetTopmost(this, true);
     // Shown first, so that the frame it gets is known when it is placed.
     show();
     placeBeside();
@@ -93,6 +121,11 @@ void PictureMenu::openBeside() {
 }
 
 void PictureMenu::placeBeside() {
+    if (const FitView *v = f.fitView(); v && docked()) {
+        move(v->layout().menu);
+        raise();
+        return;
+    }
     int left, top;
     if (f.fillsScreen()) {
         top = f.page(Page::Title)->mapToGlobal(QPoint(0, 0)).y() + twipsToPx(705);

@@ -32,9 +32,16 @@ public:
     // Topic while no topic is loaded); a dimmed button takes no clicks.
     void showAvailable();
 
-    // The window's width and the gap beside the main window, in pixels.
+    // Docks the menu in `into` (the main window's client area, for Fit to screen)
+    // or, given null, makes it the floating window again; shown or hidden as it was.
+    void dock(QWidget *into);
+    bool docked() const { return !isWindow(); }
+
+    // The window's width and the gap beside the main window, in pixels; its
+    // height for that many activities.
     static int widthPx();
     static int gapPx();
+    static int heightPx(int activities);
 
     // 0 the topic chooser, k the activity of row k-1.
     std::vector<PictureBox *> Button;

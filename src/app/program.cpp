@@ -40,6 +40,9 @@ void Program::setUpTitlePage() {
         f.mnuCaptions->setChecked(true);
     if (ShuffleOn)
         f.mnuShuffle->setChecked(true);
+    f.mnuFitToScreen->setChecked(FitToScreen);
+    f.mnuNameFirst->setChecked(NameActivityFirst);
+    f.applyFitToScreen();
 }
 
 void Program::finishLoading() {

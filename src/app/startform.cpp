@@ -23,10 +23,10 @@ StartForm::StartForm(Program &module)
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
 
-    Picture1 = new PictureBox(this);
-    Picture1->setTwips(0, 0, 6525, 6525);
-    Picture1->setBackColor(QColor(64, 64, 64));
-    Picture1->setPicture(Artwork::splash(side));
+    splash = new PictureBox(this);
+    splash->setTwips(0, 0, 6525, 6525);
+    splash->setBackColor(QColor(64, 64, 64));
+    splash->setPicture(Artwork::splash(side));
 
     auto whiteLabel = [this](const QString &text, const QFont &font, const QRect &r) {
         auto *l = new QLabel(text, this);
@@ -41,12 +41,13 @@ StartForm::StartForm(Program &module)
         l->setGeometry(r);
         return l;
     };
-    QFont title(QStringLiteral("Comic Sans MS"));
-    title.setPointSize(36);
-    Label1 = whiteLabel(QStringLiteral("LIRABEL"), title, twipsRect(0, 1800, 6495, 975));
-    QFont notice(QStringLiteral("Verdana"));
-    notice.setPointSizeF(9.75);
-    Label2 = whiteLabel(QStringLiteral("Des mots en français pour les petits"), notice, twipsRect(0, 6210, 6495, 300));
+    QFont titleFont(QStringLiteral("Comic Sans MS"));
+    titleFont.setPointSize(36);
+    title = whiteLabel(QStringLiteral("LIRABEL"), titleFont, twipsRect(0, 1800, 6495, 975));
+    QFont noticeFont(QStringLiteral("Verdana"));
+    noticeFont.setPointSizeF(9.75);
+    notice =
+        whiteLabel(QStringLiteral("Des mots en français pour les petits"), noticeFont, twipsRect(0, 6210, 6495, 300));
 
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - QPoint(side / 2, side / 2));

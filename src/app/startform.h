@@ -18,9 +18,9 @@ class StartForm : public QWidget {
 public:
     explicit StartForm(Program &m);
 
-    PictureBox *Picture1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
+    PictureBox *splash = nullptr;
+    QLabel *title = nullptr;
+    QLabel *notice = nullptr;
     Timer handOverTimer;
 
 protected:

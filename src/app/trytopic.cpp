@@ -42,7 +42,7 @@ int tryTopic(Program &m, PcmSoundPlayer &sound, const QString &code) {
     if (file.isEmpty())
         return fail(QStringLiteral("%1: no such sound").arg(m.SoundsPath + name));
     m.InputReady = true;
-    PictureBox *picture = f.words().Picture1[0];
+    PictureBox *picture = f.words().pictureBoxes[0];
     const QPoint centre = picture->rect().center();
     QMouseEvent press(QEvent::MouseButtonPress, centre, picture->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

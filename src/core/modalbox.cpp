@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -43,9 +44,22 @@ ModalBox::ModalBox(Clock &clock, QWidget *parent)
     });
 }
 
+namespace {
+double boxScale_ = 1;
+} // namespace
+
+void ModalBox::setBoxScale(double s) {
+    boxScale_ = std::max(1.0, s);
+}
+
+double ModalBox::boxScale() {
+    return boxScale_;
+}
+
 void ModalBox::showBox(std::function<void()> whenHidden) {
     whenHidden_ = std::move(whenHidden);
     fillTimer.setEnabled(true);
+    scaleBox(this, boxScale_);
     if (QWidget *p = parentWidget())
         move(p->geometry().center() - QPoint(width() / 2, height() / 2));
     show();

@@ -29,6 +29,11 @@ public:
 
     void showBox(std::function<void()> whenHidden);
 
+    // How much larger than designed the boxes are shown: the page's scale while
+    // it is fitted to a large screen, never less than 1.
+    static void setBoxScale(double s);
+    static double boxScale();
+
     // The fill timer: armed when the box is shown, it calls fill().
     Timer fillTimer;
 

@@ -1,5 +1,6 @@
 // The settings file: seven numbers, one per line, written in a fixed form and read
-// free-format.
+// free-format. The options added since live beside it in lirabel.ini, so that an
+// older copy of the program still reads winlb.dat as it always has.
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,20 +63,61 @@ QByteArray record(int value) {
 // Seven short records: anything longer than this is not a settings file we wrote.
 constexpr qint64 MaxSettingsBytes = 4096;
 
+const QString MoreOptionsName = QStringLiteral("lirabel.ini");
+
+// A regular file's first bytes, up to the cap; nothing when it cannot be read
+// (said on stderr unless it does not exist: the first start).
+std::optional<QByteArray> readSettingsFile(const QString &path) {
+    QFile file;
+    if (QString why; !openRegularFile(file, path, &why)) {
+        if (QFileInfo::exists(path))
+            std::fprintf(stderr, "lirabel: %s: %s; the settings are not read\n", qPrintable(path), qPrintable(why));
+        return std::nullopt;
+    }
+    return file.read(MaxSettingsBytes);
+}
+
+// lirabel.ini: "name=0" or "name=1" lines under [Options]; unknown names and
+// values other than 0 and 1 leave the option as it is.
+void readMoreOptions(const QByteArray &data, SharedState &s) {
+    const std::pair<const char *, bool *> options[] = {{"FitToScreen", &s.FitToScreen},
+                                                       {"NameActivityFirst", &s.NameActivityFirst}};
+    for (const QByteArray &raw : data.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray name = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+        for (auto [key, flag] : options)
+            if (name == key && (value == "0" || value == "1"))
+                *flag = value == "1";
+    }
+}
+
+QByteArray moreOptions(const SharedState &s) {
+    QByteArray d = "[Options]\n";
+    d += "FitToScreen=" + QByteArray(s.FitToScreen ? "1" : "0") + '\n';
+    d += "NameActivityFirst=" + QByteArray(s.NameActivityFirst ? "1" : "0") + '\n';
+    return d;
+}
+
 } // namespace
 
 bool SharedState::LoadSettings() {
     // Only a regular file is read: a FIFO here would hold the start-up before any
     // window shows. A missing file is the first start, and says nothing.
-    const QString path = WindowsPath + QStringLiteral("winlb.dat");
-    QFile file;
-    if (QString why; !openRegularFile(file, path, &why)) {
-        if (QFileInfo::exists(path))
-            std::fprintf(stderr, "lirabel: %s: %s; the settings are not read\n", qPrintable(path), qPrintable(why));
+    // A settings folder copied from elsewhere may hold a link: the options are
+    // read only from a file inside it.
+    const QString morePath = WindowsPath + MoreOptionsName;
+    if (!staysInside(WindowsPath, morePath))
+        std::fprintf(stderr, "lirabel: %s leads out of its folder; the options in it are not read\n",
+                     qPrintable(morePath));
+    else if (const auto more = readSettingsFile(morePath))
+        readMoreOptions(*more, *this);
+    const auto settings = readSettingsFile(WindowsPath + QStringLiteral("winlb.dat"));
+    if (!settings)
         return false;
-    }
-    NumberReader r(file.read(MaxSettingsBytes));
-    file.close();
+    NumberReader r(*settings);
     const auto asFlag = [](qint16 v) { return v != 0; };
     auto n = r.next();
     if (!n)
@@ -119,7 +161,8 @@ bool SharedState::SaveSettings(QString *why) {
     // caller only: start-up tells the teacher once, and the program goes on with
     // the values it has.
     int error = 0;
-    if (replaceFile(WindowsPath + QStringLiteral("winlb.dat"), data, &error))
+    if (replaceFile(WindowsPath + QStringLiteral("winlb.dat"), data, &error) &&
+        replaceFile(WindowsPath + MoreOptionsName, moreOptions(*this), &error))
         return true;
     if (why)
         *why = describeWriteError(error);

@@ -86,9 +86,18 @@ public:
     bool RecorderAvailable = false;
     bool DialogAccepted = false;
 
-    // ---- settings file
+    // ---- options kept beside the settings file (lirabel.ini), which older
+    // copies of the program do not read
+    // The page, its controls and pictures scaled to fill a maximised or full
+    // screen window; the picture menu docked in the window's margin.
+    bool FitToScreen = false;
+    // A picture-menu button says its activity's name at its first press in a
+    // topic and starts it at the second.
+    bool NameActivityFirst = true;
+
+    // ---- settings file (winlb.dat, and lirabel.ini beside it)
     bool LoadSettings();
-    // False, with the reason in why, when the file could not be written; the
+    // False, with the reason in why, when a file could not be written; the
     // values in force stay as they are.
     bool SaveSettings(QString *why = nullptr);
 

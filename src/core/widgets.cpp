@@ -1,5 +1,6 @@
 #include "core/widgets.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,11 +107,25 @@ void PictureBox::setTwips(int left, int top, int width, int height) {
     setGeometry(twipsRect(left, top, width, height));
 }
 
+void PictureBox::setPaintScale(double s) {
+    if (s == paintScale_)
+        return;
+    paintScale_ = s;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), back_);
-    if (!picture_.isNull())
-        p.drawPixmap(0, 0, picture_);
+    if (!picture_.isNull()) {
+        if (paintScale_ == 1) {
+            p.drawPixmap(0, 0, picture_);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QSizeF size = QSizeF(picture_.size()) / picture_.devicePixelRatio() * paintScale_;
+            p.drawPixmap(QRectF(QPointF(0, 0), size), picture_, QRectF(picture_.rect()));
+        }
+    }
     if (border_) {
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -125,6 +140,55 @@ void PictureBox::mousePressEvent(QMouseEvent *e) {
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
+}
+
+namespace {
+// What a box looked like as designed, kept on each of its widgets.
+constexpr char BaseGeometry[] = "lirabelBaseGeometry";
+constexpr char BaseFont[] = "lirabelBaseFont";
+constexpr char BaseIcon[] = "lirabelBaseIcon";
+
+QRect scaled(const QRect &r, double s) {
+    return {qRound(r.x() * s), qRound(r.y() * s), qRound(r.width() * s), qRound(r.height() * s)};
+}
+
+void scaleOne(QWidget *w, double s, bool isBox) {
+    if (!w->property(BaseGeometry).isValid()) {
+        w->setProperty(BaseGeometry, isBox ? QRect(QPoint(), w->size()) : w->geometry());
+        if (isBox || w->testAttribute(Qt::WA_SetFont))
+            w->setProperty(BaseFont, w->font());
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            w->setProperty(BaseIcon, b->iconSize());
+    }
+    const QRect base = w->property(BaseGeometry).toRect();
+    if (isBox)
+        w->setFixedSize(scaled(base, s).size());
+    else
+        w->setGeometry(scaled(base, s));
+    if (const QVariant f = w->property(BaseFont); f.isValid()) {
+        QFont font = f.value<QFont>();
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * s);
+        else if (font.pixelSize() > 0)
+            font.setPixelSize(qRound(font.pixelSize() * s));
+        w->setFont(font);
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && w->property(BaseIcon).isValid())
+        b->setIconSize(w->property(BaseIcon).toSize() * s);
+    if (auto *p = qobject_cast<PictureBox *>(w))
+        p->setPaintScale(s);
+}
+} // namespace
+
+void scaleBox(QWidget *box, double s) {
+    if (!box || s <= 0)
+        return;
+    if (!box->property(BaseGeometry).isValid() && s == 1)
+        return; // never scaled: as designed
+    scaleOne(box, s, true);
+    for (QWidget *w : box->findChildren<QWidget *>())
+        if (!w->isWindow())
+            scaleOne(w, s, false);
 }
 
 ClickLabel::ClickLabel(QWidget *parent) : QLabel(parent) {

@@ -42,6 +42,8 @@ public:
     int topTwips() const { return top_; }
     int widthTwips() const { return width_; }
     int heightTwips() const { return height_; }
+    // The picture drawn at this many times its size (a box shown scaled).
+    void setPaintScale(double s);
 
 signals:
     void clicked();
@@ -57,7 +59,13 @@ private:
     QColor back_{Qt::white};
     bool border_ = false;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    double paintScale_ = 1;
 };
+
+// Shows a box laid out in fixed places (a dialog) at s times its designed size:
+// the box, every control's place and size, the fonts, icons and pictures. The
+// design is remembered at the first call; s = 1 gives it back as designed.
+void scaleBox(QWidget *box, double s);
 
 class ClickLabel : public QLabel {
     Q_OBJECT

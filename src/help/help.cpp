@@ -23,8 +23,8 @@ void setTextColour(QWidget *w, const QColor &c) {
 }
 } // namespace
 
-Help::Help(Clock &clock, QWidget *parent, QString guide)
-    : ModalBox(clock, parent), guideOpening(clock, 20), guide_(std::move(guide)) {
+Help::Help(Clock &clock, QWidget *parent, QString guide, std::vector<HelpPage> pages)
+    : ModalBox(clock, parent), guideOpening(clock, 20), guide_(std::move(guide)), pages_(std::move(pages)) {
     setFixedSize(twipsToPx(7650), twipsToPx(5280 + MenuHeightTwips));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -34,29 +34,27 @@ Help::Help(Clock &clock, QWidget *parent, QString guide)
     menuBar = new QMenuBar(this);
     menuBar->setGeometry(0, 0, width(), twipsToPx(MenuHeightTwips));
     mnuTopics = menuBar->addMenu(QStringLiteral("Help Topics"));
-    const char *captions[HelpPageCount] = {"General",     "Options",   "Words/Quiz/Puzzle",
-                                           "Memory/Snap", "Sentences", "About Lirabel"};
-    for (int p = 0; p < HelpPageCount; ++p) {
-        if (p == HelpPageCount - 1)
+    for (int p = 0; p < pageCount(); ++p) {
+        if (p == pageCount() - 1)
             mnuTopics->addSeparator();
-        pageItems[p] = mnuTopics->addAction(QString::fromLatin1(captions[p]));
-        connect(pageItems[p], &QAction::triggered, this, [this, p] { choosePage(p); });
+        pageItems.push_back(mnuTopics->addAction(pageAt(p).caption));
+        connect(pageItems.back(), &QAction::triggered, this, [this, p] { choosePage(p); });
     }
 
-    Picture1 = new PictureBox(this);
-    Picture1->setTwips(120, 120 + MenuHeightTwips, 7485, 5175);
-    Picture1->setBackColor(palette().color(QPalette::Window));
-    PageText = new QLabel(Picture1);
+    textFrame = new PictureBox(this);
+    textFrame->setTwips(120, 120 + MenuHeightTwips, 7485, 5175);
+    textFrame->setBackColor(palette().color(QPalette::Window));
+    PageText = new QLabel(textFrame);
     PageText->setTextFormat(Qt::PlainText);
     PageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSizeF(9.75);
     PageText->setFont(arial);
-    PageText->setGeometry(0, 0, Picture1->width(), twipsToPx(4080));
+    PageText->setGeometry(0, 0, textFrame->width(), twipsToPx(4080));
 
     const QColor face(0x00, 0xC0, 0xC0);
     auto button = [&](const char *caption, int left) {
-        QPushButton *b = addBoxButton(Picture1, QString::fromLatin1(caption), left, 4080, face);
+        QPushButton *b = addBoxButton(textFrame, QString::fromLatin1(caption), left, 4080, face);
         b->setGeometry(twipsRect(left, 4080, 1455, 615));
         return b;
     };
@@ -67,7 +65,7 @@ Help::Help(Clock &clock, QWidget *parent, QString guide)
     connect(ComNext, &QPushButton::clicked, this, [this] { ComNext_Click(); });
     connect(ComClose, &QPushButton::clicked, this, [this] { ComClose_Click(); });
 
-    HyperLabel = new ClickLabel(Picture1);
+    HyperLabel = new ClickLabel(textFrame);
     HyperLabel->setText(QStringLiteral("Lirabel's guide for teachers"));
     HyperLabel->setToolTip(guide_);
     QFont link = arial;
@@ -92,7 +90,7 @@ Help::Help(Clock &clock, QWidget *parent, QString guide)
 }
 
 void Help::fill() {
-    HelpPage = 0;
+    shownPage = 0;
     ComBack->setEnabled(false);
     ComNext->setEnabled(true);
     ComNext->setFocus();
@@ -100,28 +98,28 @@ void Help::fill() {
 }
 
 void Help::DrawHelpPage() {
-    HelpPage = static_cast<qint16>(std::clamp<int>(HelpPage, 0, HelpPageCount - 1));
+    shownPage = std::clamp(shownPage, 0, pageCount() - 1);
     HyperLabel->hide();
-    ComBack->setEnabled(HelpPage > 0);
-    ComNext->setEnabled(HelpPage < HelpPageCount - 1);
-    PageText->setText(helpPageText(HelpPage));
-    if (HelpPage == HelpPageCount - 1)
+    ComBack->setEnabled(shownPage > 0);
+    ComNext->setEnabled(shownPage < pageCount() - 1);
+    PageText->setText(pageAt(shownPage).text);
+    if (shownPage == pageCount() - 1)
         HyperLabel->show();
 }
 
 void Help::choosePage(int page) {
-    HelpPage = static_cast<qint16>(page);
+    shownPage = page;
     DrawHelpPage();
 }
 
 void Help::ComBack_Click() {
-    if (HelpPage > 0)
-        choosePage(HelpPage - 1);
+    if (shownPage > 0)
+        choosePage(shownPage - 1);
 }
 
 void Help::ComNext_Click() {
-    if (HelpPage < HelpPageCount - 1)
-        choosePage(HelpPage + 1);
+    if (shownPage < pageCount() - 1)
+        choosePage(shownPage + 1);
 }
 
 void Help::ComClose_Click() {

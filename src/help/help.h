@@ -1,11 +1,11 @@
 #pragma once
-// The help window: six pages of text for the teacher, turned with Back and Next
-// or chosen from its own menu, and a link to the program's guide on the last
-// page. Whoever opens it freezes the main window and thaws it in the
-// continuation given to showBox(), once Close has hidden it.
+// The help window: pages of text for the teacher (General and Options, one page
+// for each group of activities, About), turned with Back and Next or chosen from
+// its own menu, and a link to the program's guide on the last page. Whoever opens it freezes the main window and thaws
+// it in the continuation given to showBox(), once Close has hidden it.
 
 #include <QString>
-#include <array>
+#include <vector>
 
 #include "core/modalbox.h"
 #include "platform/timer.h"
@@ -21,15 +21,22 @@ namespace lirabel {
 class ClickLabel;
 class PictureBox;
 
-constexpr int HelpPageCount = 6;
-// The text of page p, one line per '\n', no line longer than 88 characters.
-QString helpPageText(int page);
+// One page: its item in the window's own menu, and its text, one line per '\n',
+// no line longer than 88 characters.
+struct HelpPage {
+    QString caption;
+    QString text;
+};
+
+// The window's pages: General and Options, then the activities' pages as given
+// (each activity row names its page), then About.
+std::vector<HelpPage> helpPagesAround(std::vector<HelpPage> activityPages);
 
 class Help : public ModalBox {
     Q_OBJECT
 public:
     // guide: the local file or web address the link opens.
-    Help(Clock &clock, QWidget *parent, QString guide);
+    Help(Clock &clock, QWidget *parent, QString guide, std::vector<HelpPage> pages);
 
     void DrawHelpPage();
     void ComBack_Click();
@@ -37,9 +44,11 @@ public:
     void ComClose_Click();
     void HyperLabel_Click();
     void choosePage(int page);
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    const HelpPage &pageAt(int page) const { return pages_[static_cast<std::size_t>(page)]; }
 
-    qint16 HelpPage = 0;
-    PictureBox *Picture1 = nullptr;
+    int shownPage = 0;
+    PictureBox *textFrame = nullptr;
     QLabel *PageText = nullptr;
     QPushButton *ComBack = nullptr;
     QPushButton *ComNext = nullptr;
@@ -47,7 +56,7 @@ public:
     ClickLabel *HyperLabel = nullptr;
     QMenuBar *menuBar = nullptr;
     QMenu *mnuTopics = nullptr;
-    std::array<QAction *, HelpPageCount> pageItems{};
+    std::vector<QAction *> pageItems;
     Timer guideOpening;
     // What the link opened last, and whether it could.
     QString openedLast;
@@ -59,6 +68,7 @@ protected:
 
 private:
     QString guide_;
+    std::vector<HelpPage> pages_;
 };
 
 } // namespace lirabel

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "help/help.h"
+#include "help/helptext.h"
 
 #ifndef LIRABEL_VERSION
 #define LIRABEL_VERSION "0.1"
@@ -12,6 +13,10 @@
 namespace lirabel {
 
 namespace {
+
+QString joined(const QStringList &lines) {
+    return lines.join(QLatin1Char('\n'));
+}
 
 QStringList general() {
     return {
@@ -54,7 +59,39 @@ QStringList options() {
     };
 }
 
-QStringList wordsQuizPuzzle() {
+QStringList about() {
+    return {
+        QString(),
+        QStringLiteral("Lirabel, version %1: French words for children who cannot read yet.")
+            .arg(QLatin1String(LIRABEL_VERSION)),
+        QStringLiteral("It is free software under the GNU General Public License, version 3 or any"),
+        QStringLiteral("later version: you may share and change it; it comes with no warranty."),
+        QString(),
+        QStringLiteral("Voices: espeak-ng, French voice (GNU General Public License, version 3)."),
+        QStringLiteral("Pictures: drawn with the Noto Color Emoji font, (c) Google (SIL Open Font"),
+        QStringLiteral("License 1.1). Fonts: Comic Neue, Liberation Sans and DejaVu Sans (free font"),
+        QStringLiteral("licences). Tunes: traditional French children's songs in the public domain."),
+        QString(),
+        QStringLiteral("The guide below tells how to change the words, pictures and voices, and lists"),
+        QStringLiteral("the credits and licences in full."),
+    };
+}
+
+} // namespace
+
+std::vector<HelpPage> helpPagesAround(std::vector<HelpPage> activityPages) {
+    std::vector<HelpPage> pages{{QStringLiteral("General"), joined(general())},
+                                {QStringLiteral("Options"), joined(options())}};
+    for (HelpPage &p : activityPages)
+        pages.push_back(std::move(p));
+    pages.push_back({QStringLiteral("About Lirabel"), joined(about())});
+    return pages;
+}
+
+// The activities' pages, which the activity rows name.
+namespace {
+
+QStringList wordsQuizPuzzleLines() {
     return {
         QString(),
         QStringLiteral("Words: the page shown when a new topic has been chosen. Clicking a picture says"),
@@ -74,7 +111,7 @@ QStringList wordsQuizPuzzle() {
     };
 }
 
-QStringList memorySnap() {
+QStringList memorySnapLines() {
     return {
         QString(),
         QStringLiteral("Memory: find the matching pairs among the 18 boxes. Nine items are drawn at random"),
@@ -97,7 +134,7 @@ QStringList memorySnap() {
     };
 }
 
-QStringList sentences() {
+QStringList sentencesLines() {
     return {
         QString(),
         QStringLiteral("\"Sentences\" "),
@@ -116,49 +153,18 @@ QStringList sentences() {
     };
 }
 
-QStringList about() {
-    return {
-        QString(),
-        QStringLiteral("Lirabel, version %1: French words for children who cannot read yet.")
-            .arg(QLatin1String(LIRABEL_VERSION)),
-        QStringLiteral("It is free software under the GNU General Public License, version 3 or any"),
-        QStringLiteral("later version: you may share and change it; it comes with no warranty."),
-        QString(),
-        QStringLiteral("Voices: espeak-ng, French voice (GNU General Public License, version 3)."),
-        QStringLiteral("Pictures: drawn with the Noto Color Emoji font, (c) Google (SIL Open Font"),
-        QStringLiteral("License 1.1). Fonts: Comic Neue, Liberation Sans and DejaVu Sans (free font"),
-        QStringLiteral("licences). Tunes: traditional French children's songs in the public domain."),
-        QString(),
-        QStringLiteral("The guide below tells how to change the words, pictures and voices, and lists"),
-        QStringLiteral("the credits and licences in full."),
-    };
-}
-
 } // namespace
 
-QString helpPageText(int page) {
-    QStringList lines;
-    switch (page) {
-    case 0:
-        lines = general();
-        break;
-    case 1:
-        lines = options();
-        break;
-    case 2:
-        lines = wordsQuizPuzzle();
-        break;
-    case 3:
-        lines = memorySnap();
-        break;
-    case 4:
-        lines = sentences();
-        break;
-    default:
-        lines = about();
-        break;
-    }
-    return lines.join(QLatin1Char('\n'));
+QString wordsQuizPuzzleHelp() {
+    return joined(wordsQuizPuzzleLines());
+}
+
+QString memorySnapHelp() {
+    return joined(memorySnapLines());
+}
+
+QString sentencesHelp() {
+    return joined(sentencesLines());
 }
 
 } // namespace lirabel

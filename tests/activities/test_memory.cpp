@@ -49,7 +49,7 @@ QColor shown(const PictureBox *b) {
 // The box that holds the same word as b.
 int partner(const MemoryGame &g, int b) {
     for (int o = 0; o < 18; ++o)
-        if (o != b && (g.BoxSlot[o] == g.BoxSlot[b] + 9 || g.BoxSlot[b] == g.BoxSlot[o] + 9))
+        if (o != b && g.board().wordOf(o) == g.board().wordOf(b))
             return o;
     return -1;
 }
@@ -57,14 +57,14 @@ int partner(const MemoryGame &g, int b) {
 // A box of another word than b's, not yet found.
 int stranger(const MemoryGame &g, int b) {
     for (int o = 0; o < 18; ++o)
-        if (o != b && o != partner(g, b) && !g.BoxFound[o])
+        if (o != b && o != partner(g, b) && !g.board().found(o))
             return o;
     return -1;
 }
 
 void open(Harness &h, MemoryGame &g, int b) {
     h.untilReady();
-    QTest::mouseClick(g.PictureFrame[b], Qt::LeftButton);
+    QTest::mouseClick(g.boxes[b], Qt::LeftButton);
 }
 
 // Opens a pair and lets it be judged and cleared.
@@ -89,6 +89,7 @@ private slots:
     void everyDealIsNineWordsTwice_data();
     void everyDealIsNineWordsTwice();
     void aTopicTooSmallIsRefusedWhateverTheRoute();
+    void theBoardKeepsTheRulesWithoutWidgets();
     void onePlayerWrongPairAndEnd();
     void clicksThatAreIgnored();
     void delaysFollowTheSoundAndAMissingFileStillGoesOn();
@@ -113,13 +114,13 @@ void TestMemory::everyDealIsNineWordsTwice() {
     std::set<std::vector<int>> orders;
     const int seedsBefore = h.random.seeds;
     for (int game = 0; game < 1000; ++game) {
-        g.SetUpMemoryBoard();
+        g.newBoard();
         std::map<int, int> count;
         std::vector<int> order;
         for (int b = 0; b < 18; ++b) {
-            ++count[g.SlotWord[g.BoxSlot[b]]];
-            order.push_back(g.SlotWord[g.BoxSlot[b]]);
-            QVERIFY(!g.BoxFound[b]);
+            ++count[g.board().wordOf(b)];
+            order.push_back(g.board().wordOf(b));
+            QVERIFY(!g.board().found(b));
         }
         QCOMPARE(int(count.size()), 9);
         for (auto [word, n] : count) {
@@ -147,6 +148,45 @@ void TestMemory::aTopicTooSmallIsRefusedWhateverTheRoute() {
     }
 }
 
+void TestMemory::theBoardKeepsTheRulesWithoutWidgets() {
+    MemoryBoard board;
+    StdRandom random(7);
+    board.deal(12, random);
+    auto partnerOf = [&](int b) {
+        for (int o = 0; o < MemoryBoard::Boxes; ++o)
+            if (o != b && board.wordOf(o) == board.wordOf(b))
+                return o;
+        return -1;
+    };
+    int miss = 1;
+    while (board.wordOf(miss) == board.wordOf(0))
+        ++miss;
+    QVERIFY(!board.open(0));
+    QVERIFY(!board.mayOpen(0));
+    QVERIFY(board.open(miss));
+    QVERIFY(!board.openPairMatches());
+    // Nothing more opens until the pair is judged.
+    QVERIFY(!board.mayOpen(partnerOf(miss)));
+    QCOMPARE(board.keepSecondOpen(), 0);
+    QCOMPARE(board.first(), miss);
+    QVERIFY(board.open(partnerOf(miss)));
+    QVERIFY(board.openPairMatches());
+    board.keepOpenPair();
+    QVERIFY(board.found(miss) && board.found(partnerOf(miss)) && !board.found(0));
+    QVERIFY(!board.mayOpen(miss) && board.mayOpen(0) && !board.mayOpen(MemoryBoard::Boxes));
+    QCOMPARE(board.first(), -1);
+
+    // The winner of 5 to 4 lets the other player open the next game.
+    QCOMPARE(board.settleWinner(5, 4), 1);
+    board.firstTurn();
+    QCOMPARE(board.currentPlayer(), 2);
+    board.passTurn();
+    QCOMPARE(board.currentPlayer(), 1);
+    QCOMPARE(board.settleWinner(4, 5), 2);
+    board.firstTurn();
+    QCOMPARE(board.currentPlayer(), 1);
+}
+
 void TestMemory::onePlayerWrongPairAndEnd() {
     Harness h;
     Program &m = petsMemory(h, 9);
@@ -158,30 +198,30 @@ void TestMemory::onePlayerWrongPairAndEnd() {
             !f.page(Page::Memory)->isHidden());
     QVERIFY(m.InputReady);
     for (int b = 0; b < 18; ++b)
-        QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::darkYellow));
+        QCOMPARE(shown(g.boxes[b]), QColor(Qt::darkYellow));
 
     // A wrong pair: the first box closes, the second stays open and pairs with
     // its partner opened next.
     const int a = 0, b = stranger(g, 0);
     open(h, g, a);
-    QCOMPARE(shown(g.PictureFrame[a]), QColor(Qt::green));
+    QCOMPARE(shown(g.boxes[a]), QColor(Qt::green));
     open(h, g, b);
     h.untilReady();
-    QCOMPARE(shown(g.PictureFrame[a]), QColor(Qt::darkYellow));
-    QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::green));
-    QCOMPARE(g.FirstBox, b);
+    QCOMPARE(shown(g.boxes[a]), QColor(Qt::darkYellow));
+    QCOMPARE(shown(g.boxes[b]), QColor(Qt::green));
+    QCOMPARE(g.board().first(), b);
     open(h, g, partner(g, b));
     h.untilReady();
-    QVERIFY(g.BoxFound[b] && g.BoxFound[partner(g, b)]);
-    QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::blue));
+    QVERIFY(g.board().found(b) && g.board().found(partner(g, b)));
+    QCOMPARE(shown(g.boxes[b]), QColor(Qt::blue));
     QCOMPARE(m.PairsFound, 1);
 
     for (int box = 0; box < 18; ++box)
-        if (!g.BoxFound[box] && m.PairsFound < 8)
+        if (!g.board().found(box) && m.PairsFound < 8)
             findPair(h, g, box);
     QCOMPARE(m.PairsFound, 8);
     int last = 0;
-    while (g.BoxFound[last])
+    while (g.board().found(last))
         ++last;
     open(h, g, last);
     open(h, g, partner(g, last));
@@ -190,7 +230,7 @@ void TestMemory::onePlayerWrongPairAndEnd() {
     QVERIFY(h.sound.played.filter(QStringLiteral("uhu")).isEmpty());
     QVERIFY(h.msUntilHeard(QStringLiteral("success.wav")) > 0);
     for (int box = 0; box < 18; ++box)
-        QCOMPARE(shown(g.PictureFrame[box]), QColor(Qt::blue));
+        QCOMPARE(shown(g.boxes[box]), QColor(Qt::blue));
     QVERIFY(!m.InputReady);
     h.clock.advance(3999);
     QVERIFY(!f.continueBox().isVisible());
@@ -207,29 +247,29 @@ void TestMemory::clicksThatAreIgnored() {
     findPair(h, g, 0);
     const int found = 0;
     const int heard = h.sound.played.size();
-    QTest::mouseClick(g.PictureFrame[found], Qt::LeftButton);
-    QTest::mouseClick(g.PictureFrame[18], Qt::LeftButton);
+    QTest::mouseClick(g.boxes[found], Qt::LeftButton);
+    QTest::mouseClick(g.boxes[18], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), heard);
     QVERIFY(m.InputReady);
 
     const int a = stranger(g, found);
     open(h, g, a);
     h.untilReady();
-    QTest::mouseClick(g.PictureFrame[a], Qt::LeftButton); // the box already open
+    QTest::mouseClick(g.boxes[a], Qt::LeftButton); // the box already open
     QCOMPARE(h.sound.played.size(), heard + 1);
     QVERIFY(m.InputReady);
 
     // A storm of clicks while the second box is judged: one judgement only.
     const int b = stranger(g, a);
-    QTest::mouseClick(g.PictureFrame[b], Qt::LeftButton);
+    QTest::mouseClick(g.boxes[b], Qt::LeftButton);
     for (int box = 0; box < 18; ++box)
-        QTest::mouseClick(g.PictureFrame[box], Qt::LeftButton);
+        QTest::mouseClick(g.boxes[box], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), heard + 2);
-    QCOMPARE(g.SecondBox, b);
+    QCOMPARE(g.board().second(), b);
     QVERIFY(f.timers().named(QStringLiteral("pairJudge")).enabled());
     h.untilReady();
-    QCOMPARE(g.FirstBox, b);
-    QCOMPARE(g.SecondBox, -1);
+    QCOMPARE(g.board().first(), b);
+    QCOMPARE(g.board().second(), -1);
 }
 
 void TestMemory::delaysFollowTheSoundAndAMissingFileStillGoesOn() {
@@ -265,7 +305,7 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     f.activityItem(Activity::Memory2)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
     QVERIFY(f.mnuPlayers->isEnabled());
-    QCOMPARE(g.CurrentPlayer, 1);
+    QCOMPARE(g.board().currentPlayer(), 1);
     QCOMPARE(c.Label->text(), QStringLiteral(" Anne "));
     QVERIFY(c.LabelFrame->isVisible());
     QCOMPARE(c.Label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
@@ -277,10 +317,10 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     open(h, g, 0);
     open(h, g, partner(g, 0));
     QCOMPARE(h.msUntilHeard(QStringLiteral("dingdong.wav")), 333 + 500);
-    QVERIFY(g.PictureFrame[0]->picture().isNull());
-    QCOMPARE(g.PictureFrame[0]->backColor(), QColor(255, 255, 0));
+    QVERIFY(g.boxes[0]->picture().isNull());
+    QCOMPARE(g.boxes[0]->backColor(), QColor(255, 255, 0));
     QCOMPARE(m.Score1, 1);
-    QCOMPARE(g.CurrentPlayer, 1);
+    QCOMPARE(g.board().currentPlayer(), 1);
 
     // A miss: "uhu" 700 ms after the judgement, both closed a second later, and
     // the turn passes to Paul in magenta on white.
@@ -289,11 +329,11 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     open(h, g, b);
     QCOMPARE(h.msUntilHeard(QStringLiteral("uhu.wav")), 333 + 700);
     h.clock.advance(999);
-    QCOMPARE(shown(g.PictureFrame[a]), QColor(Qt::green));
+    QCOMPARE(shown(g.boxes[a]), QColor(Qt::green));
     h.clock.advance(1);
-    QCOMPARE(shown(g.PictureFrame[a]), QColor(Qt::darkYellow));
-    QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::darkYellow));
-    QCOMPARE(g.CurrentPlayer, 2);
+    QCOMPARE(shown(g.boxes[a]), QColor(Qt::darkYellow));
+    QCOMPARE(shown(g.boxes[b]), QColor(Qt::darkYellow));
+    QCOMPARE(g.board().currentPlayer(), 2);
     QVERIFY(m.InputReady);
     QCOMPARE(c.Label->text(), QStringLiteral(" Paul "));
     QCOMPARE(c.Label->palette().color(QPalette::WindowText), QColor(255, 0, 255));
@@ -302,21 +342,21 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     // Paul finds four pairs, then misses; Anne finds the last four: 5 to 4.
     for (int n = 0; n < 4; ++n) {
         int box = 0;
-        while (g.BoxFound[box])
+        while (g.board().found(box))
             ++box;
         findPair(h, g, box);
     }
     QCOMPARE(m.Score2, 4);
     int x = 0;
-    while (g.BoxFound[x])
+    while (g.board().found(x))
         ++x;
     open(h, g, x);
     open(h, g, stranger(g, x));
     h.untilReady();
-    QCOMPARE(g.CurrentPlayer, 1);
+    QCOMPARE(g.board().currentPlayer(), 1);
     for (int n = 0; n < 4; ++n) {
         int box = 0;
-        while (g.BoxFound[box])
+        while (g.board().found(box))
             ++box;
         open(h, g, box);
         open(h, g, partner(g, box));
@@ -325,7 +365,7 @@ void TestMemory::twoPlayersTurnsColoursAndWinner() {
     }
     QVERIFY(h.msUntilHeard(QStringLiteral("success.wav")) > 0);
     QCOMPARE(m.Score1, 5);
-    QCOMPARE(g.LastWinner, 1);
+    QCOMPARE(g.board().lastWinner(), 1);
     QCOMPARE(c.Label->text(), QStringLiteral(" Anne wins. "));
     QCOMPARE(c.LabelFrame->topTwips(), 9999 - 2340);
     // Hidden at first, then flashing every 400 ms.
@@ -348,29 +388,29 @@ void TestMemory::nextGameOpenedByTheLoser() {
     // Player 1 finds everything.
     for (int n = 0; n < 9; ++n) {
         int box = 0;
-        while (g.BoxFound[box])
+        while (g.board().found(box))
             ++box;
         open(h, g, box);
         open(h, g, partner(g, box));
         h.clock.advance(333 + 500);
     }
-    QCOMPARE(g.LastWinner, 1);
-    QVERIFY(g.PictureFrame[0]->picture().isNull());
-    f.continueBox().CommandYes_Click();
+    QCOMPARE(g.board().lastWinner(), 1);
+    QVERIFY(g.boxes[0]->picture().isNull());
+    f.continueBox().yesClicked();
     h.clock.advance(1000 + 20);
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
-    QCOMPARE(g.CurrentPlayer, 2);
+    QCOMPARE(g.board().currentPlayer(), 2);
     QVERIFY(!f.timers().named(QStringLiteral("captionFlash")).enabled());
     // Every box has its own background back under the cover.
     const QColor window = f.palette().color(QPalette::Window);
     for (int b = 0; b < 18; ++b) {
-        QCOMPARE(g.PictureFrame[b]->backColor(), window);
-        QCOMPARE(shown(g.PictureFrame[b]), QColor(Qt::darkYellow));
+        QCOMPARE(g.boxes[b]->backColor(), window);
+        QCOMPARE(shown(g.boxes[b]), QColor(Qt::darkYellow));
     }
     QCOMPARE(m.Score1 + m.Score2, 0);
-    g.LastWinner = 2;
+    g.board().setLastWinner(2);
     f.activityItem(Activity::Memory2)->trigger();
-    QCOMPARE(g.CurrentPlayer, 1);
+    QCOMPARE(g.board().currentPlayer(), 1);
 }
 
 void TestMemory::noNamesOpensTheDialogAndCancelGoesToWords() {

@@ -81,7 +81,7 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 3000);
     QVERIFY(box.isVisible());
     QVERIFY(box.isModal());
-    QCOMPARE(box.focusWidget(), box.CommandYes);
+    QCOMPARE(box.focusWidget(), box.yesButton);
     QCOMPARE(box.size(), QSize(227, 122));
     QCOMPARE(m.CurrentActivity, Activity(activity));
 
@@ -89,7 +89,7 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
         if (i > 0)
             h.clock.advance(300);
         const bool yes = answers[i] == QLatin1Char('Y');
-        QTest::mouseClick(yes ? box.CommandYes : box.CommandNo, Qt::LeftButton);
+        QTest::mouseClick(yes ? box.yesButton : box.noButton, Qt::LeftButton);
         QCOMPARE(h.sound.played.last(), h.soundPath(QString::fromLatin1(yes ? "gen002.wav" : "gen001.wav")));
     }
     // The box stays up while the answer is said: one second after the last one.
@@ -98,7 +98,7 @@ void TestPrompt::theLastAnswerWithinASecondCounts() {
     QCOMPARE(m.CurrentActivity, Activity(activity));
     h.clock.advance(1);
     QVERIFY(!box.isVisible());
-    QVERIFY(!box.TimerDelayYes.enabled() && !box.TimerDelayNo.enabled());
+    QVERIFY(!box.yesAnswer.enabled() && !box.noAnswer.enabled());
     if (!again) {
         // The Words page alone at once, while the box closes, and its mark alone.
         QCOMPARE(m.CurrentActivity, Activity::Words);
@@ -153,7 +153,7 @@ void TestPrompt::theQuestionCanBeHeardAgain() {
     QVERIFY(box.isVisible());
     QCOMPARE(h.clock.armedCount(), 0);
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
-    box.CommandNo_Click();
+    box.noClicked();
     h.clock.advance(1020);
     QCOMPARE(m.CurrentActivity, Activity::Words);
 }
@@ -212,21 +212,21 @@ void TestPrompt::enterPressesTheFocusedButton() {
     h.clock.advance(3000);
     QVERIFY(box.isVisible());
     QApplication::setActiveWindow(&box);
-    QCOMPARE(box.focusWidget(), box.CommandYes);
-    QVERIFY(box.CommandYes->hasFocus());
+    QCOMPARE(box.focusWidget(), box.yesButton);
+    QVERIFY(box.yesButton->hasFocus());
     // The focused button looks different from the same button without the focus.
-    const QImage focused = box.CommandYes->grab().toImage();
-    box.CommandNo->setFocus();
-    QVERIFY(box.CommandNo->hasFocus());
-    QVERIFY(box.CommandYes->grab().toImage() != focused);
-    box.CommandYes->setFocus();
-    QCOMPARE(box.CommandYes->grab().toImage(), focused);
+    const QImage focused = box.yesButton->grab().toImage();
+    box.noButton->setFocus();
+    QVERIFY(box.noButton->hasFocus());
+    QVERIFY(box.yesButton->grab().toImage() != focused);
+    box.yesButton->setFocus();
+    QCOMPARE(box.yesButton->grab().toImage(), focused);
 
-    QTest::keyClick(box.CommandYes, Qt::Key_Return);
+    QTest::keyClick(box.yesButton, Qt::Key_Return);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen002.wav")));
     QTest::keyClick(&box, Qt::Key_Tab);
-    QCOMPARE(box.focusWidget(), box.CommandNo);
-    QTest::keyClick(box.CommandNo, Qt::Key_Enter);
+    QCOMPARE(box.focusWidget(), box.noButton);
+    QTest::keyClick(box.noButton, Qt::Key_Enter);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("gen001.wav")));
     h.clock.advance(1020);
     QVERIFY(!box.isVisible());

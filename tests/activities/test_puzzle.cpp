@@ -265,7 +265,7 @@ void TestPuzzle::solvedBoxesAndTheEnd() {
     QCOMPARE(h.msUntilHeard(QStringLiteral("FG001.wav")), 3000);
     QVERIFY(f.continueBox().isVisible());
     // "Oui" gives a fresh series: every box partly covered again, none solved.
-    f.continueBox().CommandYes_Click();
+    f.continueBox().yesClicked();
     h.clock.advance(1020);
     QCOMPARE(m.CurrentActivity, Activity::Puzzle);
     for (int k = 0; k < 7; ++k) {
@@ -310,13 +310,13 @@ void TestPuzzle::piecesDialog() {
     QVERIFY(box.isVisible());
     QVERIFY(!f.timers().named(QStringLiteral("nextQuestion")).enabled());
     h.clock.advance(20);
-    QVERIFY(box.Option1[3]->isChecked());
+    QVERIFY(box.pieceChoices[3]->isChecked());
     // Escape works as Cancel.
-    box.Option1[1]->setChecked(true);
+    box.pieceChoices[1]->setChecked(true);
     QTest::keyClick(&box, Qt::Key_Escape);
     QVERIFY(!box.isVisible());
     QCOMPARE(m.PuzzlePieces, 3);
-    QVERIFY(f.RecorderButton1->isHidden() && f.RecorderButton2->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden() && f.sentencesRecorderButton->isHidden());
     // The pending question step is taken up again.
     const QString first = QStringLiteral("Pets/Pets40%1.wav").arg(f.cycle().askedItem());
     QCOMPARE(h.msUntilHeard(first), 750);
@@ -325,7 +325,7 @@ void TestPuzzle::piecesDialog() {
     h.clock.advance(300);
     f.mnuJigsaw->trigger();
     h.clock.advance(20);
-    box.Option1[2]->setChecked(true);
+    box.pieceChoices[2]->setChecked(true);
     QTest::mouseClick(box.ComOK, Qt::LeftButton);
     QCOMPARE(m.PuzzlePieces, 2);
     QCOMPARE(h.readSettings().split('\n').value(2), QByteArray(" 2 \r"));
@@ -336,12 +336,12 @@ void TestPuzzle::piecesDialog() {
 
     // OK on another page starts nothing and restores nothing.
     f.StartActivity(Activity::Words);
-    f.words().Picture1_Click(0);
+    f.words().pictureClicked(0);
     QVERIFY(f.timers().named(QStringLiteral("inputDelay")).enabled());
     f.mnuJigsaw->trigger();
     h.clock.advance(20);
-    QVERIFY(box.Option1[2]->isChecked());
-    box.Option1[6]->setChecked(true);
+    QVERIFY(box.pieceChoices[2]->isChecked());
+    box.pieceChoices[6]->setChecked(true);
     box.ComOK_Click();
     QCOMPARE(m.PuzzlePieces, 6);
     QCOMPARE(m.CurrentActivity, Activity::Words);
@@ -351,7 +351,7 @@ void TestPuzzle::piecesDialog() {
     m.PuzzlePieces = 17;
     f.mnuJigsaw->trigger();
     h.clock.advance(20);
-    QVERIFY(box.Option1[6]->isChecked());
+    QVERIFY(box.pieceChoices[6]->isChecked());
     box.ComCancel_Click();
     QCOMPARE(m.PuzzlePieces, 17);
 }

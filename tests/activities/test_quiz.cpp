@@ -36,7 +36,7 @@ Program &petsQuiz(Harness &h, int words, const QByteArray &settings = NoShuffle)
 // Answers the question being asked, once input is taken.
 void answerRight(Harness &h, MainForm &f) {
     h.untilReady();
-    f.words().Picture1_Click(f.cycle().askedItem());
+    f.words().pictureClicked(f.cycle().askedItem());
 }
 } // namespace
 
@@ -65,12 +65,12 @@ void TestQuiz::firstQuestionThenAWrongClick() {
     f.activityItem(Activity::Quiz)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
     QVERIFY(f.activityItem(Activity::Quiz)->isChecked() && !f.activityItem(Activity::Words)->isChecked());
-    QVERIFY(!f.page(Page::Words)->isHidden() && f.RecorderButton1->isHidden());
+    QVERIFY(!f.page(Page::Words)->isHidden() && f.wordsRecorderButton->isHidden());
     QCOMPARE(f.page(Page::Words)->backColor(), QColor(Qt::white));
     const std::array<int, 12> order{4, 2, 0, 1, 3, 5, 6, 7, 8};
     QCOMPARE(f.cycle().QuestionOrder, order);
     // With Shuffle off the pictures keep their word order.
-    QCOMPARE(f.words().Picture1[4]->leftTwips(), 5100);
+    QCOMPARE(f.words().pictureBoxes[4]->leftTwips(), 5100);
 
     QCOMPARE(h.msUntilHeard(QStringLiteral("Pets/Pets304.wav")), 750);
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" Trouve un mot 4. "));
@@ -81,7 +81,7 @@ void TestQuiz::firstQuestionThenAWrongClick() {
     // Input is taken once the question's delay (800 ms) is over, not before.
     const int heard = h.sound.played.size();
     h.clock.advance(799);
-    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[4], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), heard);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
     h.clock.advance(1);
@@ -89,7 +89,7 @@ void TestQuiz::firstQuestionThenAWrongClick() {
 
     // A wrong click: the caption goes, the clicked word 100 ms later, then the
     // same question once the word's delay (700 ms) is over.
-    QTest::mouseClick(f.words().Picture1[7], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[7], Qt::LeftButton);
     QVERIFY(!f.caption().LabelFrame->isVisible());
     QVERIFY(!m.InputReady);
     QCOMPARE(h.sound.played.size(), heard);
@@ -124,7 +124,7 @@ void TestQuiz::seriesEndsWithThePrompt() {
     h.clock.advance(1);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("FG001.wav")));
     QVERIFY(f.continueBox().isVisible());
-    f.continueBox().CommandYes_Click();
+    f.continueBox().yesClicked();
     h.clock.advance(1000 + 20);
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
@@ -229,7 +229,7 @@ void TestQuiz::stormOfClicksNeverStalls() {
             const int question = f.cycle().CurrentQuestion;
             const int heard = h.sound.played.size();
             const int pick = pupil() % 3 == 0 ? f.cycle().askedItem() : static_cast<int>(pupil() % 12);
-            f.words().Picture1_Click(pick);
+            f.words().pictureClicked(pick);
             if (!ready) {
                 QCOMPARE(f.cycle().CurrentQuestion, question);
                 QCOMPARE(h.sound.played.size(), heard);
@@ -267,7 +267,7 @@ void TestQuiz::stopAllTimersHaltsAnywhere() {
             h.clock.advance(1);
             if (m.InputReady) {
                 const int asked = f.cycle().askedItem();
-                f.words().Picture1_Click(wrongNext ? (asked + 1) % 3 : asked);
+                f.words().pictureClicked(wrongNext ? (asked + 1) % 3 : asked);
                 wrongNext = !wrongNext;
             }
             prompted = f.continueBox().isVisible();
@@ -285,7 +285,7 @@ void TestQuiz::stopAllTimersHaltsAnywhere() {
         QCOMPARE(m.InputReady, ready);
         QVERIFY(!f.continueBox().isVisible());
     }
-    f.continueBox().CommandNo_Click();
+    f.continueBox().noClicked();
     h.clock.advance(1020);
     QCOMPARE(m.CurrentActivity, Activity::Words);
     // And a new start runs as the first did.
@@ -301,8 +301,8 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     h.scriptChoices({8, 7, 6, 5, 4, 3, 2, 1, 0}, 9); // the pictures' slots
     h.scriptChoices({3, 1, 2, 0, 4, 5, 6, 7, 8}, 9); // the questions
     f.StartActivity(Activity::Quiz);
-    QCOMPARE(f.words().Picture1[0]->leftTwips(), 9720); // slot 8
-    QCOMPARE(f.words().Picture1[0]->topTwips(), 5940);
+    QCOMPARE(f.words().pictureBoxes[0]->leftTwips(), 9720); // slot 8
+    QCOMPARE(f.words().pictureBoxes[0]->topTwips(), 5940);
     h.clock.advance(750);
     const QString question = h.soundPath(QStringLiteral("Pets/Pets303.wav"));
     QCOMPARE(h.sound.played.last(), question);
@@ -316,7 +316,7 @@ void TestQuiz::captionReplayShuffleAndMenus() {
     h.scriptChoices({7, 0, 1, 2, 3, 4, 5, 6, 8}, 9);
     f.mnuShuffle->trigger(); // off: the pictures go back to word order
     QVERIFY(!m.ShuffleOn);
-    QCOMPARE(f.words().Picture1[0]->leftTwips(), 480);
+    QCOMPARE(f.words().pictureBoxes[0]->leftTwips(), 480);
     QCOMPARE(f.cycle().QuestionOrder[0], 7);
     QCOMPARE(f.cycle().CurrentQuestion, 0);
     QVERIFY(!m.InputReady);

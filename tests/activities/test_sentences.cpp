@@ -286,7 +286,7 @@ void TestSentences::seriesEndAndOui() {
     const int statementsHeard = h.sound.played.filter(QStringLiteral("/Pets2")).size();
     h.scriptChoices({0, 1, 2, 3}, 4);
     h.scriptChoices({3, 2, 1, 0}, 4);
-    QTest::mouseClick(f.continueBox().CommandYes, Qt::LeftButton);
+    QTest::mouseClick(f.continueBox().yesButton, Qt::LeftButton);
     h.clock.advance(1000 + 20);
     QVERIFY(!f.continueBox().isVisible());
     QCOMPARE(f.sentences().SentenceShown, 4);

@@ -48,9 +48,9 @@ void keyEvent(QWidget *w, int key, const QString &text, bool autoRepeat = false)
 
 // The game as a test sets it up: input taken, the stake and the two sides given.
 void arrange(Program &m, Snap &s, int left, int right, int stake, int score1) {
-    s.LeftWord = static_cast<qint16>(left);
-    s.RightWord = static_cast<qint16>(right);
-    s.PointsAtStake = static_cast<qint16>(stake);
+    s.rules().left = static_cast<qint16>(left);
+    s.rules().right = static_cast<qint16>(right);
+    s.rules().stake = static_cast<qint16>(stake);
     m.Score1 = static_cast<qint16>(score1);
     m.Score2 = static_cast<qint16>(50 - stake - score1);
     m.InputReady = true;
@@ -64,8 +64,10 @@ private slots:
     void judging_data();
     void judging();
     void aPlayerWithNoPointsMakesTheOtherPay();
+    void theRulesPlayWithoutWidgets();
     void fiftyInTheStakeAndNobodyWins();
     void keysByTheLetterTyped();
+    void boardButtonsActAsThePlayersKeys();
     void randomPlayKeepsFiftyPoints();
     void optionsDialog();
     void optionsMenuPausesForGood();
@@ -81,40 +83,40 @@ void TestSnap::startAndTheFirstPictures() {
     f.activityItem(Activity::Snap)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Snap);
     QVERIFY(f.activityItem(Activity::Snap)->isChecked() && f.mnuPlayers->isEnabled() && f.keyPreview());
-    QVERIFY(!m.InputReady && !s.SnapRunning && !s.ComStartStop->isHidden());
-    QCOMPARE(s.PlayA->text(), QStringLiteral("Anne (Q) :"));
-    QCOMPARE(s.PlayB->text(), QStringLiteral("Paul (M) :"));
-    QCOMPARE(s.ScoreBox[0]->x(), s.PlayA->x() + s.PlayA->width() + 8);
-    QCOMPARE(s.ScoreBox[1]->text(), QStringLiteral("25"));
-    QCOMPARE(s.Played->text(), QStringLiteral("0"));
+    QVERIFY(!m.InputReady && !s.running() && !s.startStopButton->isHidden());
+    QCOMPARE(s.playerNames[0]->text(), QStringLiteral("Anne (Q) :"));
+    QCOMPARE(s.playerNames[1]->text(), QStringLiteral("Paul (M) :"));
+    QCOMPARE(s.scoreBoxes[0]->x(), s.playerNames[0]->x() + s.playerNames[0]->width() + 8);
+    QCOMPARE(s.scoreBoxes[1]->text(), QStringLiteral("25"));
+    QCOMPARE(s.stakeBox->text(), QStringLiteral("0"));
     // Seven different words of the nine, the rest of the list unused.
-    std::set<int> list(s.SnapWordList.begin(), s.SnapWordList.begin() + 7);
+    std::set<int> list(s.rules().chosen.begin(), s.rules().chosen.begin() + 7);
     QCOMPARE(int(list.size()), 7);
-    QCOMPARE(s.SnapWordList[7], qint16(-1));
+    QCOMPARE(s.rules().chosen[7], qint16(-1));
 
     // A key before the first picture changes nothing.
     f.Form_KeyPress('Q');
     QCOMPARE(m.Score1, 25);
 
-    s.ComStartStop->click();
-    QVERIFY(s.SnapRunning && m.InputReady);
-    QVERIFY(!s.Image1[0]->picture().isNull() && s.Image1[1]->picture().isNull());
-    QCOMPARE(s.SnapWord[0]->text(), QStringLiteral("un mot %1").arg(s.LeftWord));
-    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets%1.wav").arg(s.LeftWord)));
-    QCOMPARE(s.PointsAtStake, 1);
+    s.startStopButton->click();
+    QVERIFY(s.running() && m.InputReady);
+    QVERIFY(!s.sidePictures[0]->picture().isNull() && s.sidePictures[1]->picture().isNull());
+    QCOMPARE(s.sideWords[0]->text(), QStringLiteral("un mot %1").arg(s.rules().left));
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets%1.wav").arg(s.rules().left)));
+    QCOMPARE(s.rules().stake, 1);
     QCOMPARE(m.Score1, 24);
     QCOMPARE(h.clock.nextDueIn(), 1500);
     h.clock.advance(1500);
-    QVERIFY(!s.Image1[1]->picture().isNull());
-    QCOMPARE(s.PointsAtStake, 2);
+    QVERIFY(!s.sidePictures[1]->picture().isNull());
+    QCOMPARE(s.rules().stake, 2);
     QCOMPARE(m.Score2, 24);
-    QCOMPARE(s.Played->text(), QStringLiteral("2"));
+    QCOMPARE(s.stakeBox->text(), QStringLiteral("2"));
 
     // The button pauses; a key during the pause is judged like any other.
-    s.ComStartStop->click();
-    QVERIFY(!s.SnapRunning && !f.timers().named(QStringLiteral("snapTurn")).enabled());
+    s.startStopButton->click();
+    QVERIFY(!s.running() && !f.timers().named(QStringLiteral("snapTurn")).enabled());
     h.clock.advance(5000);
-    QCOMPARE(s.PointsAtStake, 2);
+    QCOMPARE(s.rules().stake, 2);
 }
 
 void TestSnap::judging_data() {
@@ -146,25 +148,25 @@ void TestSnap::judging() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.activityItem(Activity::Snap)->trigger();
-    s.ComStartStop->click();
+    s.startStopButton->click();
     arrange(m, s, 2, same ? 2 : 3, stake, score1);
     f.Form_KeyPress(key);
     QCOMPARE(m.Score1, expected1);
     QCOMPARE(m.Score2, expected2);
-    QCOMPARE(s.PointsAtStake, 0);
-    QCOMPARE(s.Played->text(), QStringLiteral("0"));
+    QCOMPARE(s.rules().stake, 0);
+    QCOMPARE(s.stakeBox->text(), QStringLiteral("0"));
     QCOMPARE(h.sound.played.last(), h.soundPath(sound));
-    QVERIFY(!m.InputReady && !s.SnapRunning && !f.timers().named(QStringLiteral("snapTurn")).enabled());
+    QVERIFY(!m.InputReady && !s.running() && !f.timers().named(QStringLiteral("snapTurn")).enabled());
     // A second key in the same moment does not count.
     f.Form_KeyPress(key == 'Q' ? 'M' : 'Q');
     QCOMPARE(m.Score1, expected1);
     CaptionStrip &c = f.caption();
     if (sound != QLatin1String("success.wav")) {
-        QVERIFY(!s.ComStartStop->isHidden());
+        QVERIFY(!s.startStopButton->isHidden());
         QVERIFY(!c.LabelFrame->isVisible());
         return;
     }
-    QVERIFY(s.ComStartStop->isHidden());
+    QVERIFY(s.startStopButton->isHidden());
     const bool anne = expected1 == 50;
     QCOMPARE(c.Label->text(), anne ? QStringLiteral(" Anne wins. ") : QStringLiteral(" Paul wins. "));
     QCOMPARE(c.Label->palette().color(QPalette::WindowText), anne ? QColor(255, 0, 0) : QColor(0, 255, 255));
@@ -183,13 +185,50 @@ void TestSnap::aPlayerWithNoPointsMakesTheOtherPay() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.activityItem(Activity::Snap)->trigger();
-    s.ComStartStop->click(); // left side shown, right next
-    arrange(m, s, s.LeftWord, -1, 20, 30);
+    s.startStopButton->click(); // left side shown, right next
+    arrange(m, s, s.rules().left, -1, 20, 30);
     m.Score2 = 0;
     h.clock.advance(1500);
     QCOMPARE(m.Score1, 29);
     QCOMPARE(m.Score2, 0);
-    QCOMPARE(s.PointsAtStake, 21);
+    QCOMPARE(s.rules().stake, 21);
+}
+
+void TestSnap::theRulesPlayWithoutWidgets() {
+    qint16 score1 = 0, score2 = 0;
+    SnapRules rules(score1, score2);
+    StdRandom random(3);
+    rules.choose(9, 3, random);
+    QCOMPARE(rules.pictures(), 3);
+    QCOMPARE(std::set<int>(rules.chosen.begin(), rules.chosen.begin() + 3).size(), std::size_t(3));
+    QCOMPARE(rules.chosen[3], qint16(-1));
+    rules.newGame();
+    QCOMPARE(score1 + score2, 50);
+    // The sides take turns, each shows a new word of the three, and the side's
+    // player pays a point into the stake.
+    for (int t = 0; t < 10; ++t) {
+        const int due = t % 2;
+        const int before = rules.wordOn(due);
+        const qint16 ownerBefore = due == 0 ? score1 : score2;
+        QCOMPARE(rules.turn(random), due);
+        QVERIFY(rules.wordOn(due) != before);
+        QVERIFY(std::find(rules.chosen.begin(), rules.chosen.begin() + 3, rules.wordOn(due)) !=
+                rules.chosen.begin() + 3);
+        QCOMPARE(due == 0 ? score1 : score2, ownerBefore - 1);
+        QCOMPARE(rules.stake, t + 1);
+    }
+    // A wrong snap by player 1 gives the stake to player 2; a right one by
+    // player 2 that reaches fifty wins.
+    rules.left = 0;
+    rules.right = 1;
+    QCOMPARE(rules.judge(true), 0);
+    QCOMPARE(score2, 30);
+    QCOMPARE(rules.stake, 0);
+    rules.right = 0;
+    rules.stake = 20;
+    score1 = 0;
+    QCOMPARE(rules.judge(false), 2);
+    QCOMPARE(score2, 50);
 }
 
 void TestSnap::fiftyInTheStakeAndNobodyWins() {
@@ -202,22 +241,56 @@ void TestSnap::fiftyInTheStakeAndNobodyWins() {
     // Left from an earlier message: the end message sets its own colours.
     c.SetCaptionTextColour(Qt::yellow);
     c.SetCaptionBackColour(Qt::black);
-    s.ComStartStop->click();
+    s.startStopButton->click();
     h.clock.advance(49 * 1500);
-    QCOMPARE(s.PointsAtStake, 50);
+    QCOMPARE(s.rules().stake, 50);
     QCOMPARE(m.Score1 + m.Score2, 0);
     QVERIFY(c.LabelFrame->isHidden());
     h.clock.advance(1500);
     QCOMPARE(c.Label->text(), QStringLiteral(" No-one wins. "));
     QCOMPARE(c.Label->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(c.Label->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(c.LabelFrame->isVisible() && s.ComStartStop->isHidden());
-    QVERIFY(s.Image1[0]->picture().isNull() && s.SnapWord[1]->text().isEmpty());
+    QVERIFY(c.LabelFrame->isVisible() && s.startStopButton->isHidden());
+    QVERIFY(s.sidePictures[0]->picture().isNull() && s.sideWords[1]->text().isEmpty());
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("complete.wav")));
     f.Form_KeyPress('Q');
-    QCOMPARE(s.PointsAtStake, 50);
+    QCOMPARE(s.rules().stake, 50);
     h.clock.advance(2000);
     QVERIFY(f.continueBox().isVisible());
+}
+
+// On a board, with the page fitted to the screen: one large button for each
+// player, in the bottom corners, that acts as the player's key.
+void TestSnap::boardButtonsActAsThePlayersKeys() {
+    Harness h;
+    Program &m = snapTopic(h, 9);
+    MainForm &f = m.mainForm();
+    Snap &s = f.snap();
+    m.FitToScreen = true;
+    f.activityItem(Activity::Snap)->trigger();
+    QVERIFY(s.playerButtons[0]->isHidden() && s.playerButtons[1]->isHidden());
+    f.showMaximized();
+    QTRY_VERIFY(f.fitted());
+    QVERIFY(s.playerButtons[0]->isVisible() && s.playerButtons[1]->isVisible());
+    QCOMPARE(s.playerButtons[0]->text(), QStringLiteral("Anne\nQ"));
+    QCOMPARE(s.playerButtons[1]->text(), QStringLiteral("Paul\nM"));
+
+    s.startStopButton->click();
+    arrange(m, s, 1, 1, 6, 20);
+    QTest::mouseClick(s.playerButtons[1], Qt::LeftButton); // Paul's right snap
+    QCOMPARE(m.Score2, 30);
+    QCOMPARE(s.rules().stake, 0);
+    QVERIFY(h.sound.played.last().endsWith(QStringLiteral("dingdong.wav")));
+    s.startStopButton->click();
+    arrange(m, s, 1, 2, 4, 20);
+    QTest::mouseClick(s.playerButtons[0], Qt::LeftButton); // Anne's wrong one pays Paul
+    QCOMPARE(m.Score1, 20);
+    QCOMPARE(m.Score2, 30);
+    QVERIFY(h.sound.played.last().endsWith(QStringLiteral("uhu.wav")));
+
+    f.showNormal();
+    QTRY_VERIFY(!f.fitted());
+    QVERIFY(s.playerButtons[0]->isHidden() && s.playerButtons[1]->isHidden());
 }
 
 void TestSnap::keysByTheLetterTyped() {
@@ -227,7 +300,7 @@ void TestSnap::keysByTheLetterTyped() {
     Snap &s = f.snap();
     f.show();
     f.activityItem(Activity::Snap)->trigger();
-    s.ComStartStop->click();
+    s.startStopButton->click();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
     arrange(m, s, 1, 1, 5, 20);
 
@@ -236,16 +309,16 @@ void TestSnap::keysByTheLetterTyped() {
     keyEvent(target, Qt::Key_Space, QStringLiteral(" "));
     keyEvent(target, Qt::Key_E, QString(QChar(0xE9)));
     keyEvent(target, Qt::Key_Q, QStringLiteral("q"), true);
-    QCOMPARE(s.PointsAtStake, 5);
+    QCOMPARE(s.rules().stake, 5);
     QVERIFY(m.InputReady);
 
     // The key that types "q" is player 1's Q wherever it lies on the keyboard.
     keyEvent(target, Qt::Key_A, QStringLiteral("q"));
     QCOMPARE(m.Score1, 25);
-    QCOMPARE(s.PointsAtStake, 0);
+    QCOMPARE(s.rules().stake, 0);
 
     // Both players' keys in one batch: only the first counts.
-    s.ComStartStop->click();
+    s.startStopButton->click();
     arrange(m, s, 1, 1, 6, 20);
     QKeyEvent *first = new QKeyEvent(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
     QKeyEvent *second = new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("Q"));
@@ -272,36 +345,36 @@ void TestSnap::randomPlayKeepsFiftyPoints() {
     f.activityItem(Activity::Snap)->trigger();
     std::mt19937 rng(7);
     int games = 1;
-    s.ComStartStop->click();
+    s.startStopButton->click();
     for (int step = 0; step < 10000; ++step) {
-        const qint16 left = s.LeftWord, right = s.RightWord;
-        const bool rightDue = s.NextSideRight;
+        const qint16 left = s.rules().left, right = s.rules().right;
+        const bool rightDue = s.rules().nextRight;
         switch (rng() % 4) {
         case 0:
         case 1:
             h.clock.advance(1500);
-            if (s.SnapRunning && m.CurrentActivity == Activity::Snap && s.PointsAtStake > 0) {
+            if (s.running() && m.CurrentActivity == Activity::Snap && s.rules().stake > 0) {
                 // The side that changed never shows its word again at once.
                 if (rightDue)
-                    QVERIFY(s.RightWord != right);
+                    QVERIFY(s.rules().right != right);
                 else
-                    QVERIFY(s.LeftWord != left);
+                    QVERIFY(s.rules().left != left);
             }
             break;
         case 2:
             f.Form_KeyPress(rng() % 2 ? 'q' : 'M');
             break;
         default:
-            if (!s.ComStartStop->isHidden())
-                s.ComStartStop->click();
+            if (!s.startStopButton->isHidden())
+                s.startStopButton->click();
             break;
         }
-        QCOMPARE(m.Score1 + m.Score2 + s.PointsAtStake, 50);
+        QCOMPARE(m.Score1 + m.Score2 + s.rules().stake, 50);
         QVERIFY(m.Score1 >= 0 && m.Score1 <= 50 && m.Score2 >= 0 && m.Score2 <= 50);
-        if (s.ComStartStop->isHidden()) {
+        if (s.startStopButton->isHidden()) {
             ++games;
             f.activityItem(Activity::Snap)->trigger();
-            s.ComStartStop->click();
+            s.startStopButton->click();
         }
     }
     QVERIFY(games > 1);
@@ -317,9 +390,9 @@ void TestSnap::optionsDialog() {
     QVERIFY(box.pictureChoices[5]->isEnabled());
 
     // Cancel: nothing changes, the names and scores come back.
-    s.ComStartStop->click();
+    s.startStopButton->click();
     f.mnuSnapOptions->trigger();
-    QVERIFY(box.isVisible() && s.PlayA->text().isEmpty());
+    QVERIFY(box.isVisible() && s.playerNames[0]->text().isEmpty());
     h.clock.advance(20);
     QCOMPARE(box.speedBar->value(), 2000);
     QVERIFY(box.pictureChoices[3]->isChecked());
@@ -329,8 +402,8 @@ void TestSnap::optionsDialog() {
     QVERIFY(!box.isVisible());
     QCOMPARE(m.SnapInterval, 1500);
     QCOMPARE(m.SnapPictures, 7);
-    QCOMPARE(s.PlayA->text(), QStringLiteral("Anne (Q) :"));
-    QCOMPARE(s.ScoreBox[0]->text(), QString::number(m.Score1));
+    QCOMPARE(s.playerNames[0]->text(), QStringLiteral("Anne (Q) :"));
+    QCOMPARE(s.scoreBoxes[0]->text(), QString::number(m.Score1));
 
     // OK with the bar at its right end: 1000 ms, 4 pictures, saved, a new game.
     const QByteArray before = h.readSettings();
@@ -344,7 +417,7 @@ void TestSnap::optionsDialog() {
     QCOMPARE(m.SavedSnapPictures, 4);
     QVERIFY(h.readSettings() != before);
     QCOMPARE(m.Score1, 25);
-    QCOMPARE(s.SnapWordList[4], qint16(-1));
+    QCOMPARE(s.rules().chosen[4], qint16(-1));
     QCOMPARE(f.timers().named(QStringLiteral("snapTurn")).interval(), 1000);
 }
 
@@ -354,12 +427,12 @@ void TestSnap::optionsMenuPausesForGood() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.activityItem(Activity::Snap)->trigger();
-    s.ComStartStop->click();
+    s.startStopButton->click();
     emit f.mnuSettings->aboutToShow();
-    QVERIFY(!s.SnapRunning);
+    QVERIFY(!s.running());
     emit f.mnuSettings->aboutToHide();
     h.clock.advance(10 * 1500);
-    QCOMPARE(s.PointsAtStake, 1);
+    QCOMPARE(s.rules().stake, 1);
     QVERIFY(!f.timers().named(QStringLiteral("snapTurn")).enabled());
 }
 
@@ -371,8 +444,8 @@ void TestSnap::colourTopicLabelsAndSmallTopics() {
         Snap &s = f.snap();
         f.activityItem(Activity::Snap)->trigger();
         QCOMPARE(m.SnapPictures, 5); // the topic's five words
-        s.ComStartStop->click();
-        QCOMPARE(s.SnapWord[0]->text(), QString::number(s.LeftWord));
+        s.startStopButton->click();
+        QCOMPARE(s.sideWords[0]->text(), QString::number(s.rules().left));
     }
     {
         // One word cannot change a side: the game refuses the topic.

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QtTest>
 
 #include "activities/picturegrid.h"
@@ -5,6 +6,7 @@
 #include "activities/words.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
+#include "help/help.h"
 #include "platform/desktop.h"
 #include "support/harness.h"
 #include "topics/topicchooser.h"
@@ -78,8 +80,8 @@ void TestWords::designedSlots() {
     QVERIFY(f.page(Page::Words)->isVisible());
     for (int i = 0; i < words; ++i) {
         QCOMPARE(f.words().grid.PictureSlot[i], i);
-        QCOMPARE(qMakePair(f.words().Picture1[i]->leftTwips(), f.words().Picture1[i]->topTwips()), places[i]);
-        QVERIFY(f.words().Picture1[i]->isVisible());
+        QCOMPARE(qMakePair(f.words().pictureBoxes[i]->leftTwips(), f.words().pictureBoxes[i]->topTwips()), places[i]);
+        QVERIFY(f.words().pictureBoxes[i]->isVisible());
     }
 }
 
@@ -89,11 +91,11 @@ void TestWords::genericRowsNeverOverlap() {
         Program &m = startWithTopic(h, 3, words);
         MainForm &f = m.mainForm();
         for (int i = 0; i < words; ++i) {
-            const QRect r = f.words().Picture1[i]->geometry();
-            QVERIFY2(f.words().Picture1[i]->isVisible(), qPrintable(QString::number(words)));
+            const QRect r = f.words().pictureBoxes[i]->geometry();
+            QVERIFY2(f.words().pictureBoxes[i]->isVisible(), qPrintable(QString::number(words)));
             QVERIFY(f.page(Page::Words)->rect().contains(r));
             for (int j = 0; j < i; ++j)
-                QVERIFY2(!r.intersects(f.words().Picture1[j]->geometry()),
+                QVERIFY2(!r.intersects(f.words().pictureBoxes[j]->geometry()),
                          qPrintable(QStringLiteral("%1 words").arg(words)));
         }
     }
@@ -114,7 +116,7 @@ void TestWords::shuffleIsAPermutation() {
     QSet<int> seen, places;
     for (int i = 0; i < 7; ++i) {
         seen.insert(f.words().grid.PictureSlot[i]);
-        places.insert(f.words().Picture1[i]->leftTwips() * 100000 + f.words().Picture1[i]->topTwips());
+        places.insert(f.words().pictureBoxes[i]->leftTwips() * 100000 + f.words().pictureBoxes[i]->topTwips());
     }
     QCOMPARE(seen.size(), 7);
     QCOMPARE(places.size(), 7);
@@ -128,18 +130,18 @@ void TestWords::clickPlaysTheWordAndWaitsForIt() {
     MainForm &f = m.mainForm();
     QVERIFY(m.InputReady);
     h.sound.played.clear();
-    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[4], Qt::LeftButton);
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Pets/Pets4.wav")});
     QVERIFY(!m.InputReady);
-    QTest::mouseClick(f.words().Picture1[5], Qt::LeftButton); // during the word: ignored
-    QTest::mouseDClick(f.words().Picture1[5], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[5], Qt::LeftButton); // during the word: ignored
+    QTest::mouseDClick(f.words().pictureBoxes[5], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 1);
     h.clock.advance(799);
     QVERIFY(!m.InputReady);
     h.clock.advance(1);
     QVERIFY(m.InputReady);
     // A word without its sound is silent, and the page is ready again after 500 ms.
-    QTest::mouseClick(f.words().Picture1[5], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[5], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 1);
     QCOMPARE(f.words().LastClickedPicture, 5);
     h.clock.advance(500);
@@ -147,7 +149,7 @@ void TestWords::clickPlaysTheWordAndWaitsForIt() {
     // A storm of clicks never queues sounds.
     for (int round = 0; round < 50; ++round)
         for (int i = 0; i < 9; ++i)
-            f.words().Picture1_Click(i);
+            f.words().pictureClicked(i);
     QCOMPARE(h.sound.played.size(), 2);
     QCOMPARE(h.sound.played.last(), m.SoundsPath + QStringLiteral("Pets/Pets0.wav"));
     h.clock.advance(300);
@@ -159,7 +161,7 @@ void TestWords::captionOverThePicture() {
     Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
     QVERIFY(!f.caption().LabelFrame->isVisible());
-    f.words().Picture1_Click(4);
+    f.words().pictureClicked(4);
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" un mot 4 "));
     QVERIFY(f.caption().LabelFrame->isVisible());
     QCOMPARE(f.caption().LabelFrame->widthTwips(), pxToTwips(f.caption().Label->width()));
@@ -189,7 +191,7 @@ void TestWords::captionHeldOnThePage() {
     m.topicChooser().FileTitle_Click(10);
     m.topicChooser().FileTitle_DblClick(10);
     MainForm &f = m.mainForm();
-    f.words().Picture1_Click(picture);
+    f.words().pictureClicked(picture);
     QVERIFY(f.caption().LabelFrame->widthTwips() > 3400);
     if (leftEdge)
         QCOMPARE(f.caption().LabelFrame->leftTwips(), 30);
@@ -206,10 +208,10 @@ void TestWords::colourShowsTheLastWordOnly() {
     m.topicChooser().FileTitle_Click(1);
     m.topicChooser().FileTitle_DblClick(1);
     MainForm &f = m.mainForm();
-    f.words().Picture1_Click(0);
+    f.words().pictureClicked(0);
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" rouge "));
     h.clock.advance(500);
-    f.words().Picture1_Click(1);
+    f.words().pictureClicked(1);
     QCOMPARE(f.caption().Label->text(), QStringLiteral(" bleu "));
 }
 
@@ -218,7 +220,7 @@ void TestWords::captionClickReplaysTheLastWord() {
     h.writeSound(QStringLiteral("Pets/Pets2.wav"), 45000);
     Program &m = startWithTopic(h, 0, 9);
     MainForm &f = m.mainForm();
-    f.words().Picture1_Click(2);
+    f.words().pictureClicked(2);
     h.sound.played.clear();
     QTest::mouseClick(f.caption().Label, Qt::LeftButton);
     QTest::mouseClick(f.caption().Label, Qt::LeftButton);
@@ -248,7 +250,7 @@ void TestWords::togglesApplyAndSave() {
     QCOMPARE(f.words().grid.PictureSlot[0], 9);
     QVERIFY(h.readSettings().startsWith("-1 \r\n"));
 
-    f.words().Picture1_Click(0);
+    f.words().pictureClicked(0);
     QVERIFY(f.caption().LabelFrame->isVisible());
     f.mnuCaptions->trigger();
     QVERIFY(!m.CaptionsOn);
@@ -267,7 +269,7 @@ void TestWords::farmColoursThePage() {
 }
 
 // A new activity is its unit and one row: the frame offers it in the Activity menu
-// and the picture menu, and a second unit on the Words page gets its own clicks
+// the picture menu and Help, and a second unit on the Words page gets its own clicks
 // while Quiz keeps Quiz's.
 void TestWords::oneRowAddsAnActivitySharingThePage() {
     Harness h;
@@ -278,6 +280,8 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
                                  Page::Words,
                                  false,
                                  false,
+                                 "Echo",
+                                 [] { return QStringLiteral("\nEcho: every picture says its word twice."); },
                                  [&echo](UnitParts &p) -> ActivityUnit & {
                                      ActivityUnit &u = p.keep<Echo>(p.frame);
                                      echo = static_cast<Echo *>(&u);
@@ -294,6 +298,15 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
     QCOMPARE(f.pictureMenu()->Button.size(), rows + 1);
     QCOMPARE(f.pictureMenu()->Caption.back()->text(), QStringLiteral("Echo"));
     QVERIFY(f.pictureMenu()->height() > twipsToPx(4890));
+    // Its help page comes after the other activities' and before About.
+    const Help &help = f.help();
+    const int echoPage = help.pageCount() - 2;
+    QCOMPARE(help.pageAt(echoPage).caption, QStringLiteral("Echo"));
+    QCOMPARE(help.pageAt(echoPage).text, QStringLiteral("\nEcho: every picture says its word twice."));
+    QCOMPARE(help.pageItems.back()->text(), QStringLiteral("About Lirabel"));
+    QCOMPARE(std::count_if(help.pageItems.begin(), help.pageItems.end(),
+                           [](const QAction *a) { return a->text() == QLatin1String("Words/Quiz/Puzzle"); }),
+             1);
 
     // Echo's turn, from its picture-menu button: the page's clicks are its own.
     f.pictureMenu()->Button_Click(int(rows));
@@ -301,7 +314,7 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
     QCOMPARE(m.CurrentActivity, activityAt(int(rows) - 1));
     QVERIFY(item->isChecked());
     h.sound.played.clear();
-    QTest::mouseClick(f.words().Picture1[2], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[2], Qt::LeftButton);
     QCOMPARE(echo->clicked, std::vector<int>{2});
     QVERIFY(h.sound.played.isEmpty());
 
@@ -309,7 +322,7 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
     f.activityItem(Activity::Quiz)->trigger();
     h.untilReady();
     const int asked = f.cycle().askedItem();
-    QTest::mouseClick(f.words().Picture1[asked], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[asked], Qt::LeftButton);
     QCOMPARE(f.cycle().CurrentQuestion, 1);
     QCOMPARE(echo->clicked, std::vector<int>{2});
 }

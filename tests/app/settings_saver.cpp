@@ -28,6 +28,7 @@ int main(int argc, char **argv) {
         s.SnapInterval = second ? -20000 : 1500;
         s.SceneNumber = second ? 6 : 2;
         s.ShowRecorder = second;
+        s.FitToScreen = second;
         s.SaveSettings();
         if (i == 0) {
             std::puts("saving");

@@ -61,7 +61,7 @@ void TestBoxInput::noInputWhileABoxIsUp() {
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QVERIFY(m.InputReady);
-    m.mainForm().words().Picture1_Click(0);
+    m.mainForm().words().pictureClicked(0);
     QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Pets/Pets0.wav")));
 }
 

@@ -1,8 +1,15 @@
+#include <QGraphicsView>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include "activities/memory.h"
+#include "activities/sentences.h"
+#include "activities/snap.h"
+#include "activities/snapoptions.h"
+#include "activities/words.h"
+#include "app/fitview.h"
 #include "app/picturemenu.h"
 #include "platform/desktop.h"
 #include "recorder/voicerecorder.h"
@@ -97,6 +104,10 @@ private slots:
     void sideWindowsHideNoPageControl_data();
     void sideWindowsHideNoPageControl();
     void sideWindowsOnADisplayThatFramesNothing();
+    void fitToScreen_data();
+    void fitToScreen();
+    void fittedForAClass_data();
+    void fittedForAClass();
 };
 
 void TestResize::pagesMoveTogether() {
@@ -109,7 +120,7 @@ void TestResize::pagesMoveTogether() {
         checkPages(f);
         QVERIFY(f.page(Page::Title)->leftTwips() > 0 && f.page(Page::Title)->topTwips() > 0);
         // The page's own pictures do not move inside it.
-        QCOMPARE(f.words().Picture1[0]->parentWidget(), f.page(Page::Words));
+        QCOMPARE(f.words().pictureBoxes[0]->parentWidget(), f.page(Page::Words));
         restore(f);
         checkPages(f);
     }
@@ -134,7 +145,7 @@ void TestResize::captionStripReturnsToItsPlace() {
         f.StartActivity(Activity::Words);
         // The picture at the page's right edge: the strip is not pulled back.
         const int edge = f.words().grid.PictureSlot[2] == 2 ? 2 : 0;
-        f.words().Picture1_Click(edge);
+        f.words().pictureClicked(edge);
     } else if (activity == QLatin1String("quiz")) {
         f.StartActivity(Activity::Quiz);
     } else if (activity == QLatin1String("puzzle")) {
@@ -154,7 +165,7 @@ void TestResize::captionStripReturnsToItsPlace() {
         const int centred = (f.widthTwips() - strip->widthTwips()) / 2;
         const PictureBox *page1 = f.page(Page::Words), *page5 = f.page(Page::Sentences);
         if (activity == QLatin1String("words")) {
-            const PictureBox *p = f.words().Picture1[f.words().LastClickedPicture];
+            const PictureBox *p = f.words().pictureBoxes[f.words().LastClickedPicture];
             QCOMPARE(strip->leftTwips(),
                      f.page(Page::Title)->leftTwips() + p->leftTwips() + (p->widthTwips() - strip->widthTwips()) / 2);
             QCOMPARE(strip->topTwips(), f.page(Page::Title)->topTwips() + p->topTwips() - 90);
@@ -291,6 +302,159 @@ void TestResize::sideWindowsOnADisplayThatFramesNothing() {
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+}
+
+void TestResize::fitToScreen_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::newRow("1600x1200") << Large;
+    QTest::newRow("800x600, narrower than the page") << Narrow;
+    for (const QRect &r : Classroom)
+        QTest::addRow("%dx%d", r.width(), r.height()) << r;
+}
+
+// With Fit to screen, a window that fills its screen shows the page scaled as one
+// to the largest size that fits beside the docked picture menu; a tap where the
+// child sees a picture is that picture's; restored, or with the option off, the
+// page is as it always was.
+void TestResize::fitToScreen() {
+    QFETCH(QRect, screen);
+    Harness h;
+    Program &m = petsWithSentences(h);
+    MainForm &f = m.mainForm();
+    f.setScreen(screenOf(screen));
+    f.placeOnScreen();
+    f.mnuStars->trigger();
+    f.activityItem(Activity::Words)->trigger();
+    // Maximised without the option: where the page stands, as it always has.
+    maximise(f);
+    QTRY_COMPARE(f.frameGeometry(), screenOf(screen)->availableGeometry());
+    const QPoint unfitted(f.page(Page::Title)->leftTwips(), f.page(Page::Title)->topTwips());
+    QVERIFY(!f.fitView() && !f.pictureMenu()->docked());
+
+    f.mnuFitToScreen->trigger();
+    QVERIFY(m.FitToScreen);
+    QVERIFY(f.fitView());
+    const FitView &v = *f.fitView();
+    const QSize page(twipsToPx(PageWidth), twipsToPx(PageHeight));
+    const QRect client(QPoint(0, 0), f.client->size());
+    const QRect shown = v.view()->geometry();
+    PictureMenu &menu = *f.pictureMenu();
+    const QRect menuAt = menu.geometry();
+    QVERIFY(menu.docked() && menu.isVisible() && menu.parentWidget() == f.client);
+
+    // Whole, side by side, and the largest the client allows: the page takes its
+    // whole height, or its whole width but the menu's margin.
+    QVERIFY2(client.contains(shown) && client.contains(menuAt) && !shown.intersects(menuAt),
+             qPrintable(QStringLiteral("page %1, menu %2").arg(describe(shown), describe(menuAt))));
+    const int margin = menuAt.width() + 2 * PictureMenu::gapPx();
+    QVERIFY(shown.height() >= client.height() - 1 || shown.width() >= client.width() - margin - 1);
+    // One scale across and down: the whole page and nothing else is in view.
+    const QPoint far = v.view()->mapFromScene(QPointF(page.width(), page.height()));
+    QVERIFY(std::abs(far.x() - shown.width()) <= 1 && std::abs(far.y() - shown.height()) <= 1);
+    QVERIFY(std::abs(v.scale() - double(shown.height()) / page.height()) < 0.005);
+    QCOMPARE(f.page(Page::Words)->window(), v.stage());
+    QCOMPARE(f.caption().LabelFrame->window(), v.stage());
+
+    // The child taps the fifth picture where it is seen: it is that picture's.
+    h.untilReady();
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+    const PictureBox *picture = f.words().pictureBoxes[4];
+    const QPoint seen = v.view()->mapFromScene(QPointF(picture->mapTo(v.stage(), picture->rect().center())));
+    f.words().LastClickedPicture = -1;
+    QTest::mouseClick(v.view()->viewport(), Qt::LeftButton, {}, seen);
+    QCOMPARE(f.words().LastClickedPicture, 4);
+    QVERIFY(!m.InputReady); // the word is being said
+
+    // The option off: the page stands where it stood, the menu floats again.
+    f.mnuFitToScreen->trigger();
+    QVERIFY(!f.fitView() && !menu.docked() && menu.isVisible());
+    QCOMPARE(f.page(Page::Words)->parentWidget(), f.client);
+    QCOMPARE(QPoint(f.page(Page::Title)->leftTwips(), f.page(Page::Title)->topTwips()), unfitted);
+    // On again, then restored: as in any normal window.
+    f.mnuFitToScreen->trigger();
+    QVERIFY(f.fitView() && menu.docked());
+    f.showNormal();
+    QTRY_VERIFY(!f.isMaximized());
+    QTRY_VERIFY(!f.fitView());
+    QVERIFY(!menu.docked());
+    checkPages(f);
+    QVERIFY(f.page(Page::Words)->isVisible() && !f.page(Page::Puzzle)->isVisible());
+}
+
+void TestResize::fittedForAClass_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::newRow("1920x1080") << Classroom[3];
+    QTest::newRow("1366x768") << Classroom[2];
+}
+
+// On a board's screen with the page fitted: nothing a child must hit is smaller
+// than 48 x 48 pixels as seen, a tap acts as a click, and the boxes grow with the
+// page.
+void TestResize::fittedForAClass() {
+    QFETCH(QRect, screen);
+    Harness h;
+    Program &m = petsWithSentences(h);
+    m.Player1Name = QStringLiteral("Anne");
+    m.Player2Name = QStringLiteral("Paul");
+    m.Player1Key = 'Q';
+    m.Player2Key = 'M';
+    MainForm &f = m.mainForm();
+    f.setScreen(screenOf(screen));
+    f.placeOnScreen();
+    f.mnuFitToScreen->trigger();
+    f.mnuStars->trigger();
+    f.activityItem(Activity::Words)->trigger();
+    f.showMaximized();
+    QTRY_VERIFY(f.fitView());
+    const FitView &v = *f.fitView();
+    const double s = v.scale();
+
+    // A tap on the fourth picture, where the child sees it.
+    h.untilReady();
+    const PictureBox *picture = f.words().pictureBoxes[3];
+    const QPoint seen = v.view()->mapFromScene(QPointF(picture->mapTo(v.stage(), picture->rect().center())));
+    QPointingDevice *touch = QTest::createTouchDevice();
+    f.words().LastClickedPicture = -1;
+    QTest::touchEvent(v.view()->viewport(), touch).press(0, seen);
+    QTest::touchEvent(v.view()->viewport(), touch).release(0, seen);
+    QTRY_COMPARE(f.words().LastClickedPicture, 3);
+
+    // Every control a child hits on each page, as seen.
+    const auto smallest = [&](Page p) {
+        QSize least(10000, 10000);
+        for (QWidget *w : f.page(p)->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled() ||
+                !(qobject_cast<PictureBox *>(w) || qobject_cast<QAbstractButton *>(w)))
+                continue;
+            least = least.boundedTo(QSize(qFloor(w->width() * s), qFloor(w->height() * s)));
+        }
+        return least;
+    };
+    for (Activity a : {Activity::Words, Activity::Puzzle, Activity::Memory1, Activity::Snap, Activity::Sentences}) {
+        f.activityItem(a)->trigger();
+        h.untilReady();
+        const QSize least = smallest(f.unit(a).page());
+        if (screen.width() >= 1920)
+            QVERIFY2(
+                least.width() >= 48 && least.height() >= 48,
+                qPrintable(
+                    QStringLiteral("%1: a control of %2 x %3").arg(int(a)).arg(least.width()).arg(least.height())));
+    }
+    for (const PictureBox *b : f.pictureMenu()->Button)
+        QVERIFY(b->width() >= 48 && b->height() >= 48);
+
+    // A box opened now is as much larger as the page; restored, as designed.
+    SnapOptions &box = m.snapOptions();
+    const QSize designed = box.size();
+    f.mnuSnapOptions->trigger();
+    QVERIFY(box.isVisible());
+    QVERIFY(std::abs(box.width() - designed.width() * s) <= 1 && std::abs(box.height() - designed.height() * s) <= 1);
+    box.cancelClicked();
+    f.showNormal();
+    QTRY_VERIFY(!f.fitView());
+    f.mnuSnapOptions->trigger();
+    QCOMPARE(box.size(), designed);
+    box.cancelClicked();
 }
 
 int main(int argc, char **argv) {

@@ -39,6 +39,8 @@ private slots:
     void anOrderedTopicKeepsTheTeachersShuffle();
     void aSmallTopicKeepsTheTeachersSnapPictures();
     void aSaveRemovesTheTemporariesOfEndedSaves();
+    void optionsBesideTheSettingsFile_data();
+    void optionsBesideTheSettingsFile();
 };
 
 void TestSettings::loadSettings_data() {
@@ -108,7 +110,8 @@ void TestSettings::writtenFormIsExact() {
     m.SnapInterval = -20;
     m.SaveSettings();
     QCOMPARE(h.readSettings(), QByteArray(" 0 \r\n-1 \r\n 5 \r\n 7 \r\n-20 \r\n 3 \r\n-1 \r\n"));
-    QCOMPARE(QDir(h.settingsFolder()).entryList(QDir::Files), QStringList{QStringLiteral("winlb.dat")});
+    QCOMPARE(QDir(h.settingsFolder()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("lirabel.ini"), QStringLiteral("winlb.dat")}));
 }
 
 void TestSettings::damagedFileIsRewrittenWholeAtStart() {
@@ -265,12 +268,67 @@ void TestSettings::aSaveRemovesTheTemporariesOfEndedSaves() {
         f.write("-1 \r\n");
     }
     h.make().SaveSettings();
-    QStringList expected = QStringList{QStringLiteral("winlb.dat"), live} + others;
+    QStringList expected = QStringList{QStringLiteral("lirabel.ini"), QStringLiteral("winlb.dat"), live} + others;
     expected.sort();
     QCOMPARE(QDir(h.settingsFolder()).entryList(QDir::Files, QDir::Name), expected);
     QCOMPARE(h.readSettings(), QByteArray("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 0 \r\n 0 \r\n"));
     running.kill();
     running.waitForFinished(5000);
+}
+
+// The newer options live in lirabel.ini beside winlb.dat, which keeps its seven
+// lines for older copies of the program.
+void TestSettings::optionsBesideTheSettingsFile_data() {
+    QTest::addColumn<QByteArray>("file"); // "<missing>" for no file, "<link>" for a link to a good one
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<bool>("nameFirst");
+    QTest::newRow("missing: the defaults") << QByteArray("<missing>") << false << true;
+    QTest::newRow("written form") << QByteArray("[Options]\nFitToScreen=1\nNameActivityFirst=0\n") << true << false;
+    QTest::newRow("spaces and CR LF") << QByteArray("[Options]\r\n FitToScreen = 1 \r\n") << true << true;
+    QTest::newRow("values other than 0 and 1, unknown names")
+        << QByteArray("FitToScreen=yes\nNameActivityFirst=2\nfittoscreen=1\nOther=1\n=1\n") << false << true;
+    QTest::newRow("a link is not followed") << QByteArray("<link>") << false << true;
+}
+
+void TestSettings::optionsBesideTheSettingsFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, fit);
+    QFETCH(bool, nameFirst);
+    Harness h;
+    h.writeSettings("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n");
+    const QString ini = h.settingsFolder() + QStringLiteral("/lirabel.ini");
+    if (file == "<link>") {
+        const QString elsewhere = h.appFolder() + QStringLiteral("/elsewhere.ini");
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("FitToScreen=1\nNameActivityFirst=0\n");
+        target.close();
+        QVERIFY(QFile::link(elsewhere, ini));
+    } else if (file != "<missing>") {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    Program &m = h.make();
+    QVERIFY(m.LoadSettings());
+    QCOMPARE(m.FitToScreen, fit);
+    QCOMPARE(m.NameActivityFirst, nameFirst);
+    QCOMPARE(m.PuzzlePieces, 4); // winlb.dat is read as before
+
+    // A save writes both; winlb.dat keeps its seven lines.
+    m.FitToScreen = !fit;
+    QVERIFY(m.SaveSettings());
+    QCOMPARE(h.readSettings(), QByteArray("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n"));
+    QFile saved(ini);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("[Options]\nFitToScreen=") + (fit ? "0" : "1") +
+                                  "\nNameActivityFirst=" + (nameFirst ? "1" : "0") + "\n");
+    // Saved in place of a link, never through it.
+    if (file == "<link>") {
+        QFile target(h.appFolder() + QStringLiteral("/elsewhere.ini"));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("FitToScreen=1\nNameActivityFirst=0\n"));
+    }
 }
 
 QTEST_MAIN(TestSettings)

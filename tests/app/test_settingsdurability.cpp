@@ -1,5 +1,5 @@
-// A save killed at any moment leaves winlb.dat whole, old or new, and the next
-// start leaves nothing else in the folder.
+// A save killed at any moment leaves winlb.dat and lirabel.ini whole, each old or
+// new, and the next start leaves nothing else in the folder.
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +17,10 @@ namespace {
 // The two files the saver writes in turn.
 const QByteArray First("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 2 \r\n 0 \r\n");
 const QByteArray Second(" 0 \r\n 0 \r\n 3 \r\n 12 \r\n-20000 \r\n 6 \r\n-1 \r\n");
+// And lirabel.ini beside it.
+const QByteArray FirstMore("[Options]\nFitToScreen=0\nNameActivityFirst=1\n");
+const QByteArray SecondMore("[Options]\nFitToScreen=1\nNameActivityFirst=1\n");
+const QStringList Both{QStringLiteral("lirabel.ini"), QStringLiteral("winlb.dat")};
 
 QByteArray contents(const QString &path) {
     QFile f(path);
@@ -58,7 +62,12 @@ void TestSettingsDurability::killedWhileSaving() {
                                                                .arg(kill)
                                                                .arg(QString::fromLatin1(now.toPercentEncoding(" -")))));
         (now == First ? first : second)++;
-        if (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size() > 1)
+        const QByteArray more = contents(folder.filePath(QStringLiteral("lirabel.ini")));
+        QVERIFY2(more == FirstMore || more == SecondMore || (kill == 0 && more == "<unreadable>"),
+                 qPrintable(QStringLiteral("kill %1: lirabel.ini is neither file: \"%2\"")
+                                .arg(kill)
+                                .arg(QString::fromLatin1(more.toPercentEncoding(" -")))));
+        if (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size() > 2)
             ++leftBehind;
 
         // The next start: the settings are read and saved again.
@@ -69,8 +78,9 @@ void TestSettingsDurability::killedWhileSaving() {
         QVERIFY(s.LoadSettings());
         s.SaveSettings();
         QCOMPARE(contents(file), now);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("winlb.dat")});
+        QCOMPARE(QDir(folder.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 Both);
     }
     qInfo("200 kills: %d left the first file, %d the second, %d left a temporary behind", first, second, leftBehind);
     // Otherwise the kills all fell between saves, and the test showed nothing.

@@ -177,7 +177,7 @@ void TstFeedbackPulse::everyFeedbackIsHeardWhole() {
             QVERIFY2(waitFor([&m] { return m.InputReady; }, 15000), "the pictures never took a click again");
             QCOMPARE(cycle.CurrentQuestion, question);
             const int asked = cycle.askedItem();
-            QTest::mouseClick(f.words().Picture1[wrong ? (asked + 1) % m.WordCount : asked], Qt::LeftButton);
+            QTest::mouseClick(f.words().pictureBoxes[wrong ? (asked + 1) % m.WordCount : asked], Qt::LeftButton);
             QVERIFY(!m.InputReady);
         }
     }

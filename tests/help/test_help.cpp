@@ -52,23 +52,24 @@ void TestHelp::pagesAndButtons() {
     QVERIFY(help.isVisible() && help.isModal());
     h.clock.advance(20);
     QApplication::setActiveWindow(&help);
-    QCOMPARE(help.HelpPage, 0);
+    QCOMPARE(help.shownPage, 0);
     QVERIFY(help.ComNext->hasFocus());
-    QCOMPARE(help.PageText->text(), helpPageText(0));
+    QCOMPARE(help.PageText->text(), help.pageAt(0).text);
     QVERIFY(!buttonsOf(help).back && buttonsOf(help).next && !buttonsOf(help).link);
 
-    for (int p = 1; p <= 5; ++p) {
+    const int last = help.pageCount() - 1;
+    for (int p = 1; p <= last; ++p) {
         help.ComNext->click();
-        QCOMPARE(help.HelpPage, p);
-        QCOMPARE(help.PageText->text(), helpPageText(p));
+        QCOMPARE(help.shownPage, p);
+        QCOMPARE(help.PageText->text(), help.pageAt(p).text);
     }
     QVERIFY(buttonsOf(help).back && !buttonsOf(help).next && buttonsOf(help).link);
     help.pageItems[1]->trigger();
-    QCOMPARE(help.HelpPage, 1);
+    QCOMPARE(help.shownPage, 1);
     QVERIFY(buttonsOf(help).back && buttonsOf(help).next && !buttonsOf(help).link);
     help.ComBack->click();
     QVERIFY(!buttonsOf(help).back && buttonsOf(help).next);
-    help.pageItems[5]->trigger();
+    help.pageItems[std::size_t(last)]->trigger();
     QVERIFY(buttonsOf(help).back && !buttonsOf(help).next && buttonsOf(help).link);
 
     // Escape closes it; the next opening starts on the first page again.
@@ -76,7 +77,7 @@ void TestHelp::pagesAndButtons() {
     QVERIFY(!help.isVisible());
     f.mnuHelp->trigger();
     h.clock.advance(20);
-    QCOMPARE(help.HelpPage, 0);
+    QCOMPARE(help.shownPage, 0);
     QVERIFY(!buttonsOf(help).back && !buttonsOf(help).link);
     help.ComClose->click();
     QVERIFY(!help.isVisible());
@@ -87,9 +88,10 @@ void TestHelp::everyPageIsPrintable() {
     Harness h;
     Program &m = h.startToChooser();
     Help &help = m.mainForm().help();
-    for (int p = 0; p < HelpPageCount; ++p) {
+    QCOMPARE(help.pageCount(), int(menu.size()));
+    for (int p = 0; p < help.pageCount(); ++p) {
         QCOMPARE(help.pageItems[p]->text(), menu[p]);
-        const QStringList lines = helpPageText(p).split(QLatin1Char('\n'));
+        const QStringList lines = help.pageAt(p).text.split(QLatin1Char('\n'));
         QVERIFY(lines.size() > 5);
         QVERIFY2(lines.first().isEmpty(), "every page begins with an empty line");
         for (const QString &line : lines)
@@ -98,8 +100,9 @@ void TestHelp::everyPageIsPrintable() {
         help.choosePage(p);
         QVERIFY(help.PageText->sizeHint().height() <= help.ComNext->y());
     }
-    QVERIFY(helpPageText(2).contains(QStringLiteral("\"Trouve un chat.\"")));
-    QVERIFY(helpPageText(5).contains(QStringLiteral("GNU General Public License, version 3 or any\nlater version")));
+    QVERIFY(help.pageAt(2).text.contains(QStringLiteral("\"Trouve un chat.\"")));
+    QVERIFY(
+        help.pageAt(5).text.contains(QStringLiteral("GNU General Public License, version 3 or any\nlater version")));
 }
 
 void TestHelp::aPendingQuestionComesAfterClose() {
@@ -176,22 +179,22 @@ void TestHelp::snapsRuleAsTheGamePlaysIt() {
     MainForm &f = m.mainForm();
     Snap &s = f.snap();
     f.activityItem(Activity::Snap)->trigger();
-    s.ComStartStop->click();
-    QCOMPARE(s.PointsAtStake, 1);
-    for (int tick = 0; tick < 40 && (s.RightWord < 0 || s.LeftWord == s.RightWord); ++tick) {
-        const int stake = s.PointsAtStake;
+    s.startStopButton->click();
+    QCOMPARE(s.rules().stake, 1);
+    for (int tick = 0; tick < 40 && (s.rules().right < 0 || s.rules().left == s.rules().right); ++tick) {
+        const int stake = s.rules().stake;
         h.clock.advance(f.timers().named(QStringLiteral("snapTurn")).interval());
-        QCOMPARE(s.PointsAtStake, stake + 1);
+        QCOMPARE(s.rules().stake, stake + 1);
     }
-    QVERIFY(s.RightWord >= 0 && s.LeftWord != s.RightWord);
-    const int stake = s.PointsAtStake, score1 = m.Score1, score2 = m.Score2;
+    QVERIFY(s.rules().right >= 0 && s.rules().left != s.rules().right);
+    const int stake = s.rules().stake, score1 = m.Score1, score2 = m.Score2;
     QCOMPARE(score1 + score2 + stake, 50);
     f.Form_KeyPress('q');
     QCOMPARE(m.Score1, score1);
     QCOMPARE(m.Score2, score2 + stake);
-    QCOMPARE(s.PointsAtStake, 0);
+    QCOMPARE(s.rules().stake, 0);
 
-    const QString page = helpPageText(3).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString page = QString(f.help().pageAt(3).text).replace(QLatin1Char('\n'), QLatin1Char(' '));
     QVERIFY(page.contains(QStringLiteral("each change puts one point into the stake")));
     QVERIFY(page.contains(QStringLiteral("A key pressed when the pictures do not match gives the stake to the "
                                          "other player.")));

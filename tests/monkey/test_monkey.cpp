@@ -64,17 +64,13 @@ int pageOf(Activity a) {
     return a == Activity::None ? 0 : pageIndex(activityTable()[std::size_t(activityIndex(a))].page);
 }
 
-bool usesQuestionCycle(Activity a) {
-    return a == Activity::Quiz || a == Activity::Puzzle || a == Activity::Sentences;
-}
-
 QString activityName(Activity a) {
     return a == Activity::None ? QStringLiteral("None")
                                : QString::fromLatin1(activityTable()[std::size_t(activityIndex(a))].menuCaption);
 }
 
 struct NamedTimer {
-    const char *name;
+    QString name;
     Timer *timer;
 };
 
@@ -125,26 +121,9 @@ public:
         m->Main();
         form = &m->mainForm();
         TimerSet &t = form->timers();
-        timers_ = {{"inputDelay", &t.named(QStringLiteral("inputDelay"))},
-                   {"afterFeedback", &t.named(QStringLiteral("afterFeedback"))},
-                   {"buttonsAfterStatement", &t.named(QStringLiteral("buttonsAfterStatement"))},
-                   {"chooserOpening", &t.named(QStringLiteral("chooserOpening"))},
-                   {"pieceReveal", &t.named(QStringLiteral("pieceReveal"))},
-                   {"nextQuestion", &t.named(QStringLiteral("nextQuestion"))},
-                   {"snapTurn", &t.named(QStringLiteral("snapTurn"))},
-                   {"continueStart", &t.named(QStringLiteral("continueStart"))},
-                   {"captionFlash", &t.named(QStringLiteral("captionFlash"))},
-                   {"buttonsAfterBack", &t.named(QStringLiteral("buttonsAfterBack"))},
-                   {"wrongWord", &t.named(QStringLiteral("wrongWord"))},
-                   {"sayStatement", &t.named(QStringLiteral("sayStatement"))},
-                   {"statementAnswer", &t.named(QStringLiteral("statementAnswer"))},
-                   {"pairJudge", &t.named(QStringLiteral("pairJudge"))},
-                   {"pairFound", &t.named(QStringLiteral("pairFound"))},
-                   {"continueAsking", &t.named(QStringLiteral("continueAsking"))},
-                   {"pairWon", &t.named(QStringLiteral("pairWon"))},
-                   {"missSound", &t.named(QStringLiteral("missSound"))},
-                   {"turnChange", &t.named(QStringLiteral("turnChange"))},
-                   {"welcomeMusic", &form->welcomeMusic()}};
+        for (Timer *timer : t.all())
+            timers_.push_back({t.nameOf(*timer), timer});
+        timers_.push_back({QStringLiteral("welcomeMusic"), &form->welcomeMusic()});
 
         // The teachers' window's folders: the voices folder (the first take makes
         // it) and, beside it, what no take may touch.
@@ -503,14 +482,14 @@ private:
     QString playAlong() {
         ContinueBox &prompt = form->continueBox();
         if (prompt.isVisible())
-            return clickOn(pick(2) ? prompt.CommandYes : prompt.CommandNo);
+            return clickOn(pick(2) ? prompt.yesButton : prompt.noButton);
         if (modalBox() || !form->isVisible())
             return randomClick();
         const int asked = form->cycle().askedItem();
         switch (m->CurrentActivity) {
         case Activity::Quiz:
             if (m->InputReady)
-                return clickOn(form->words().Picture1[static_cast<std::size_t>(asked)]);
+                return clickOn(form->words().pictureBoxes[static_cast<std::size_t>(asked)]);
             break;
         case Activity::Puzzle:
             if (m->InputReady) {
@@ -535,18 +514,18 @@ private:
                 break;
             std::vector<int> open;
             for (int b = 0; b < 18; ++b)
-                if (!g.BoxFound[static_cast<std::size_t>(b)] && b != g.FirstBox)
+                if (g.board().mayOpen(b))
                     open.push_back(b);
             if (!open.empty())
-                return clickOn(g.PictureFrame[static_cast<std::size_t>(open[pick(static_cast<int>(open.size()))])]);
+                return clickOn(g.boxes[static_cast<std::size_t>(open[pick(static_cast<int>(open.size()))])]);
             break;
         }
         case Activity::Snap: {
             Snap &s = form->snap();
-            if (!s.SnapRunning && s.ComStartStop->isVisible())
-                return clickOn(s.ComStartStop);
+            if (!s.running() && s.startStopButton->isVisible())
+                return clickOn(s.startStopButton);
             QWindow *focus = QGuiApplication::focusWindow();
-            if (s.SnapRunning && m->InputReady && s.LeftWord == s.RightWord && focus == form->windowHandle()) {
+            if (s.running() && m->InputReady && s.rules().left == s.rules().right && focus == form->windowHandle()) {
                 const int key = pick(2) ? m->Player1Key : m->Player2Key;
                 QTest::sendKeyEvent(QTest::Click, focus, static_cast<Qt::Key>(key), QString(QChar(key)).toLower(), {});
                 return QStringLiteral("snap by key %1").arg(QChar(key));
@@ -1075,7 +1054,7 @@ private:
             recorderSeen = true;
         if (form->continueBox().isVisible())
             continueSeen = true;
-        if (m->CurrentActivity == Activity::Snap && form->snap().SnapRunning)
+        if (m->CurrentActivity == Activity::Snap && form->snap().running())
             snapPlayed = true;
     }
 
@@ -1111,11 +1090,11 @@ private:
 
         // At most one step of the question cycle pending.
         TimerSet &t = form->timers();
-        if (usesQuestionCycle(a)) {
+        if (a != Activity::None && form->unit(a).drives(&form->cycle())) {
             QStringList pending;
             for (const NamedTimer &n : timers_)
                 if (n.timer->enabled() && isCycleStep(n.timer, t))
-                    pending << QString::fromLatin1(n.name);
+                    pending << n.name;
             if (pending.size() > 1)
                 return QStringLiteral("question cycle steps pending together: ") + pending.join(QStringLiteral(", "));
         }
@@ -1123,17 +1102,16 @@ private:
         // No timer of an activity that is not running.
         for (const NamedTimer &n : timers_)
             if (n.timer->enabled() && !allowed(n.timer, a, t))
-                return QStringLiteral("%1 is enabled while the activity is %2")
-                    .arg(QString::fromLatin1(n.name), activityName(a));
+                return QStringLiteral("%1 is enabled while the activity is %2").arg(n.name, activityName(a));
 
         // Snap's points: 50 between the two players and the stake, once a game is on.
         if (a == Activity::Snap && !modalBox()) {
             const Snap &s = form->snap();
-            if (m->Score1 + m->Score2 + s.PointsAtStake != 50)
+            if (m->Score1 + m->Score2 + s.rules().stake != 50)
                 return QStringLiteral("Snap points: %1 + %2 + %3 at stake")
                     .arg(m->Score1)
                     .arg(m->Score2)
-                    .arg(s.PointsAtStake);
+                    .arg(s.rules().stake);
         }
         return {};
     }
@@ -1148,46 +1126,16 @@ private:
         return false;
     }
 
-    // Which timers may run while activity a is the current one: its own and the
-    // frame's (the menus, the tune, the caption strip, the continue prompt).
+    // Which timers may run while activity a is the current one: the frame's
+    // (the menus, the tune, the caption strip, the continue prompt, the input
+    // delay), and those of the current unit and the parts it drives; never those
+    // of another activity.
     bool allowed(const Timer *x, Activity a, TimerSet &t) const {
-        std::vector<const Timer *> ok{
-            &t.named(QStringLiteral("chooserOpening")), &form->welcomeMusic(), &t.named(QStringLiteral("captionFlash")),
-            &t.named(QStringLiteral("continueAsking")), &t.named(QStringLiteral("continueStart"))};
-        const std::vector<const Timer *> cycle{
-            &t.named(QStringLiteral("nextQuestion")), &t.named(QStringLiteral("inputDelay")),
-            &t.named(QStringLiteral("wrongWord")), &t.named(QStringLiteral("statementAnswer")),
-            &t.named(QStringLiteral("afterFeedback"))};
-        switch (a) {
-        case Activity::None:
-            break;
-        case Activity::Words:
-            ok.push_back(&t.named(QStringLiteral("inputDelay")));
-            break;
-        case Activity::Quiz:
-            ok.insert(ok.end(), cycle.begin(), cycle.end());
-            break;
-        case Activity::Puzzle:
-            ok.insert(ok.end(), cycle.begin(), cycle.end());
-            ok.push_back(&t.named(QStringLiteral("pieceReveal")));
-            break;
-        case Activity::Sentences:
-            ok.insert(ok.end(), cycle.begin(), cycle.end());
-            ok.insert(ok.end(),
-                      {&t.named(QStringLiteral("sayStatement")), &t.named(QStringLiteral("buttonsAfterStatement")),
-                       &t.named(QStringLiteral("buttonsAfterBack"))});
-            break;
-        case Activity::Memory1:
-        case Activity::Memory2:
-            ok.insert(ok.end(), {&t.named(QStringLiteral("inputDelay")), &t.named(QStringLiteral("pairJudge")),
-                                 &t.named(QStringLiteral("pairFound")), &t.named(QStringLiteral("pairWon")),
-                                 &t.named(QStringLiteral("missSound")), &t.named(QStringLiteral("turnChange"))});
-            break;
-        case Activity::Snap:
-            ok.push_back(&t.named(QStringLiteral("snapTurn")));
-            break;
-        }
-        return std::find(ok.begin(), ok.end(), x) != ok.end();
+        const void *owner = t.ownerOf(*x);
+        const auto &units = form->units();
+        const bool anActivitys =
+            owner && std::any_of(units.begin(), units.end(), [&](const ActivityUnit *u) { return u->drives(owner); });
+        return !anActivitys || (a != Activity::None && form->unit(a).drives(owner));
     }
 
     std::uint64_t seed_;

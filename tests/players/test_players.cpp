@@ -285,7 +285,7 @@ void TestPlayers::playersMenuRestartsTheGame() {
     m.Player2Key = 'M';
     f.activityItem(Activity::Memory2)->trigger();
     MemoryGame &g = f.memory();
-    g.PictureFrame_Click(0);
+    g.boxClicked(0);
     f.mnuPlayers->trigger();
     PlayersDialog &box = f.players().playersDialog();
     QVERIFY(box.isVisible() && !m.InputReady && !f.keyPreview());
@@ -294,20 +294,20 @@ void TestPlayers::playersMenuRestartsTheGame() {
     h.clock.advance(20);
     box.cancelClicked(); // even after Cancel
     QCOMPARE(m.CurrentActivity, Activity::Memory2);
-    QCOMPARE(g.FirstBox, -1);
+    QCOMPARE(g.board().first(), -1);
     QVERIFY(m.InputReady);
 
     f.activityItem(Activity::Snap)->trigger();
-    f.snap().ComStartStop->click();
+    f.snap().startStopButton->click();
     f.mnuPlayers->trigger();
-    QVERIFY(f.snap().PlayA->text().isEmpty() && f.snap().ComStartStop->isHidden());
-    QCOMPARE(f.snap().ScoreBox[0]->text(), QStringLiteral("0"));
+    QVERIFY(f.snap().playerNames[0]->text().isEmpty() && f.snap().startStopButton->isHidden());
+    QCOMPARE(f.snap().scoreBoxes[0]->text(), QStringLiteral("0"));
     h.clock.advance(20);
     box.TextBox[0]->setText(QStringLiteral("Zoe"));
     box.okClicked();
     QCOMPARE(m.CurrentActivity, Activity::Snap);
-    QCOMPARE(f.snap().PlayA->text(), QStringLiteral("Zoe (Q) :"));
-    QVERIFY(f.keyPreview() && !f.snap().ComStartStop->isHidden());
+    QCOMPARE(f.snap().playerNames[0]->text(), QStringLiteral("Zoe (Q) :"));
+    QVERIFY(f.keyPreview() && !f.snap().startStopButton->isHidden());
 }
 
 QTEST_MAIN(TestPlayers)

@@ -273,14 +273,14 @@ void TestRecorder::noInputDeviceOffersNothing() {
     Program &m = start(h, false, RecorderOn);
     MainForm &f = m.mainForm();
     QVERIFY(!m.RecorderAvailable);
-    QVERIFY(f.RecorderButton1->isHidden() && f.RecorderButton2->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden() && f.sentencesRecorderButton->isHidden());
     QVERIFY(recorder(m).isHidden());
     const bool mark = f.mnuRecorder->isChecked();
     f.mnuRecorder->trigger();
     QCOMPARE(f.mnuRecorder->isChecked(), mark);
     QVERIFY(recorder(m).isHidden());
     f.sentences().start();
-    QVERIFY(f.RecorderButton2->isHidden() && recorder(m).isHidden());
+    QVERIFY(f.sentencesRecorderButton->isHidden() && recorder(m).isHidden());
 }
 
 void TestRecorder::buttonOpensItBesideTheWindow() {
@@ -288,14 +288,14 @@ void TestRecorder::buttonOpensItBesideTheWindow() {
     Program &m = start(h);
     MainForm &f = m.mainForm();
     QVERIFY(m.RecorderAvailable);
-    QVERIFY(!f.RecorderButton1->isHidden());
+    QVERIFY(!f.wordsRecorderButton->isHidden());
     QVERIFY(recorder(m).isHidden());
-    emit static_cast<PictureBox *>(f.RecorderButton1)->clicked();
+    emit static_cast<PictureBox *>(f.wordsRecorderButton)->clicked();
     VoiceRecorder &r = recorder(m);
     QVERIFY(r.isVisible());
     QCOMPARE(r.windowTitle(), QStringLiteral("Voice recorder"));
     QVERIFY(r.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(f.RecorderButton1->isHidden() && f.RecorderButton2->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden() && f.sentencesRecorderButton->isHidden());
     QVERIFY(f.mnuRecorder->isChecked());
     QVERIFY(m.ShowRecorder);
     QCOMPARE(savedOption(h), -1);
@@ -315,11 +315,11 @@ void TestRecorder::pageStartsFollowTheOption() {
     MainForm &f = m.mainForm();
     VoiceRecorder &r = recorder(m);
     QVERIFY(r.isVisible());
-    QVERIFY(f.RecorderButton1->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden());
     f.quiz().start();
-    QVERIFY(r.isHidden() && f.RecorderButton1->isHidden());
+    QVERIFY(r.isHidden() && f.wordsRecorderButton->isHidden());
     f.sentences().start();
-    QVERIFY(r.isVisible() && f.RecorderButton2->isHidden());
+    QVERIFY(r.isVisible() && f.sentencesRecorderButton->isHidden());
     f.mnuTopic_Click();
     QVERIFY(r.isHidden());
 }
@@ -331,7 +331,7 @@ void TestRecorder::menuItemTogglesIt() {
     VoiceRecorder &r = recorder(m);
     f.mnuRecorder->trigger();
     QVERIFY(f.mnuRecorder->isChecked() && m.ShowRecorder && r.isVisible());
-    QVERIFY(f.RecorderButton1->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden());
     // From the menu it is left where it falls, 5490 twips below the window's top.
     QCOMPARE(r.pos(), QPoint(f.frameGeometry().right() + 1 + 16, f.frameGeometry().top() + 366));
 
@@ -339,14 +339,14 @@ void TestRecorder::menuItemTogglesIt() {
     QVERIFY(!m.ShowRecorder && r.isHidden());
     QCOMPARE(savedOption(h), 0);
     // No buttons until Words or Sentences starts again.
-    QVERIFY(f.RecorderButton1->isHidden());
+    QVERIFY(f.wordsRecorderButton->isHidden());
     f.words().start();
-    QVERIFY(!f.RecorderButton1->isHidden() && r.isHidden());
+    QVERIFY(!f.wordsRecorderButton->isHidden() && r.isHidden());
 
     // On the Quiz page the option is taken, but nothing shows.
     f.quiz().start();
     f.mnuRecorder->trigger();
-    QVERIFY(m.ShowRecorder && r.isHidden() && f.RecorderButton1->isHidden());
+    QVERIFY(m.ShowRecorder && r.isHidden() && f.wordsRecorderButton->isHidden());
 }
 
 void TestRecorder::closingClearsTheOptionAndLosesTheRecording() {
@@ -361,10 +361,10 @@ void TestRecorder::closingClearsTheOptionAndLosesTheRecording() {
     QVERIFY(r.isNull());
     QVERIFY(!m.ShowRecorder && !f.mnuRecorder->isChecked());
     QCOMPARE(savedOption(h), 0);
-    QVERIFY(!f.RecorderButton1->isHidden() && !f.RecorderButton2->isHidden());
+    QVERIFY(!f.wordsRecorderButton->isHidden() && !f.sentencesRecorderButton->isHidden());
 
     // The next use loads it again, empty.
-    emit static_cast<PictureBox *>(f.RecorderButton1)->clicked();
+    emit static_cast<PictureBox *>(f.wordsRecorderButton)->clicked();
     QVERIFY(recorder(m).isVisible());
     QCOMPARE(recorder(m).RecordedFrames(), 0);
 }

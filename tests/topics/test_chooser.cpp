@@ -236,7 +236,7 @@ void TestChooser::aTopicWithNoWordsSaysSo() {
     TopicChooser &c = m.topicChooser();
     c.FileTitle_DblClick(0);
     MainForm &f = m.mainForm();
-    const QPixmap before = f.words().Picture1[0]->picture();
+    const QPixmap before = f.words().pictureBoxes[0]->picture();
     QVERIFY(!before.isNull());
     f.mnuTopic->trigger();
     h.clock.advance(20);
@@ -250,7 +250,7 @@ void TestChooser::aTopicWithNoWordsSaysSo() {
     QVERIFY(!f.mnuActivity->menuAction()->isEnabled());
     QVERIFY(!f.page(Page::Words)->isVisible());
     // The pages were not given the empty topic.
-    QCOMPARE(f.words().Picture1[0]->picture().cacheKey(), before.cacheKey());
+    QCOMPARE(f.words().pictureBoxes[0]->picture().cacheKey(), before.cacheKey());
 }
 
 void TestChooser::cancelAfterATopicReturnsToItsWordsPage() {

@@ -81,13 +81,13 @@ void TestLoadTopic::menusAndWidthsByWordCount() {
     QVERIFY(f.activityItem(Activity::Sentences)->isEnabled());
     QVERIFY(f.mnuActivity->menuAction()->isEnabled());
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(f.words().Picture1[i]->isVisible(), i < words);
+        QCOMPARE(f.words().pictureBoxes[i]->isVisible(), i < words);
         if (i < words) {
-            QCOMPARE(f.words().Picture1[i]->widthTwips(), width);
+            QCOMPARE(f.words().pictureBoxes[i]->widthTwips(), width);
             QCOMPARE(f.puzzle().PictureBox_[i]->widthTwips(), width);
-            QCOMPARE(f.words().Picture1[i]->heightTwips(), 2655);
+            QCOMPARE(f.words().pictureBoxes[i]->heightTwips(), 2655);
             QCOMPARE(f.puzzle().PictureBox_[i]->heightTwips(), 2730);
-            QVERIFY(!f.words().Picture1[i]->border());
+            QVERIFY(!f.words().pictureBoxes[i]->border());
         }
     }
     QCOMPARE(m.DefiniteWords[words - 1], QStringLiteral("le mot %1").arg(words - 1));
@@ -99,7 +99,7 @@ void TestLoadTopic::time2HasNarrowPicturesAndWidePuzzleBoxes() {
     h.writeTopic(QStringLiteral("Time2"), 9);
     Program &m = h.startToChooser();
     choose(m, 8);
-    QCOMPARE(m.mainForm().words().Picture1[0]->widthTwips(), 2820);
+    QCOMPARE(m.mainForm().words().pictureBoxes[0]->widthTwips(), 2820);
     QCOMPARE(m.mainForm().puzzle().PictureBox_[0]->widthTwips(), 3750);
 }
 
@@ -114,16 +114,16 @@ void TestLoadTopic::twelveAfterSevenAndBack() {
     h.clock.advance(20);
     choose(m, 10);
     for (int i = 0; i < 12; ++i) {
-        QVERIFY(f.words().Picture1[i]->isVisible());
-        QCOMPARE(f.words().Picture1[i]->widthTwips(), 2820);
+        QVERIFY(f.words().pictureBoxes[i]->isVisible());
+        QCOMPARE(f.words().pictureBoxes[i]->widthTwips(), 2820);
     }
     f.mnuTopic->trigger();
     h.clock.advance(20);
     choose(m, 31);
     for (int i = 0; i < 12; ++i) {
-        QCOMPARE(f.words().Picture1[i]->isVisible(), i < 7);
+        QCOMPARE(f.words().pictureBoxes[i]->isVisible(), i < 7);
         if (i < 7)
-            QCOMPARE(f.words().Picture1[i]->widthTwips(), 3750);
+            QCOMPARE(f.words().pictureBoxes[i]->widthTwips(), 3750);
     }
 }
 
@@ -152,11 +152,11 @@ void TestLoadTopic::picturesFromEitherFormOrNone() {
     Program &m = h.startToChooser();
     choose(m, 0);
     MainForm &f = m.mainForm();
-    QCOMPARE(f.words().Picture1[0]->picture().width(), 30);
+    QCOMPARE(f.words().pictureBoxes[0]->picture().width(), 30);
     QCOMPARE(f.puzzle().PictureBox_[0]->picture().width(), 30);
-    QCOMPARE(f.words().Picture1[1]->picture().width(), 40);
-    QVERIFY(f.words().Picture1[2]->picture().isNull());
-    QVERIFY(f.words().Picture1[2]->isVisible());
+    QCOMPARE(f.words().pictureBoxes[1]->picture().width(), 40);
+    QVERIFY(f.words().pictureBoxes[2]->picture().isNull());
+    QVERIFY(f.words().pictureBoxes[2]->isVisible());
     QVERIFY(visibleMessages().isEmpty());
 }
 

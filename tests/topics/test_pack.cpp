@@ -47,7 +47,7 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
         QCOMPARE(m.TopicCode, QString::fromLatin1(Topics[t].code));
         QVERIFY(m.WordCount >= 7);
         for (int i = 0; i < m.WordCount; ++i) {
-            QVERIFY2(!m.mainForm().words().Picture1[i]->picture().isNull(),
+            QVERIFY2(!m.mainForm().words().pictureBoxes[i]->picture().isNull(),
                      qPrintable(m.TopicCode + QString::number(i)));
             QVERIFY(!m.IndefiniteWords[i].isEmpty());
         }
@@ -56,7 +56,7 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
                      qPrintable(m.TopicCode + QString::number(s)));
         // The Words page says each word.
         sound.played.clear();
-        m.mainForm().words().Picture1_Click(0);
+        m.mainForm().words().pictureClicked(0);
         QCOMPARE(sound.played.size(), 1);
         clock.advance(m.SoundDelay(m.TopicCode + QLatin1Char('/') + m.TopicCode + QStringLiteral("0.wav"), 45));
         QVERIFY(m.InputReady);

@@ -162,7 +162,7 @@ void TestVoices::soundsAreLookedUpInTheVoicesFirst() {
     m.Voices.setRoot(voices.path());
     MainForm &f = m.mainForm();
     h.sound.played.clear();
-    QTest::mouseClick(f.words().Picture1[4], Qt::LeftButton);
+    QTest::mouseClick(f.words().pictureBoxes[4], Qt::LeftButton);
     QCOMPARE(h.sound.played.size(), 1);
     const int wait = mine ? int(std::lround(double(bytes.size()) / 45)) : 800;
     if (mine) {
@@ -287,7 +287,7 @@ void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
     QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets0.wav"))});
     t.h.sound.played.clear();
     t.m->LoadTopic();
-    QTest::mouseClick(t.m->mainForm().words().Picture1[0], Qt::LeftButton);
+    QTest::mouseClick(t.m->mainForm().words().pictureBoxes[0], Qt::LeftButton);
     QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets0.wav"))});
     const int wait = int(std::lround(double(saved.size()) / 45));
     t.h.clock.advance(wait - 1);

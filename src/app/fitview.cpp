@@ -1,0 +1,87 @@
+#include "app/fitview.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace lirabel {
+
+FitLayout fitLayout(QSize client, QSize page, QSize menu, int gap) {
+    FitLayout l;
+    if (page.isEmpty() || client.isEmpty())
+        return l;
+    const int menuRoom = menu.isEmpty() ? 0 : menu.width() + 2 * gap;
+    const double across = double(std::max(1, client.width() - menuRoom)) / page.width();
+    const double down = double(client.height()) / page.height();
+    l.scale = std::min(across, down);
+    const QSize shown(int(std::floor(page.width() * l.scale)), int(std::floor(page.height() * l.scale)));
+    const int pair = shown.width() + (menu.isEmpty() ? 0 : gap + menu.width());
+    const int left = std::max(0, (client.width() - pair) / 2);
+    const int top = std::max(0, (client.height() - shown.height()) / 2);
+    l.page = QRect(QPoint(left, top), shown);
+    l.menu = QPoint(left + shown.width() + gap, std::max(0, std::min(top, client.height() - menu.height())));
+    return l;
+}
+
+FitView::FitView(QWidget *client)
+    : client_(client), scene_(new QGraphicsScene(client)), view_(new QGraphicsView(scene_, client)),
+      stage_(new QWidget) {
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view_->setBackgroundBrush(client->palette().color(QPalette::Window));
+    view_->hide();
+    stage_->setAutoFillBackground(true);
+    stage_->setPalette(client->palette());
+    proxy_ = scene_->addWidget(stage_);
+    // The stage has never been shown on its own: shown, it lives in the scene.
+    proxy_->show();
+}
+
+FitView::~FitView() {
+    if (active_)
+        giveBack();
+}
+
+namespace {
+// Reparented widgets are hidden by Qt: each keeps whether it was shown.
+void moveTo(QWidget *w, QWidget *parent) {
+    const bool shown = !w->isHidden();
+    const QPoint at = w->pos();
+    w->setParent(parent);
+    w->move(at);
+    w->setVisible(shown);
+}
+} // namespace
+
+void FitView::take(const std::vector<QWidget *> &widgets, QSize page, const FitLayout &layout) {
+    stage_->setFixedSize(page);
+    for (QWidget *w : widgets)
+        moveTo(w, stage_);
+    scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(page)));
+    active_ = true;
+    place(layout);
+    view_->show();
+    view_->raise();
+}
+
+void FitView::place(const FitLayout &layout) {
+    layout_ = layout;
+    view_->setGeometry(layout.page);
+    view_->setTransform(QTransform::fromScale(layout.scale, layout.scale));
+}
+
+void FitView::giveBack() {
+    view_->hide();
+    const QList<QWidget *> on = stage_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *w : on)
+        moveTo(w, client_);
+    active_ = false;
+}
+
+} // namespace lirabel
