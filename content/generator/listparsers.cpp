@@ -20,6 +20,9 @@ QStringList phraseNames() {
         names << QStringLiteral("gen1%1").arg(d, 2, 10, QLatin1Char('0'));
     names << QStringLiteral("gen001") << QStringLiteral("gen002") << QStringLiteral("gen001a")
           << QStringLiteral("gen002a") << QStringLiteral("FG001") << QStringLiteral("FG003");
+    // The activities' names, as the picture menu says them.
+    for (int a = 1; a <= 7; ++a)
+        names << QStringLiteral("act%1").arg(a, 2, 10, QLatin1Char('0'));
     return names;
 }
 

@@ -128,6 +128,8 @@ private slots:
                               "gen109", "gen110", "gen001", "gen002", "gen001a", "gen002a",  "FG001",  "FG003",
                               "Music1", "Music2", "Music3", "Music4", "success", "dingdong", "uhu",    "complete"})
             expected << QStringLiteral("Sounds/") + QLatin1String(n) + QStringLiteral(".wav");
+        for (int a = 1; a <= 7; ++a)
+            expected << QStringLiteral("Sounds/act%1.wav").arg(a, 2, 10, QLatin1Char('0'));
         for (int n = 1; n <= 6; ++n)
             expected << QStringLiteral("Pictures/Scene%1.bmp").arg(n);
         expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg")

@@ -40,6 +40,10 @@ struct ActivityRow {
     // The Activity menu's item, and the caption under its picture-menu button.
     const char *menuCaption;
     const char *buttonCaption;
+    // The activity's name, spoken (a phrase of the content); a picture-menu
+    // button says it before it starts the activity. Null: the button starts it
+    // at once.
+    const char *nameSound;
     Artwork::MenuFace face;
     Page page;
     // A game of two players: the Players menu changes its players and starts it

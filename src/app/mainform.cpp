@@ -382,6 +382,8 @@ void MainForm::topicLoaded() {
         units_[a]->topicLoaded();
         activityItems_[a]->setEnabled(units_[a]->available());
     }
+    if (pictureMenu_)
+        pictureMenu_->forgetNames();
 }
 
 void MainForm::Label_Click() {

@@ -40,6 +40,7 @@ PictureMenu::PictureMenu(MainForm &form) : QWidget(&form, Floating), f(form) {
     Caption.resize(count);
     face_.resize(count);
     dimmed_.resize(count);
+    named_.assign(count, false);
     for (int k = 0; k < count; ++k) {
         const QPoint at = buttonPlace(k);
         Button[k] = new PictureBox(this);
@@ -139,11 +140,26 @@ void PictureMenu::placeBeside() {
 }
 
 void PictureMenu::Button_Click(int index) {
-    if (index != 0 && f.m.WordCount == 0)
+    if (index < 0 || index >= int(Button.size()) || (index != 0 && f.m.WordCount == 0))
         return;
+    for (PictureBox *b : Button)
+        b->setBorder(false);
+    // A content folder from before the names were spoken has none to say: the
+    // button starts its activity at once.
+    if (const char *sound = index != 0 ? f.rows()[index - 1].nameSound : nullptr;
+        sound && f.m.NameActivityFirst && !named_[index] && f.m.PlaySoundFile(QString::fromLatin1(sound))) {
+        named_[index] = true;
+        Button[index]->setBorder(true);
+        return;
+    }
     f.caption().HideCaption();
-    if (index >= 0 && index < int(Button.size()))
-        f.launchTimer(index).setEnabled(true);
+    f.launchTimer(index).setEnabled(true);
+}
+
+void PictureMenu::forgetNames() {
+    named_.assign(named_.size(), false);
+    for (PictureBox *b : Button)
+        b->setBorder(false);
 }
 
 } // namespace lirabel

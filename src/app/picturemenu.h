@@ -27,7 +27,13 @@ public:
     // frame, or for a window that fills its screen, in the side windows' column
     // beside the page.
     void placeBeside();
+    // Starts the button's activity through its deferred launch; with the option
+    // "Say the activity's name first", an activity button pressed for the first
+    // time in a topic says its activity's name instead, when the content has it
+    // (and keeps a frame until another button is pressed).
     void Button_Click(int index);
+    // A new topic: every button says its name again at its next press.
+    void forgetNames();
     // Dims the buttons of the activities the Activity menu greys out (and all but
     // Topic while no topic is loaded); a dimmed button takes no clicks.
     void showAvailable();
@@ -50,6 +56,7 @@ public:
 private:
     MainForm &f;
     std::vector<QPixmap> face_, dimmed_;
+    std::vector<bool> named_;
 };
 
 } // namespace lirabel

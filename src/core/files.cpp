@@ -63,20 +63,21 @@ SharedState::SharedState(Services s, const QString &appFolder, const QString &wi
     GuidePath = AppPath + QStringLiteral("README.md");
 }
 
-void SharedState::PlaySoundFile(const QString &name) {
+bool SharedState::PlaySoundFile(const QString &name) {
     if (const QString mine = Voices.find(name); !mine.isEmpty()) {
         services.sound.play(mine);
-        return;
+        return true;
     }
     const QString path = findContentFile(SoundsPath, name);
     if (path.isEmpty())
-        return;
+        return false;
     // Only a regular file that opens is handed on: a FIFO would hold the player.
     QFile probe;
     if (!openRegularFile(probe, path))
-        return;
+        return false;
     probe.close();
     services.sound.play(path);
+    return true;
 }
 
 QPixmap SharedState::LoadPictureExact(const QString &path, QSize shownAt) const {

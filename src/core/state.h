@@ -106,7 +106,8 @@ public:
     // is set), then under SoundsPath; a voices file that does not decode whole
     // is passed over.
     mutable VoiceFolder Voices;
-    void PlaySoundFile(const QString &name);
+    // False when there is no such sound to play.
+    bool PlaySoundFile(const QString &name);
     // Topic pictures: the ".bmp" name first, then the same name with ".jpg".
     // Decoded no larger than `shownAt` (core/picturesizes.h) and counted in
     // TopicPictures, unless `counted` is false (the chooser's picture of a topic

@@ -1,5 +1,6 @@
 #include "topics/topicchooser.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "core/state.h"
@@ -8,9 +9,19 @@
 
 namespace lirabel {
 
+namespace {
+// Each column makes room for its pictures: a picture, a gap, then the caption.
+constexpr int PictureWidth = 645, PictureHeight = 465, PictureGap = 60;
+constexpr int ColumnShift = PictureWidth + PictureGap;
+constexpr int ColumnWidth = 3000, FirstColumn = 360;
+int column(int left) {
+    return (left - FirstColumn) / ColumnWidth;
+}
+} // namespace
+
 TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
-    : ModalBox(s.services.clock, parent), m(s), host(h) {
-    setUpBoxWindow(this, 9690, 6540);
+    : ModalBox(s.services.clock, parent), hold_(s.services.clock, HoldMs), m(s), host(h) {
+    setUpBoxWindow(this, 9690 + 3 * ColumnShift, 6540);
 
     QFont captionFont(QStringLiteral("Comic Sans MS"));
     captionFont.setPointSize(12);
@@ -21,19 +32,38 @@ TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
         l->setText(QString::fromUtf8(Topics[t].caption));
         l->setToolTip(QString::fromUtf8(Topics[t].tooltip));
         l->adjustSize();
-        const QRect r = twipsRect(Topics[t].left, Topics[t].top, 0, 375);
+        const int left = Topics[t].left + (column(Topics[t].left) + 1) * ColumnShift;
+        const QRect r = twipsRect(left, Topics[t].top, 0, 375);
         l->setGeometry(r.x(), r.y(), l->sizeHint().width(), r.height());
-        l->setCursor(Qt::PointingHandCursor);
+        auto *picture = new PictureBox(this);
+        picture->setTwips(left - ColumnShift, Topics[t].top - (PictureHeight - 375) / 2, PictureWidth,
+                          PictureHeight);
+        picture->setBackColor(palette().color(QPalette::Window));
+        picture->setToolTip(l->toolTip());
+        for (QWidget *w : {static_cast<QWidget *>(l), static_cast<QWidget *>(picture)}) {
+            w->setCursor(Qt::PointingHandCursor);
+            w->installEventFilter(this);
+        }
         connect(l, &ClickLabel::clicked, this, [this, t] { FileTitle_Click(t); });
         connect(l, &ClickLabel::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
+        connect(picture, &PictureBox::clicked, this, [this, t] { FileTitle_Click(t); });
+        connect(picture, &PictureBox::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
         FileTitle[t] = l;
+        topicPictures[t] = picture;
     }
     DemoPicture = new PictureBox(this);
-    DemoPicture->setTwips(3360, 120, 2490, 1800);
+    DemoPicture->setTwips(3360 + 2 * ColumnShift, 120, 2490, 1800);
     DemoPicture->setBackColor(palette().color(QPalette::Base));
 
+    hold_.setHandler([this] {
+        hold_.setEnabled(false);
+        if (isVisible() && heldTopic_ >= 0)
+            FileTitle_DblClick(heldTopic_);
+        heldTopic_ = -1;
+    });
+
     auto button = [&](const char *caption, int left) {
-        return addBoxButton(this, QString::fromLatin1(caption), left, 5280, QColor(0, 192, 192));
+        return addBoxButton(this, QString::fromLatin1(caption), left + 3 * ColumnShift, 5280, QColor(0, 192, 192));
     };
     okButton = button("OK", 6360);
     okButton->setEnabled(false);
@@ -50,6 +80,30 @@ void TopicChooser::colourCaptions(int green) {
     }
 }
 
+bool TopicChooser::eventFilter(QObject *watched, QEvent *event) {
+    // A press held on a topic loads it: a child on a touch board may not manage a
+    // double tap. Any release before the moment has passed is an ordinary click.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        hold_.setEnabled(false);
+        heldTopic_ = -1;
+        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            for (int t = 0; t < TopicCount; ++t)
+                if (watched == FileTitle[t] || watched == topicPictures[t]) {
+                    heldTopic_ = t;
+                    hold_.setEnabled(true);
+                }
+    }
+    return ModalBox::eventFilter(watched, event);
+}
+
+QPixmap TopicChooser::menuPicture(int t, QSize size) const {
+    // Not counted in the topic's budget: the topic it shows is not loaded.
+    return m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code) +
+                             QStringLiteral(".bmp"),
+                         size, false);
+}
+
 void TopicChooser::showChooser(std::function<void()> whenHidden) {
     PreviousTopicIndex = m.TopicIndex;
     showBox(std::move(whenHidden));
@@ -58,11 +112,12 @@ void TopicChooser::showChooser(std::function<void()> whenHidden) {
 void TopicChooser::fill() {
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
+    hold_.setEnabled(false);
+    for (int t = 0; t < TopicCount; ++t)
+        if (topicPictures[t]->picture().isNull())
+            topicPictures[t]->setPicture(menuPicture(t, topicPictures[t]->size()));
     if (m.TopicIndex >= 0) {
-        // Not counted in the topic's budget: the topic it shows is not loaded.
-        DemoPicture->setPicture(
-            m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
-                          shownSize::MenuPicture, false));
+        DemoPicture->setPicture(menuPicture(m.TopicIndex, shownSize::MenuPicture));
         okButton->setEnabled(true);
     } else {
         okButton->setEnabled(false);
@@ -72,9 +127,7 @@ void TopicChooser::fill() {
 void TopicChooser::FileTitle_Click(int t) {
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
-    DemoPicture->setPicture(
-        m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + m.TopicCode + QStringLiteral(".bmp"),
-                      shownSize::MenuPicture, false));
+    DemoPicture->setPicture(menuPicture(t, shownSize::MenuPicture));
     colourCaptions(t);
     m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
     okButton->setEnabled(true);
@@ -82,6 +135,7 @@ void TopicChooser::FileTitle_Click(int t) {
 }
 
 void TopicChooser::FileTitle_DblClick(int t) {
+    hold_.setEnabled(false);
     m.TopicTitle = FileTitle[t]->text();
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();

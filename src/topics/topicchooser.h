@@ -1,12 +1,15 @@
 #pragma once
-// The topic chooser: the 32 topic captions in three columns, the chosen topic's
-// picture, OK and Cancel. Shown modal without a nested event loop: whoever opens
+// The topic chooser: the 32 topics in three columns, each a small picture and its
+// caption, the chosen topic's picture, OK and Cancel. A click on a topic (caption
+// or picture) chooses it and says its title; a double click, a double tap or a
+// press held for a moment loads it. Shown modal without a nested event loop: whoever opens
 // it continues in the callback given to showChooser() once it has hidden itself.
 
 #include <array>
 #include <functional>
 
 #include "core/modalbox.h"
+#include "platform/timer.h"
 #include "topics/catalogue.h"
 
 class QPushButton;
@@ -46,6 +49,8 @@ public:
     void cancelClicked(); // Cancel
 
     std::array<ClickLabel *, TopicCount> FileTitle{};
+    // Each topic's menu picture, beside its caption, for those who cannot read it.
+    std::array<PictureBox *, TopicCount> topicPictures{};
     PictureBox *DemoPicture = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
@@ -54,9 +59,16 @@ public:
 protected:
     void fill() override;
     void cancel() override { cancelClicked(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void colourCaptions(int green);
+    QPixmap menuPicture(int t, QSize size) const;
+
+    // A press held this long on a topic loads it, as a double click does.
+    static constexpr int HoldMs = 800;
+    Timer hold_;
+    int heldTopic_ = -1;
 
     SharedState &m;
     ChooserHost &host;

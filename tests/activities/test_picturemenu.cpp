@@ -30,6 +30,7 @@ private slots:
     void placedBesideThePageWhenMaximised();
     void nothingButTopicBeforeATopic();
     void launchesThroughTheDeferredTimers();
+    void namesTheActivityBeforeStartingIt();
     void memoryAndSentencesOnlyWhenEnabled();
     void openingStopsEveryActivityTimer();
     void oneMenuWhateverTheOpenings();
@@ -138,6 +139,7 @@ void TestPictureMenu::launchesThroughTheDeferredTimers() {
     MainForm &f = m.mainForm();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
+    m.NameActivityFirst = false;
     m.CurrentActivity = Activity::Memory1;
     f.ShowPage(Page::Memory);
     QTest::mouseClick(menu->Button[1], Qt::LeftButton);
@@ -148,6 +150,51 @@ void TestPictureMenu::launchesThroughTheDeferredTimers() {
     QCOMPARE(m.CurrentActivity, Activity::Words);
     QVERIFY(f.page(Page::Words)->isVisible());
     QVERIFY(menu->isVisible());
+}
+
+// For a child who cannot read the captions: the first press of a button in a topic
+// says its activity's name, the second starts it; a new topic names them again.
+// Turned off, the first press starts it.
+void TestPictureMenu::namesTheActivityBeforeStartingIt() {
+    Harness h;
+    for (int a = 1; a <= 6; ++a) // Sentences' name is not in this content folder
+        h.writeSound(QStringLiteral("act%1.wav").arg(a, 2, 10, QLatin1Char('0')), 2000);
+    Program &m = h.startWithTopic(0, 9, 4);
+    MainForm &f = m.mainForm();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(m.NameActivityFirst); // a new installation names them
+    const auto press = [&](int k) {
+        h.sound.played.clear();
+        QTest::mouseClick(menu->Button[k], Qt::LeftButton);
+        h.clock.advance(20);
+    };
+    press(3); // Puzzle
+    QCOMPARE(h.sound.played, QStringList{h.soundPath(QStringLiteral("act03.wav"))});
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+    QVERIFY(menu->Button[3]->border());
+    press(2); // Quiz is named too, and takes the frame
+    QCOMPARE(h.sound.played, QStringList{h.soundPath(QStringLiteral("act02.wav"))});
+    QVERIFY(menu->Button[2]->border() && !menu->Button[3]->border());
+    press(3); // the second press of Puzzle starts it
+    QCOMPARE(m.CurrentActivity, Activity::Puzzle);
+    QVERIFY(!menu->Button[3]->border());
+    QVERIFY(!h.sound.played.contains(h.soundPath(QStringLiteral("act03.wav"))));
+
+    h.writeTopic(QStringLiteral("Pets"), 9, 4);
+    f.mnuTopic_Click();
+    m.topicChooser().FileTitle_DblClick(topicIndexOfCode("Pets"));
+    press(3);
+    QCOMPARE(h.sound.played, QStringList{h.soundPath(QStringLiteral("act03.wav"))});
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+
+    press(7); // Sentences has no name to say: it starts at once
+    QCOMPARE(m.CurrentActivity, Activity::Sentences);
+
+    f.mnuNameFirst->trigger();
+    QVERIFY(!m.NameActivityFirst);
+    press(4); // Memory, never named: starts at once
+    QVERIFY(!h.sound.played.contains(h.soundPath(QStringLiteral("act04.wav"))));
+    QCOMPARE(m.CurrentActivity, Activity::Memory1);
 }
 
 void TestPictureMenu::memoryAndSentencesOnlyWhenEnabled() {

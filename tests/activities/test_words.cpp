@@ -276,6 +276,7 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
     Echo *echo = nullptr;
     h.addedActivities.push_back({"Echo",
                                  "Echo",
+                                 nullptr, // no spoken name: its button starts it at once
                                  {Qt::white, Qt::gray, "E"},
                                  Page::Words,
                                  false,
@@ -308,7 +309,9 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
                            [](const QAction *a) { return a->text() == QLatin1String("Words/Quiz/Puzzle"); }),
              1);
 
-    // Echo's turn, from its picture-menu button: the page's clicks are its own.
+    // Echo's turn, from its picture-menu button (at the first press: it has no
+    // spoken name): the page's clicks are its own.
+    QVERIFY(m.NameActivityFirst);
     f.pictureMenu()->Button_Click(int(rows));
     h.clock.advance(20);
     QCOMPARE(m.CurrentActivity, activityAt(int(rows) - 1));

@@ -69,6 +69,7 @@ void TestBoxInput::aLaunchClickedBeforeABoxIsDropped() {
     Harness h;
     Program &m = h.startWithTopic(0, 9);
     MainForm &f = m.mainForm();
+    m.NameActivityFirst = false;
     QTest::mouseClick(f.pictureMenu()->Button[2], Qt::LeftButton); // Quiz, 20 ms on
     f.mnuHelp->trigger();
     h.clock.advance(100);

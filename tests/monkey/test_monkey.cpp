@@ -419,7 +419,12 @@ private:
         PictureMenu *menu = form->pictureMenu();
         if (!menu || !menu->isVisible())
             return randomClick();
-        return clickOn(menu->Button[static_cast<std::size_t>(pick(8))]);
+        // A child who has heard the activity's name presses again to start it.
+        QWidget *button = menu->Button[static_cast<std::size_t>(pick(8))];
+        const QString what = clickOn(button);
+        if (!button->isVisible() || !button->isEnabled())
+            return what;
+        return what + QStringLiteral("; ") + clickOn(button);
     }
 
     QString chooseTopic() {
@@ -1197,15 +1202,18 @@ private slots:
     void randomEventsKeepTheRules();
 };
 
+// Long enough for one seed to reach every topic, activity and window.
+constexpr int SuiteEvents = 8000;
+
 void TestMonkey::randomEventsKeepTheRules_data() {
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<int>("events");
     if (qEnvironmentVariableIsSet("SOAK_SEED") || qEnvironmentVariableIsSet("SOAK_EVENTS")) {
         const quint64 seed = envNumber("SOAK_SEED", 1);
-        QTest::addRow("seed %llu", seed) << seed << static_cast<int>(envNumber("SOAK_EVENTS", 4000));
+        QTest::addRow("seed %llu", seed) << seed << static_cast<int>(envNumber("SOAK_EVENTS", SuiteEvents));
         return;
     }
-    QTest::addRow("seed 1") << quint64(1) << 4000;
+    QTest::addRow("seed 1") << quint64(1) << SuiteEvents;
 }
 
 void TestMonkey::randomEventsKeepTheRules() {
@@ -1242,7 +1250,7 @@ void TestMonkey::randomEventsKeepTheRules() {
 
     // A run of the suite's length or more went everywhere, or its rules were
     // checked on too little; a shorter one is a replay.
-    if (events < 4000)
+    if (events < SuiteEvents)
         return;
     QVERIFY2(monkey.takesSaved > 0, "no take was saved in the teachers' window");
     QVERIFY2(monkey.takesRemoved > 0, "no take was removed in the teachers' window");

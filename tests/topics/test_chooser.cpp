@@ -19,6 +19,9 @@ class TestChooser : public QObject {
     Q_OBJECT
 private slots:
     void catalogueLaysOutThreeColumns();
+    void picturesBesideTheTitles();
+    void loadedByATapTwiceOrAHeldPress_data();
+    void loadedByATapTwiceOrAHeldPress();
     void selectTopicRules_data();
     void selectTopicRules();
     void orderedTopicsAndSavedShuffle();
@@ -39,13 +42,87 @@ void TestChooser::catalogueLaysOutThreeColumns() {
     TopicChooser &c = m.topicChooser();
     QSet<int> lefts;
     for (int t = 0; t < TopicCount; ++t) {
-        lefts.insert(c.FileTitle[t]->x());
+        // Each topic's picture first, its caption beside it, level with it.
+        const QRect picture = c.topicPictures[t]->geometry(), caption = c.FileTitle[t]->geometry();
+        lefts.insert(picture.x());
         QCOMPARE(c.FileTitle[t]->text(), QString::fromUtf8(Topics[t].caption));
         QVERIFY(c.FileTitle[t]->width() > 0);
+        QVERIFY2(caption.left() > picture.right() && caption.left() - picture.right() < 8,
+                 qPrintable(QStringLiteral("%1 %2").arg(caption.left()).arg(picture.right())));
+        QVERIFY(caption.center().y() - picture.center().y() <= 1);
         QVERIFY(c.FileTitle[t]->geometry().right() < c.width());
         QVERIFY(c.FileTitle[t]->geometry().bottom() < c.height());
+        for (int u = 0; u < t; ++u)
+            QVERIFY(!picture.intersects(c.topicPictures[u]->geometry()) &&
+                    !caption.intersects(c.FileTitle[u]->geometry()) && !picture.intersects(c.FileTitle[u]->geometry()));
+        QVERIFY(!picture.intersects(c.DemoPicture->geometry()) && !caption.intersects(c.DemoPicture->geometry()));
     }
-    QCOMPARE(lefts, (QSet<int>{24, 224, 424}));
+    QCOMPARE(lefts.size(), 3);
+}
+
+// A child who cannot read the captions goes by the pictures: a tap on one chooses
+// its topic and says its title, as a click on the caption does; a double tap or a
+// press held for a moment loads it, as a double click does.
+void TestChooser::picturesBesideTheTitles() {
+    Harness h;
+    h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
+    h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
+    QVERIFY(!c.topicPictures[3]->picture().isNull());
+    QVERIFY(c.topicPictures[3]->picture().width() <= c.topicPictures[3]->width());
+    QVERIFY(c.topicPictures[0]->picture().isNull()); // no picture in this folder
+    h.sound.played.clear();
+    QTest::mouseClick(c.topicPictures[3], Qt::LeftButton);
+    QCOMPARE(m.TopicIndex, qint16(3));
+    QCOMPARE(captionColour(c, 3), Green);
+    QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title3.wav")});
+    QVERIFY(c.isVisible());
+}
+
+void TestChooser::loadedByATapTwiceOrAHeldPress_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("onPicture");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("double tap on the caption") << "double tap" << false << true;
+    QTest::newRow("double tap on the picture") << "double tap" << true << true;
+    QTest::newRow("double click on the picture") << "double click" << true << true;
+    QTest::newRow("press held on the picture") << "hold" << true << true;
+    QTest::newRow("press held on the caption") << "hold" << false << true;
+    QTest::newRow("a short press is a click") << "short press" << true << false;
+}
+
+void TestChooser::loadedByATapTwiceOrAHeldPress() {
+    QFETCH(QString, gesture);
+    QFETCH(bool, onPicture);
+    QFETCH(bool, loads);
+    Harness h;
+    h.writeTopic(QStringLiteral("Fruit"), 9);
+    Program &m = h.startToChooser();
+    TopicChooser &c = m.topicChooser();
+    QWidget *target = onPicture ? static_cast<QWidget *>(c.topicPictures[3]) : c.FileTitle[3];
+    const QPoint at = target->rect().center();
+    QPointingDevice *screen = QTest::createTouchDevice();
+    const auto tap = [&] {
+        QTest::touchEvent(target->window(), screen).press(0, target->mapTo(target->window(), at), target->window());
+        QTest::touchEvent(target->window(), screen).release(0, target->mapTo(target->window(), at), target->window());
+    };
+    if (gesture == QLatin1String("double tap")) {
+        tap();
+        tap();
+    } else if (gesture == QLatin1String("double click")) {
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    } else {
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        h.clock.advance(gesture == QLatin1String("hold") ? 800 : 500);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        h.clock.advance(1000);
+    }
+    QCOMPARE(m.TopicIndex, qint16(3));
+    QCOMPARE(!c.isVisible(), loads);
+    QCOMPARE(m.WordCount, qint16(loads ? 9 : 0));
+    if (loads)
+        QCOMPARE(m.TopicTitle, QString::fromUtf8(Topics[3].caption));
 }
 
 void TestChooser::selectTopicRules_data() {

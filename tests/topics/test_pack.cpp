@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "activities/activitytable.h"
 #include "activities/words.h"
 #include "app/mainform.h"
 #include "support/harness.h"
@@ -61,6 +62,10 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
         clock.advance(m.SoundDelay(m.TopicCode + QLatin1Char('/') + m.TopicCode + QStringLiteral("0.wav"), 45));
         QVERIFY(m.InputReady);
     }
+    // The picture menu's buttons say the names the pack holds.
+    for (const ActivityRow &row : activityTable())
+        if (row.nameSound)
+            QVERIFY2(QFileInfo(m.SoundsPath + QString::fromLatin1(row.nameSound)).isFile(), row.nameSound);
 }
 
 // A content folder copied as the README lays it out (its four visible folders)
