@@ -93,7 +93,7 @@ void ContinueBox::carryOutNo() {
     // The Words page at once, while the box closes; the Words start does the rest.
     for (ActivityUnit *u : f.units())
         u->leave();
-    f.page(Page::Words)->show();
+    f.ShowPage(Page::Words);
     f.caption().HideCaption();
     f.setPlayersEnabled(false);
     f.markActivity(Activity::Words);
