@@ -41,6 +41,13 @@ QPoint ActivityUnit::captionPlace() const {
     return {f.caption().centredLeft(f.widthTwips(), 45), page->topTwips() + page->heightTwips() - 1020};
 }
 
+QRect ActivityUnit::speakerPlace() const {
+    // Below the Words and Puzzle pages' lowest row (8670 at most), right of the
+    // caption strip and within the window's client area (9795) at its normal size.
+    constexpr int side = 900;
+    return {PageWidth - side - 240, 8760, side, side};
+}
+
 Timer &ActivityUnit::makeTimer(const QString &name, int intervalMs, Timer::Handler handler) {
     return f.makeTimer(this, name, intervalMs, std::move(handler));
 }

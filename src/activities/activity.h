@@ -4,6 +4,7 @@
 // and calls the current one; no other code asks which activity is running.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "core/state.h"
@@ -61,6 +62,9 @@ public:
     // Where the caption strip goes back to after the window changed state, in
     // twips of the window.
     virtual QPoint captionPlace() const;
+    // Where the speaker stands on the page, in twips, for an activity whose row
+    // shows it: by default in the bottom right corner, below the pictures.
+    virtual QRect speakerPlace() const;
     // A game of two players whose players answer by key.
     virtual bool playersHaveKeys() const { return false; }
     // The Players menu has opened: clear what shows the players of the last game.

@@ -51,6 +51,9 @@ struct ActivityRow {
     bool twoPlayers;
     // The voice recorder may stand beside its page.
     bool recorder;
+    // The page shows the speaker, which says the question again for children
+    // who cannot read the caption strip.
+    bool speaker;
     // Its page in the help window: the page's menu item and its text. Rows that
     // share a page name the same one; the window shows it once.
     const char *helpCaption;

@@ -60,6 +60,8 @@ public:
     // The Words and Sentences starts: the recorder goes beside the window and is
     // shown when the teacher keeps it on, or else its buttons are offered.
     virtual void placeRecorder() {}
+    // The current activity's speaker goes where its unit now says (speakerPlace).
+    virtual void placeSpeaker() {}
     // Closing sound, then the continue prompt after waitMs.
     virtual void endActivity(const QString &sound, int waitMs) = 0;
     virtual bool isCurrent(const ActivityUnit &unit) const = 0;

@@ -144,6 +144,7 @@ void Sentences::mnuSentences_Click() {
     }
     f.caption().useWindowTextColour();
     SentenceShown = -1;
+    f.placeSpeaker();
     sayStatement_.setInterval(400);
     f.placeRecorder();
     // The first statement, as if next had been pressed.
@@ -219,6 +220,7 @@ void Sentences::buttonsBack() {
 
 void Sentences::StartSentenceQuestions() {
     ArrangeSentencePictures();
+    f.placeSpeaker();
     m.services.random.seedFromClock();
     drawRandomOrder(m.services.random, std::clamp<int>(m.SentenceCount, 0, 9), cycle.QuestionOrder);
     const int distance = questionCaptionDistance(m.SentenceCount);
@@ -238,6 +240,21 @@ void Sentences::SentencePicture_Click(int i) {
     m.InputReady = false;
     cycle.ChosenItem = i;
     cycle.CheckAnswer();
+}
+
+QRect Sentences::speakerPlace() const {
+    if (SentenceShown >= m.SentenceCount) {
+        // Seven or eight pictures leave the middle free, above the caption strip
+        // (which stands at 4299 as the questions begin, at 5379 when captions
+        // come back); nine leave only a strip along the bottom, which is as high
+        // as the window shows it at its normal size (9795).
+        if (m.SentenceCount == 7 || m.SentenceCount == 8)
+            return {(PageWidth - 900) / 2, 3210, 900, 900};
+        if (m.SentenceCount == 9)
+            return {9465 + PictureWidth - 720, 6090 + PictureHeight + 7, 720, 720};
+    }
+    // The presentation and fewer pictures leave the bottom right corner free.
+    return ActivityUnit::speakerPlace();
 }
 
 int Sentences::pageBottom() const {

@@ -34,6 +34,7 @@ public:
     void replayCaption() override;
     bool showCaptionAgain() override;
     QPoint captionPlace() const override;
+    QRect speakerPlace() const override;
     bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &cycle; }
 
     void mnuSentences_Click();

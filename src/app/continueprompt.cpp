@@ -7,11 +7,20 @@
 #include "activities/captionstrip.h"
 #include "app/mainform.h"
 #include "app/program.h"
+#include "core/artwork.h"
 #include "core/modalbox.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 
 namespace lirabel {
+
+namespace {
+// The answer buttons' top and height (twips) and their signs' side (pixels), as
+// designed; the box scales them all.
+constexpr int SignTop = 960;
+constexpr int SignButtonHeight = 690;
+constexpr int SignPx = 36;
+} // namespace
 
 ContinueBox::ContinueBox(MainForm &form)
     : QDialog(&form, Qt::Dialog | Qt::CustomizeWindowHint), yesAnswer(form.m.services.clock, 1000),
@@ -35,8 +44,21 @@ ContinueBox::ContinueBox(MainForm &form)
     question->setGeometry(twipsRect(0, 240, 3375, 495));
     connect(question, &ClickLabel::clicked, this, [this] { questionClicked(); });
 
-    yesButton = addBoxButton(this, QStringLiteral("Oui"), 360, 1080);
-    noButton = addBoxButton(this, QStringLiteral("Non"), 1800, 1080);
+    // A tick beside "Oui" and a cross beside "Non" for children who cannot read
+    // them, large enough to be seen from the back of the class: the buttons are
+    // taller than the boxes' usual ones to take them.
+    const auto signedButton = [this](const QString &text, int left, const char *emoji) {
+        QPushButton *b = addBoxButton(this, text, left, SignTop);
+        b->resize(b->width(), twipsToPx(SignButtonHeight));
+        QIcon icon;
+        for (int size : {32, 64, 128})
+            icon.addPixmap(Artwork::emoji(emoji, size));
+        b->setIcon(icon);
+        b->setIconSize(QSize(SignPx, SignPx));
+        return b;
+    };
+    yesButton = signedButton(QStringLiteral("Oui"), 360, "\u2714\uFE0F"); // heavy check mark
+    noButton = signedButton(QStringLiteral("Non"), 1800, "\u274C");       // cross mark
     setTabOrder(yesButton, noButton);
     connect(yesButton, &QPushButton::clicked, this, [this] { yesClicked(); });
     connect(noButton, &QPushButton::clicked, this, [this] { noClicked(); });
@@ -93,7 +115,7 @@ void ContinueBox::carryOutNo() {
     // The Words page at once, while the box closes; the Words start does the rest.
     for (ActivityUnit *u : f.units())
         u->leave();
-    f.page(Page::Words)->show();
+    f.ShowPage(Page::Words);
     f.caption().HideCaption();
     f.setPlayersEnabled(false);
     f.markActivity(Activity::Words);

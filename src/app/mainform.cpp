@@ -20,6 +20,7 @@
 #include "app/continueprompt.h"
 #include "app/fitview.h"
 #include "app/program.h"
+#include "app/speaker.h"
 #include "core/artwork.h"
 #include "core/modalbox.h"
 #include "help/help.h"
@@ -60,6 +61,7 @@ MainForm::MainForm(Program &module, const std::vector<ActivityRow> &rows)
         units_.push_back(&u);
     }
 
+    speakers_ = std::make_unique<Speakers>(*this, rows_, [this] { Label_Click(); });
     continueBox_ = new ContinueBox(*this);
     connectRecorder();
     connect(mnuJigsaw, &QAction::triggered, this, [this] { puzzle().mnuJigsaw_Click(); });
@@ -366,8 +368,18 @@ void MainForm::placeSideWindows() {
 void MainForm::ShowPage(Page shown) {
     for (int p = 1; p < PageCount; ++p)
         pages_[p]->setVisible(p == pageIndex(shown));
+    placeSpeaker();
     if (caption_->LabelFrame->isVisible())
         caption_->LabelFrame->raise();
+}
+
+void MainForm::placeSpeaker() {
+    Page shown = Page::Title;
+    for (int p = 1; p < PageCount; ++p)
+        if (!pages_[p]->isHidden())
+            shown = pageAt(p);
+    if (speakers_)
+        speakers_->follow(current(), shown);
 }
 
 // ---- dispatch to the activities

@@ -34,6 +34,7 @@ class QuestionCycle;
 class Quiz;
 class Sentences;
 class Snap;
+class Speakers;
 class VoiceRecorder;
 class WordsPage;
 
@@ -85,6 +86,7 @@ public:
     void setPlayersEnabled(bool on) override;
     void showRecorderButtons(bool on) override;
     void placeRecorder() override;
+    void placeSpeaker() override;
     void endActivity(const QString &sound, int waitMs) override;
     bool isCurrent(const ActivityUnit &unit) const override;
     void haltTimers() override;
@@ -150,6 +152,7 @@ public:
     Snap &snap();
     Players &players() { return *players_; }
     ContinueBox &continueBox() { return *continueBox_; }
+    const Speakers &speakers() const { return *speakers_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
     // The picture menu's launches: 0 the topic flow, k activity row k-1.
@@ -229,6 +232,7 @@ private:
     std::vector<ActivityUnit *> units_;
     std::vector<std::unique_ptr<ActivityUnit>> kept_;
     std::vector<QAction *> activityItems_;
+    std::unique_ptr<Speakers> speakers_;
     ContinueBox *continueBox_ = nullptr; // a child of this window
     Help *help_ = nullptr;               // likewise, made on first use
     QPointer<PictureMenu> pictureMenu_;

@@ -147,6 +147,30 @@ QPixmap arrowButton(bool forward) {
     return pm;
 }
 
+QPixmap speakerButton(int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor top(255, 240, 190), bottom(250, 195, 90);
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(bottom.darker(130), 1.5));
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    drawEmoji(p, QRectF(0, size * 0.12, size, size * 0.76), QStringLiteral("\U0001F50A")); // speaker, high volume
+    return pm;
+}
+
+QPixmap emoji(const char *text, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    drawEmoji(p, QRectF(0, 0, size, size), QString::fromUtf8(text));
+    return pm;
+}
+
 QPixmap recorderFace(RecorderFace face) {
     QPixmap pm = tile(36, 36, QColor(250, 250, 255), QColor(205, 215, 235));
     QPainter p(&pm);

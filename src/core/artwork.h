@@ -1,7 +1,7 @@
 #pragma once
 // The program's own pictures, drawn by code: the splash picture, the window icon,
-// the picture menu's buttons, the recorder buttons, the Sentences arrows and
-// the hand pointer of links.
+// the picture menu's buttons, the recorder buttons, the Sentences arrows, the
+// speaker, the continue prompt's tick and cross and the hand pointer of links.
 
 #include <QColor>
 #include <QCursor>
@@ -26,6 +26,12 @@ QPixmap topicButton();
 QPixmap recorderButton();
 // 32 x 32: the Sentences back (false) and next (true) buttons.
 QPixmap arrowButton(bool forward);
+
+// size x size: the speaker that says the question again, a loudspeaker on a
+// round face shaded like the picture menu's.
+QPixmap speakerButton(int size);
+// size x size: an emoji alone on a clear ground (the continue prompt's tick and cross).
+QPixmap emoji(const char *text, int size);
 
 // 36 x 36: the voice recorder's buttons.
 enum class RecorderFace { Record, Stop, Play };

@@ -6,6 +6,7 @@
 #include "activities/sentences.h"
 #include "app/continueprompt.h"
 #include "app/mainform.h"
+#include "core/modalbox.h"
 #include "core/widgets.h"
 #include "support/harness.h"
 #include "topics/topicchooser.h"
@@ -54,6 +55,7 @@ private slots:
     void cancelledWhileWaiting_data();
     void cancelledWhileWaiting();
     void enterPressesTheFocusedButton();
+    void aTickForOuiACrossForNonScaledWithTheBox();
 };
 
 void TestPrompt::theLastAnswerWithinASecondCounts_data() {
@@ -231,6 +233,71 @@ void TestPrompt::enterPressesTheFocusedButton() {
     h.clock.advance(1020);
     QVERIFY(!box.isVisible());
     QCOMPARE(m.CurrentActivity, Activity::Words);
+}
+
+namespace {
+// Of an icon as a button shows it: how much of it is drawn, and how much of that is red.
+struct Ink {
+    int drawn = 0, red = 0;
+};
+Ink inkOf(const QPushButton *b) {
+    const QImage im = b->icon().pixmap(b->iconSize()).toImage();
+    Ink ink;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) {
+            const QRgb p = im.pixel(x, y);
+            if (qAlpha(p) < 128)
+                continue;
+            ++ink.drawn;
+            if (qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100)
+                ++ink.red;
+        }
+    return ink;
+}
+} // namespace
+
+void TestPrompt::aTickForOuiACrossForNonScaledWithTheBox() {
+    Harness h;
+    Program &m = petsWithSounds(h);
+    MainForm &f = m.mainForm();
+    ContinueBox &box = f.continueBox();
+    endActivity(h, f, 1);
+    h.clock.advance(3000);
+    QVERIFY(box.isVisible());
+    QCOMPARE(box.yesButton->text(), QStringLiteral("Oui"));
+    QCOMPARE(box.noButton->text(), QStringLiteral("Non"));
+    const QSize designed = box.yesButton->iconSize();
+    for (QPushButton *b : {box.yesButton, box.noButton}) {
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(b->iconSize(), designed);
+        // Big enough for the back of the class, and whole on its button.
+        QVERIFY(designed.width() >= 32 && designed.height() >= 32);
+        QVERIFY(b->height() > designed.height() && b->width() > 2 * designed.width());
+    }
+    // The cross is red; the tick has none of it.
+    const Ink tick = inkOf(box.yesButton), cross = inkOf(box.noButton);
+    const int area = designed.width() * designed.height();
+    QVERIFY2(tick.drawn > area / 8 && cross.drawn > area / 8, "nothing drawn: is the emoji font there?");
+    QCOMPARE(tick.red, 0);
+    QVERIFY(cross.red > cross.drawn / 2);
+
+    // Fitted to a screen twice the page's size, the box and its signs double.
+    box.yesClicked();
+    h.clock.advance(1020);
+    QVERIFY(!box.isVisible());
+    ModalBox::setBoxScale(2);
+    f.StopAllTimers();
+    box.askAfter(10);
+    h.clock.advance(10);
+    ModalBox::setBoxScale(1);
+    QVERIFY(box.isVisible());
+    QCOMPARE(box.size(), QSize(454, 244));
+    for (QPushButton *b : {box.yesButton, box.noButton}) {
+        QCOMPARE(b->iconSize(), designed * 2);
+        QVERIFY(b->height() > 2 * designed.height());
+    }
+    QCOMPARE(box.yesButton->text(), QStringLiteral("Oui"));
+    QCOMPARE(box.noButton->text(), QStringLiteral("Non"));
 }
 
 QTEST_MAIN(TestPrompt)

@@ -281,6 +281,7 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
                                  Page::Words,
                                  false,
                                  false,
+                                 false,
                                  "Echo",
                                  [] { return QStringLiteral("\nEcho: every picture says its word twice."); },
                                  [&echo](UnitParts &p) -> ActivityUnit & {

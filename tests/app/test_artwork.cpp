@@ -18,6 +18,7 @@ private slots:
     void recorderFacesShowTheirSymbolInTheMiddle();
     void arrowsPointTheirWayWithNothingAround();
     void handPointerHasItsHotSpotAtTheFingertip();
+    void speakerIsARoundFaceWithItsLoudspeaker();
     void splashAndIcon();
 };
 
@@ -140,6 +141,24 @@ void TestArtwork::handPointerHasItsHotSpotAtTheFingertip() {
     QVERIFY2(qAbs(seen.top() - hand.hotSpot().y()) <= 1, qPrintable(describe(seen)));
     QVERIFY(solid(im, 14, 3));
     QVERIFY(seen.left() >= 2 && seen.right() <= 29 && seen.bottom() <= 30);
+}
+
+void TestArtwork::speakerIsARoundFaceWithItsLoudspeaker() {
+    for (int size : {48, 60}) {
+        const QImage im = Artwork::speakerButton(size).toImage();
+        QCOMPARE(im.size(), QSize(size, size));
+        // Round: clear at the corners, solid just inside the rim at each side.
+        QVERIFY(cornersClear(im) && clear(im, 4, 4));
+        const int mid = size / 2;
+        QVERIFY(solid(im, 3, mid) && solid(im, size - 4, mid) && solid(im, mid, 3) && solid(im, mid, size - 4));
+        // The face is warm (more red than blue); the loudspeaker drawn on it is not,
+        // and stands in its middle.
+        const QRect speaker = boundsOf(im, [](QRgb p) { return qAlpha(p) == 255 && qBlue(p) > qRed(p) + 20; });
+        QVERIFY2(!speaker.isEmpty(), "no loudspeaker: is the emoji font there?");
+        QVERIFY2(QRect(size / 8, size / 8, size * 3 / 4, size * 3 / 4).contains(speaker),
+                 qPrintable(describe(speaker)));
+        QVERIFY(speaker.width() >= size / 3);
+    }
 }
 
 void TestArtwork::splashAndIcon() {
