@@ -11,13 +11,13 @@
 #include "activities/activity.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
+#include "core/keyboardreach.h"
 #include "core/widgets.h"
 
 namespace lirabel {
 
 namespace {
 
-constexpr char LeftOut[] = "lirabelLeftOutOfKeyboard";
 // A step of the switch scanning.
 constexpr int ScanMs = 1500;
 
@@ -57,11 +57,28 @@ bool isClickable(const QWidget *w) {
 // Shown, enabled, not left out, and reached by a mouse click at its centre (not
 // covered by another control or by the caption strip).
 bool takesPart(QWidget *w) {
-    if (!w->isVisible() || !w->isEnabled() || w->property(LeftOut).toBool() || !isClickable(w))
+    if (!w->isVisible() || !w->isEnabled() || keyboardReach(w) == KeyboardReach::LeftOut || !isClickable(w))
         return false;
     QWidget *window = w->window();
     QWidget *hit = window->childAt(w->mapTo(window, w->rect().center()));
     return hit == w || (hit && w->isAncestorOf(hit) && !isClickable(hit));
+}
+
+// The first piece of a picture taken as one that takes part; null when none does.
+QWidget *firstPiece(const QWidget *whole) {
+    for (QWidget *w : whole->findChildren<QWidget *>())
+        if (takesPart(w))
+            return w;
+    return nullptr;
+}
+
+// What the keyboard frames for a control that takes part: the control, or the
+// picture of pieces it belongs to.
+QWidget *framedFor(QWidget *w, const QWidget *pages) {
+    for (QWidget *up = w->parentWidget(); up && up != pages; up = up->parentWidget())
+        if (keyboardReach(up) == KeyboardReach::AsOne && up->isVisible() && up->isEnabled())
+            return up;
+    return w;
 }
 
 // Reading order: top to bottom, then left to right.
@@ -74,10 +91,6 @@ void sortForReading(std::vector<QWidget *> &targets) {
 }
 
 } // namespace
-
-void leaveOutOfKeyboard(QWidget *w) {
-    w->setProperty(LeftOut, true);
-}
 
 KeyboardFocus::KeyboardFocus(MainForm &form)
     : f(form), scan_(f.makeTimer(this, QStringLiteral("switchScan"), ScanMs, [this] { scanStep(); })) {
@@ -119,7 +132,8 @@ std::vector<QWidget *> KeyboardFocus::pageTargets() const {
     const PictureMenu *menu = f.pictureMenu();
     for (QWidget *w : pages->findChildren<QWidget *>())
         if (!(menu && menu->isAncestorOf(w)) && takesPart(w))
-            targets.push_back(w);
+            if (QWidget *t = framedFor(w, pages); std::find(targets.begin(), targets.end(), t) == targets.end())
+                targets.push_back(t);
     sortForReading(targets);
     return targets;
 }
@@ -230,7 +244,7 @@ void KeyboardFocus::tab(bool forward) {
 }
 
 void KeyboardFocus::press() {
-    QWidget *t = target_;
+    QWidget *t = keyboardReach(target_) == KeyboardReach::AsOne ? firstPiece(target_) : target_.data();
     if (auto *p = qobject_cast<PictureBox *>(t))
         emit p->clicked();
     else if (auto *b = qobject_cast<QAbstractButton *>(t))
@@ -294,7 +308,7 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        if (!shown_ || !target_ || !takesPart(target_))
+        if (!shown_ || !target_ || !current(areaTargets()))
             return false;
         // A switch held down clicks once.
         if (!autoRepeat)

@@ -8,8 +8,8 @@
 //
 // What takes part is found, not listed: a shown, enabled PictureBox whose clicks
 // something listens to (PictureBox::clickable), or a shown, enabled button, that
-// a mouse click at its centre would reach. A widget given leaveOutOfKeyboard()
-// never does.
+// a mouse click at its centre would reach. core/keyboardreach.h marks the
+// exceptions: a control left out, and a picture of pieces taken as one.
 
 #include <QObject>
 #include <QPointer>
@@ -22,9 +22,6 @@ namespace lirabel {
 
 class MainForm;
 class Timer;
-
-// Keeps `w` out of the keyboard's reach (a control for the teacher, not the child).
-void leaveOutOfKeyboard(QWidget *w);
 
 class KeyboardFocus : public QObject {
     Q_OBJECT
