@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "activities/memory.h"
+#include "activities/puzzle.h"
 #include "activities/questioncycle.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
@@ -18,13 +19,15 @@ namespace {
 constexpr int Pets = 0;
 const QByteArray NoShuffle = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 
-// Pets with `words` words: a voice for each word, its question and its Memory
+// Pets with `words` words: a voice for each word, its questions and its Memory
 // picture, and the praises and closing sounds.
 Program &pets(Harness &h, int words) {
     for (int w = 0; w < words; ++w) {
         h.writeSound(QStringLiteral("Pets/Pets%1.wav").arg(w), 50 * 400);
-        h.writeSound(QStringLiteral("Pets/Pets3%1.wav").arg(twoDigits(w)), 50 * 800);
-        h.writeSound(QStringLiteral("Pets/Pets1%1.wav").arg(twoDigits(w)), 35 * 700);
+        for (int digit : {3, 4})
+            h.writeSound(QStringLiteral("Pets/Pets%1%2.wav").arg(digit).arg(twoDigits(w)), 50 * 800);
+        for (int digit : {1, 2})
+            h.writeSound(QStringLiteral("Pets/Pets%1%2.wav").arg(digit).arg(twoDigits(w)), 35 * 700);
         h.writePicture(QStringLiteral("Pictures/Pets/Pets%1a.jpg").arg(w), 185, 139, Qt::green);
     }
     h.writePicture(QStringLiteral("Pictures/santa fe stucco.bmp"), 185, 139, Qt::darkYellow);
@@ -90,6 +93,7 @@ private slots:
     void arrowsAndSpacePlayAQuizSeries();
     void arrowsGoToTheNearestNeighbour_data();
     void arrowsGoToTheNearestNeighbour();
+    void puzzlePicturesAreFramedWhole();
     void tabReachesThePictureMenu();
     void switchScanningPlaysWordsAndMemory();
 };
@@ -189,6 +193,23 @@ void TestKeyboard::arrowsGoToTheNearestNeighbour() {
     press(f, Qt::Key_Space);
     QCOMPARE(h.sound.played.last(), sound);
     QCOMPARE(f.memory().board().first(), box);
+}
+
+void TestKeyboard::puzzlePicturesAreFramedWhole() {
+    Harness h;
+    Program &m = pets(h, 9);
+    MainForm &f = m.mainForm();
+    Puzzle &p = f.puzzle();
+    f.activityItem(Activity::Puzzle)->trigger();
+    h.untilReady();
+    // Each picture under its twelve covers is one stop of the arrows, not twelve.
+    QCOMPARE(int(f.keyboard().pageTargets().size()), 9);
+    const int asked = f.cycle().askedItem();
+    QVERIFY(arrowTo(f, p.PictureBox_[std::size_t(asked)]));
+    press(f, Qt::Key_Space);
+    QCOMPARE(p.LastClickedPicture, asked);
+    h.clock.advance(975);
+    QVERIFY(p.BoxSolved[std::size_t(asked)]);
 }
 
 void TestKeyboard::tabReachesThePictureMenu() {
