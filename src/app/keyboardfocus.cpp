@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "activities/activity.h"
+#include "app/fitview.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
 #include "core/keyboardreach.h"
@@ -271,8 +272,12 @@ void KeyboardFocus::scanStep() {
 }
 
 bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoRepeat) {
+    // The main window, the floating picture menu, or the page's stage while the
+    // page is shown scaled.
+    const QWidget *window = receiver->window();
     const PictureMenu *menu = f.pictureMenu();
-    if (receiver->window() != &f && !(menu && receiver->window() == menu))
+    const FitView *fit = f.fitView();
+    if (window != &f && !(menu && window == menu) && !(fit && window == fit->stage()))
         return false;
     if (QApplication::activeModalWidget())
         return false;

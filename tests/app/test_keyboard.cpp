@@ -94,6 +94,7 @@ private slots:
     void arrowsGoToTheNearestNeighbour_data();
     void arrowsGoToTheNearestNeighbour();
     void puzzlePicturesAreFramedWhole();
+    void tabReachesThePictureMenu_data();
     void tabReachesThePictureMenu();
     void switchScanningPlaysWordsAndMemory();
 };
@@ -212,13 +213,26 @@ void TestKeyboard::puzzlePicturesAreFramedWhole() {
     QVERIFY(p.BoxSolved[std::size_t(asked)]);
 }
 
+void TestKeyboard::tabReachesThePictureMenu_data() {
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("floating menu") << false;
+    QTest::newRow("fitted: the page scaled, the menu docked") << true;
+}
+
 void TestKeyboard::tabReachesThePictureMenu() {
+    QFETCH(bool, fitted);
     Harness h;
     Program &m = pets(h, 7);
     MainForm &f = m.mainForm();
     KeyboardFocus &k = f.keyboard();
     PictureMenu *menu = f.pictureMenu();
     QVERIFY(menu && menu->isVisible());
+    if (fitted) {
+        f.showMaximized();
+        QTRY_VERIFY(f.fillsScreen());
+        f.mnuFitToScreen->trigger();
+        QVERIFY(f.fitView() && menu->docked());
+    }
     QCOMPARE(m.CurrentActivity, Activity::Words);
 
     press(f, Qt::Key_Down);
