@@ -233,11 +233,10 @@ void KeyboardFocus::tab(bool forward) {
             showOn(menu[std::size_t(i)]);
             return;
         }
+        // Past either end: back to the picture last framed on the page.
         if (!page.empty()) {
-            showOn(current(page) ? target_.data()
-                   : pageTarget_ && std::find(page.begin(), page.end(), pageTarget_.data()) != page.end()
-                       ? pageTarget_.data()
-                       : page.front());
+            const bool there = std::find(page.begin(), page.end(), pageTarget_.data()) != page.end();
+            showOn(pageTarget_ && there ? pageTarget_.data() : page.front());
             return;
         }
     }
