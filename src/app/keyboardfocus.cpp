@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "activities/activity.h"
 #include "app/fitview.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
@@ -280,14 +279,8 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
         return false;
     if (QApplication::activeModalWidget())
         return false;
-    // A game whose players have keys keeps them.
-    const int ascii = key == Qt::Key_Space                            ? ' '
-                      : key == Qt::Key_Tab || key == Qt::Key_Backtab  ? '\t'
-                      : key == Qt::Key_Return || key == Qt::Key_Enter ? '\r'
-                                                                      : 0;
-    if (const ActivityUnit *u = f.current();
-        u && u->playersHaveKeys() && ascii && (ascii == f.state().Player1Key || ascii == f.state().Player2Key))
-        return false;
+    // Letters, and what Ctrl makes, are never taken: Snap's players' keys (A to
+    // Z) and whatever a unit reads in keyPressed go on to the window's handler.
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
