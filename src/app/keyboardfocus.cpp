@@ -54,14 +54,21 @@ bool isClickable(const QWidget *w) {
     return qobject_cast<const QAbstractButton *>(w) != nullptr;
 }
 
-// Shown, enabled, not left out, and reached by a mouse click at its centre (not
-// covered by another control or by the caption strip).
+// Shown, enabled, not left out, and reached by a mouse click somewhere on it:
+// at its centre or the middle of a quarter (a caption strip laid over a picture
+// covers part of it, another control all of it).
 bool takesPart(QWidget *w) {
     if (!w->isVisible() || !w->isEnabled() || keyboardReach(w) == KeyboardReach::LeftOut || !isClickable(w))
         return false;
     QWidget *window = w->window();
-    QWidget *hit = window->childAt(w->mapTo(window, w->rect().center()));
-    return hit == w || (hit && w->isAncestorOf(hit) && !isClickable(hit));
+    const int x = w->width(), y = w->height();
+    for (const QPoint at : {QPoint(x / 2, y / 2), QPoint(x / 4, y / 4), QPoint(3 * x / 4, y / 4),
+                            QPoint(x / 4, 3 * y / 4), QPoint(3 * x / 4, 3 * y / 4)}) {
+        QWidget *hit = window->childAt(w->mapTo(window, at));
+        if (hit == w || (hit && w->isAncestorOf(hit) && !isClickable(hit)))
+            return true;
+    }
+    return false;
 }
 
 // The first piece of a picture taken as one that takes part; null when none does.
