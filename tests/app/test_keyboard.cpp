@@ -5,6 +5,7 @@
 #include "activities/memory.h"
 #include "activities/puzzle.h"
 #include "activities/questioncycle.h"
+#include "activities/sentences.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
 #include "app/keyboardfocus.h"
@@ -94,6 +95,7 @@ private slots:
     void arrowsGoToTheNearestNeighbour_data();
     void arrowsGoToTheNearestNeighbour();
     void puzzlePicturesAreFramedWhole();
+    void sentencesByTheArrowButtonsAndPictures();
     void tabReachesThePictureMenu_data();
     void tabReachesThePictureMenu();
     void switchScanningPlaysWordsAndMemory();
@@ -211,6 +213,37 @@ void TestKeyboard::puzzlePicturesAreFramedWhole() {
     QCOMPARE(p.LastClickedPicture, asked);
     h.clock.advance(975);
     QVERIFY(p.BoxSolved[std::size_t(asked)]);
+}
+
+// Sentences: the presentation stepped with its arrow button, then every question
+// answered on its picture, all from the keyboard.
+void TestKeyboard::sentencesByTheArrowButtonsAndPictures() {
+    Harness h;
+    for (int s = 0; s < 4; ++s)
+        for (int kind : {2, 3})
+            h.writeSound(QStringLiteral("Pets/Pets%1%2.wav").arg(kind).arg(s), 42 * 1000);
+    for (const char *s : {"gen001.wav", "gen002.wav", "gen001a.wav", "gen002a.wav", "success.wav", "FG001.wav"})
+        h.writeSound(QString::fromLatin1(s), 1000);
+    Program &m = h.startWithTopic(Pets, 9, 4, NoShuffle);
+    MainForm &f = m.mainForm();
+    Sentences &st = f.sentences();
+    f.activityItem(Activity::Sentences)->trigger();
+    while (st.SentenceShown < m.SentenceCount) {
+        while (!st.ComNext->isEnabled() && h.clock.advanceToNext()) {
+        }
+        const int shown = st.SentenceShown;
+        QVERIFY(arrowTo(f, st.ComNext));
+        press(f, Qt::Key_Space);
+        QCOMPARE(st.SentenceShown, shown + 1);
+    }
+    QuestionCycle &c = f.cycle();
+    for (int q = 0; q < 4; ++q) {
+        h.untilReady();
+        QVERIFY(arrowTo(f, st.SentencePicture[std::size_t(c.askedItem())]));
+        press(f, Qt::Key_Enter);
+    }
+    QVERIFY(h.msUntilHeard(QStringLiteral("success.wav")) > 0);
+    QCOMPARE(c.CurrentQuestion, 4);
 }
 
 void TestKeyboard::tabReachesThePictureMenu_data() {
