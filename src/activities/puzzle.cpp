@@ -7,6 +7,7 @@
 #include "activities/jigsawbox.h"
 #include "activities/quiz.h"
 #include "activities/words.h"
+#include "core/keyboardreach.h"
 #include "core/widgets.h"
 #include "platform/random.h"
 #include "topics/catalogue.h"
@@ -21,6 +22,8 @@ Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
         PictureBox_[k] = new PictureBox(page);
         PictureBox_[k]->setTwips(0, 0, 3750, 2730);
         PictureBox_[k]->hide();
+        // The keyboard chooses a picture, not one of its pieces.
+        setKeyboardReach(PictureBox_[k], KeyboardReach::AsOne);
     }
     // Drawn once: the twelve boxes share the same pictures.
     std::array<QPixmap, PiecesPerBox> covers, outlines;

@@ -19,6 +19,7 @@
 #include "activities/words.h"
 #include "app/continueprompt.h"
 #include "app/fitview.h"
+#include "app/keyboardfocus.h"
 #include "app/program.h"
 #include "app/speaker.h"
 #include "core/artwork.h"
@@ -68,6 +69,7 @@ MainForm::MainForm(Program &module, const std::vector<ActivityRow> &rows)
     connect(mnuSnapOptions, &QAction::triggered, this, [this] { snap().openOptions(m.snapOptions()); });
     connect(mnuPlayers, &QAction::triggered, this, [this] { mnuPlayers_Click(); });
     qApp->installEventFilter(this);
+    keyboard_ = std::make_unique<KeyboardFocus>(*this);
 }
 
 MainForm::~MainForm() {
@@ -201,6 +203,8 @@ void MainForm::StopAllTimers() {
     timers_.forget();
     timerResume_.setEnabled(false);
     timers_.stopAll();
+    if (keyboard_)
+        keyboard_->timersStopped();
 }
 
 void MainForm::acceptInputAfter(int ms) {

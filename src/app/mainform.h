@@ -25,6 +25,7 @@ class CaptionStrip;
 class ContinueBox;
 class FitView;
 class Help;
+class KeyboardFocus;
 class Memory;
 class MemoryGame;
 class Program;
@@ -154,6 +155,7 @@ public:
     ContinueBox &continueBox() { return *continueBox_; }
     const Speakers &speakers() const { return *speakers_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
+    KeyboardFocus &keyboard() { return *keyboard_; }
     bool topicFlowRunning() const { return topicFlowRunning_; }
     // The picture menu's launches: 0 the topic flow, k activity row k-1.
     Timer &launchTimer(int k) { return *launches_[k]; }
@@ -237,6 +239,7 @@ private:
     Help *help_ = nullptr;               // likewise, made on first use
     QPointer<PictureMenu> pictureMenu_;
     std::unique_ptr<FitView> fit_;
+    std::unique_ptr<KeyboardFocus> keyboard_;
     bool keyPreview_ = true;
     bool topicFlowRunning_ = false;
     std::function<void()> afterTopicFlow_;

@@ -81,7 +81,8 @@ std::optional<QByteArray> readSettingsFile(const QString &path) {
 // values other than 0 and 1 leave the option as it is.
 void readMoreOptions(const QByteArray &data, SharedState &s) {
     const std::pair<const char *, bool *> options[] = {{"FitToScreen", &s.FitToScreen},
-                                                       {"NameActivityFirst", &s.NameActivityFirst}};
+                                                       {"NameActivityFirst", &s.NameActivityFirst},
+                                                       {"SwitchScanning", &s.SwitchScanning}};
     for (const QByteArray &raw : data.split('\n')) {
         const QByteArray line = raw.trimmed();
         const qsizetype eq = line.indexOf('=');
@@ -98,6 +99,7 @@ QByteArray moreOptions(const SharedState &s) {
     QByteArray d = "[Options]\n";
     d += "FitToScreen=" + QByteArray(s.FitToScreen ? "1" : "0") + '\n';
     d += "NameActivityFirst=" + QByteArray(s.NameActivityFirst ? "1" : "0") + '\n';
+    d += "SwitchScanning=" + QByteArray(s.SwitchScanning ? "1" : "0") + '\n';
     return d;
 }
 

@@ -94,6 +94,9 @@ public:
     // A picture-menu button says its activity's name at its first press in a
     // topic and starts it at the second.
     bool NameActivityFirst = true;
+    // For a child with one switch: the keyboard's focus steps over the pictures
+    // by itself, and the switch (Space or Enter) clicks the one it is on.
+    bool SwitchScanning = false;
 
     // ---- settings file (winlb.dat, and lirabel.ini beside it)
     bool LoadSettings();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -112,6 +113,10 @@ void PictureBox::setPaintScale(double s) {
         return;
     paintScale_ = s;
     update();
+}
+
+bool PictureBox::clickable() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
 }
 
 void PictureBox::paintEvent(QPaintEvent *) {

@@ -44,6 +44,9 @@ public:
     int heightTwips() const { return height_; }
     // The picture drawn at this many times its size (a box shown scaled).
     void setPaintScale(double s);
+    // Something listens to its clicks: a picture the child may click (and so one
+    // the keyboard reaches).
+    bool clickable() const;
 
 signals:
     void clicked();

@@ -282,18 +282,24 @@ void TestSettings::optionsBesideTheSettingsFile_data() {
     QTest::addColumn<QByteArray>("file"); // "<missing>" for no file, "<link>" for a link to a good one
     QTest::addColumn<bool>("fit");
     QTest::addColumn<bool>("nameFirst");
-    QTest::newRow("missing: the defaults") << QByteArray("<missing>") << false << true;
-    QTest::newRow("written form") << QByteArray("[Options]\nFitToScreen=1\nNameActivityFirst=0\n") << true << false;
-    QTest::newRow("spaces and CR LF") << QByteArray("[Options]\r\n FitToScreen = 1 \r\n") << true << true;
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("missing: the defaults") << QByteArray("<missing>") << false << true << false;
+    QTest::newRow("written form") << QByteArray("[Options]\nFitToScreen=1\nNameActivityFirst=0\n") << true << false
+                                  << false;
+    QTest::newRow("switch scanning") << QByteArray("[Options]\nFitToScreen=0\nSwitchScanning=1\n") << false << true
+                                     << true;
+    QTest::newRow("spaces and CR LF") << QByteArray("[Options]\r\n FitToScreen = 1 \r\n") << true << true << false;
     QTest::newRow("values other than 0 and 1, unknown names")
-        << QByteArray("FitToScreen=yes\nNameActivityFirst=2\nfittoscreen=1\nOther=1\n=1\n") << false << true;
-    QTest::newRow("a link is not followed") << QByteArray("<link>") << false << true;
+        << QByteArray("FitToScreen=yes\nNameActivityFirst=2\nfittoscreen=1\nOther=1\n=1\nSwitchScanning=on\n") << false
+        << true << false;
+    QTest::newRow("a link is not followed") << QByteArray("<link>") << false << true << false;
 }
 
 void TestSettings::optionsBesideTheSettingsFile() {
     QFETCH(QByteArray, file);
     QFETCH(bool, fit);
     QFETCH(bool, nameFirst);
+    QFETCH(bool, scanning);
     Harness h;
     h.writeSettings("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n");
     const QString ini = h.settingsFolder() + QStringLiteral("/lirabel.ini");
@@ -313,6 +319,7 @@ void TestSettings::optionsBesideTheSettingsFile() {
     QVERIFY(m.LoadSettings());
     QCOMPARE(m.FitToScreen, fit);
     QCOMPARE(m.NameActivityFirst, nameFirst);
+    QCOMPARE(m.SwitchScanning, scanning);
     QCOMPARE(m.PuzzlePieces, 4); // winlb.dat is read as before
 
     // A save writes both; winlb.dat keeps its seven lines.
@@ -321,8 +328,14 @@ void TestSettings::optionsBesideTheSettingsFile() {
     QCOMPARE(h.readSettings(), QByteArray("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n"));
     QFile saved(ini);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("[Options]\nFitToScreen=") + (fit ? "0" : "1") +
-                                  "\nNameActivityFirst=" + (nameFirst ? "1" : "0") + "\n");
+    QCOMPARE(saved.readAll(), QByteArray("[Options]\nFitToScreen=") + (fit ? "0" : "1") + "\nNameActivityFirst=" +
+                                  (nameFirst ? "1" : "0") + "\nSwitchScanning=" + (scanning ? "1" : "0") + "\n");
+    // And read back as saved.
+    m.FitToScreen = fit;
+    m.SwitchScanning = !scanning;
+    QVERIFY(m.LoadSettings());
+    QCOMPARE(m.FitToScreen, !fit);
+    QCOMPARE(m.SwitchScanning, scanning);
     // Saved in place of a link, never through it.
     if (file == "<link>") {
         QFile target(h.appFolder() + QStringLiteral("/elsewhere.ini"));
