@@ -98,10 +98,15 @@ bool TopicChooser::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QPixmap TopicChooser::menuPicture(int t, QSize size) const {
+    // Read at the size the box is shown at (scaled for a class's screen) and
+    // marked so, so that it stays sharp where the box draws it scaled.
     // Not counted in the topic's budget: the topic it shows is not loaded.
-    return m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code) +
-                             QStringLiteral(".bmp"),
-                         size, false);
+    const double scale = ModalBox::boxScale();
+    QPixmap p = m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code) +
+                                  QStringLiteral(".bmp"),
+                              (QSizeF(size) * scale).toSize(), false);
+    p.setDevicePixelRatio(scale);
+    return p;
 }
 
 void TopicChooser::showChooser(std::function<void()> whenHidden) {
@@ -113,9 +118,11 @@ void TopicChooser::fill() {
     colourCaptions(m.TopicIndex); // all black, the topic in force green
     DemoPicture->clearPicture();
     hold_.setEnabled(false);
-    for (int t = 0; t < TopicCount; ++t)
-        if (topicPictures[t]->picture().isNull())
-            topicPictures[t]->setPicture(menuPicture(t, topicPictures[t]->size()));
+    if (picturesScale_ != ModalBox::boxScale()) {
+        picturesScale_ = ModalBox::boxScale();
+        for (int t = 0; t < TopicCount; ++t)
+            topicPictures[t]->setPicture(menuPicture(t, shownSize::fromTwips(PictureWidth, PictureHeight)));
+    }
     if (m.TopicIndex >= 0) {
         DemoPicture->setPicture(menuPicture(m.TopicIndex, shownSize::MenuPicture));
         okButton->setEnabled(true);

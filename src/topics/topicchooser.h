@@ -63,12 +63,15 @@ protected:
 
 private:
     void colourCaptions(int green);
+    // Topic t's menu picture for a place of this (designed) size.
     QPixmap menuPicture(int t, QSize size) const;
 
     // A press held this long on a topic loads it, as a double click does.
     static constexpr int HoldMs = 800;
     Timer hold_;
     int heldTopic_ = -1;
+    // The box's scale the topics' pictures were read for; none yet.
+    double picturesScale_ = 0;
 
     SharedState &m;
     ChooserHost &host;

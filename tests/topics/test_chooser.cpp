@@ -78,6 +78,20 @@ void TestChooser::picturesBesideTheTitles() {
     QCOMPARE(captionColour(c, 3), Green);
     QCOMPARE(h.sound.played, QStringList{m.SoundsPath + QStringLiteral("Menu/Title3.wav")});
     QVERIFY(c.isVisible());
+
+    // On a class's screen the box is shown larger: the pictures are read for the
+    // size they are shown at, and still fit their places.
+    const int designed = c.topicPictures[3]->width();
+    c.cancelButton->click();
+    ModalBox::setBoxScale(2);
+    m.mainForm().mnuTopic->trigger();
+    h.clock.advance(20);
+    ModalBox::setBoxScale(1);
+    QVERIFY(c.isVisible());
+    const QPixmap &shown = c.topicPictures[3]->picture();
+    QCOMPARE(c.topicPictures[3]->width(), 2 * designed);
+    QVERIFY2(shown.width() > designed && shown.width() <= 2 * designed, qPrintable(QString::number(shown.width())));
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
 }
 
 void TestChooser::loadedByATapTwiceOrAHeldPress_data() {
