@@ -180,6 +180,11 @@ void scaleOne(QWidget *w, double s, bool isBox) {
     }
     if (auto *b = qobject_cast<QAbstractButton *>(w); b && w->property(BaseIcon).isValid())
         b->setIconSize(w->property(BaseIcon).toSize() * s);
+    // A font does not grow quite in step with its size: a one-line caption sized
+    // to its text at the design keeps all of it.
+    if (auto *l = qobject_cast<QLabel *>(w);
+        l && !isBox && !l->wordWrap() && !l->text().isEmpty() && l->sizeHint().width() > l->width())
+        l->resize(l->sizeHint().width(), l->height());
     if (auto *p = qobject_cast<PictureBox *>(w))
         p->setPaintScale(s);
 }

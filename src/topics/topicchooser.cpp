@@ -36,8 +36,7 @@ TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
         const QRect r = twipsRect(left, Topics[t].top, 0, 375);
         l->setGeometry(r.x(), r.y(), l->sizeHint().width(), r.height());
         auto *picture = new PictureBox(this);
-        picture->setTwips(left - ColumnShift, Topics[t].top - (PictureHeight - 375) / 2, PictureWidth,
-                          PictureHeight);
+        picture->setTwips(left - ColumnShift, Topics[t].top - (PictureHeight - 375) / 2, PictureWidth, PictureHeight);
         picture->setBackColor(palette().color(QPalette::Window));
         picture->setToolTip(l->toolTip());
         for (QWidget *w : {static_cast<QWidget *>(l), static_cast<QWidget *>(picture)}) {

@@ -35,6 +35,13 @@ void endActivity(Harness &h, MainForm &f, int activity, int waitMs = 3000) {
     f.timers().named(QStringLiteral("continueAsking")).setEnabled(true);
 }
 
+// A Quiz ended: the prompt asks, 3 s on.
+ContinueBox &promptAfterQuiz(Harness &h, MainForm &f) {
+    endActivity(h, f, 1);
+    h.clock.advance(3000);
+    return f.continueBox();
+}
+
 int checkedActivity(MainForm &f) {
     int found = -1;
     const auto items = f.activityItems();
@@ -209,9 +216,7 @@ void TestPrompt::enterPressesTheFocusedButton() {
     Harness h;
     Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
-    ContinueBox &box = f.continueBox();
-    endActivity(h, f, 1);
-    h.clock.advance(3000);
+    ContinueBox &box = promptAfterQuiz(h, f);
     QVERIFY(box.isVisible());
     QApplication::setActiveWindow(&box);
     QCOMPARE(box.focusWidget(), box.yesButton);
@@ -260,9 +265,7 @@ void TestPrompt::aTickForOuiACrossForNonScaledWithTheBox() {
     Harness h;
     Program &m = petsWithSounds(h);
     MainForm &f = m.mainForm();
-    ContinueBox &box = f.continueBox();
-    endActivity(h, f, 1);
-    h.clock.advance(3000);
+    ContinueBox &box = promptAfterQuiz(h, f);
     QVERIFY(box.isVisible());
     QCOMPARE(box.yesButton->text(), QStringLiteral("Oui"));
     QCOMPARE(box.noButton->text(), QStringLiteral("Non"));

@@ -1,6 +1,7 @@
 // Keyboard and one-switch play: the arrows, Space and Enter, Tab to the picture
 // menu, and switch scanning, through the real windows on the manual clock.
 #include <QtTest>
+#include <algorithm>
 
 #include "activities/memory.h"
 #include "activities/puzzle.h"
@@ -11,6 +12,7 @@
 #include "app/keyboardfocus.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
+#include "app/speaker.h"
 #include "support/harness.h"
 
 using namespace lirabel;
@@ -205,8 +207,11 @@ void TestKeyboard::puzzlePicturesAreFramedWhole() {
     Puzzle &p = f.puzzle();
     f.activityItem(Activity::Puzzle)->trigger();
     h.untilReady();
-    // Each picture under its twelve covers is one stop of the arrows, not twelve.
-    QCOMPARE(int(f.keyboard().pageTargets().size()), 9);
+    // Each picture under its twelve covers is one stop of the arrows, not twelve;
+    // the speaker, which says the question again, is one more.
+    const auto targets = f.keyboard().pageTargets();
+    QCOMPARE(int(targets.size()), 10);
+    QVERIFY(std::count(targets.begin(), targets.end(), f.speakers().on(Page::Puzzle)) == 1);
     const int asked = f.cycle().askedItem();
     QVERIFY(arrowTo(f, p.PictureBox_[std::size_t(asked)]));
     press(f, Qt::Key_Space);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/mainform.h"
+#include "core/widgets.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
 #include "topics/topicchooser.h"
@@ -13,6 +14,13 @@ QColor captionColour(TopicChooser &c, int t) {
     return c.FileTitle[t]->palette().color(QPalette::WindowText);
 }
 const QColor Green(0, 128, 0);
+
+// The chooser open on a folder that has Fruit's menu picture and title.
+Program &fruitInTheChooser(Harness &h) {
+    h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
+    h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
+    return h.startToChooser();
+}
 } // namespace
 
 class TestChooser : public QObject {
@@ -65,9 +73,7 @@ void TestChooser::catalogueLaysOutThreeColumns() {
 // press held for a moment loads it, as a double click does.
 void TestChooser::picturesBesideTheTitles() {
     Harness h;
-    h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
-    h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
-    Program &m = h.startToChooser();
+    Program &m = fruitInTheChooser(h);
     TopicChooser &c = m.topicChooser();
     QVERIFY(!c.topicPictures[3]->picture().isNull());
     QVERIFY(c.topicPictures[3]->picture().width() <= c.topicPictures[3]->width());
@@ -92,6 +98,18 @@ void TestChooser::picturesBesideTheTitles() {
     QCOMPARE(c.topicPictures[3]->width(), 2 * designed);
     QVERIFY2(shown.width() > designed && shown.width() <= 2 * designed, qPrintable(QString::number(shown.width())));
     QCOMPARE(shown.devicePixelRatio(), 2.0);
+
+    // Every title whole, whatever the scale (a font does not grow in step).
+    for (double scale : {1.13, 1.37, 1.58, 2.0}) {
+        c.cancelButton->click();
+        ModalBox::setBoxScale(scale);
+        m.mainForm().mnuTopic->trigger();
+        h.clock.advance(20);
+        ModalBox::setBoxScale(1);
+        for (const ClickLabel *title : c.FileTitle)
+            QVERIFY2(title->width() >= title->sizeHint().width() && title->geometry().right() < c.width(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(title->text()).arg(scale)));
+    }
 }
 
 void TestChooser::loadedByATapTwiceOrAHeldPress_data() {
@@ -224,9 +242,7 @@ void TestChooser::firstOpeningAndCancel() {
 
 void TestChooser::clickSelectsAndSpeaksOnly() {
     Harness h;
-    h.writePicture(QStringLiteral("Pictures/Menu/Fruit.jpg"), 166, 120);
-    h.writeSound(QStringLiteral("Menu/Title3.wav"), 100);
-    Program &m = h.startToChooser();
+    Program &m = fruitInTheChooser(h);
     TopicChooser &c = m.topicChooser();
     h.sound.played.clear();
     QTest::mouseClick(c.FileTitle[3], Qt::LeftButton);

@@ -1,0 +1,117 @@
+// The page's repaint time and the resident memory with "Fit to screen" on and
+// off, on a 1920 x 1080 screen with the window maximised and a topic's Words page
+// shown, as medians.
+//
+//   bench-fit APPFOLDER
+//
+// Each figure comes from a fresh process, the two settings turn about, so that
+// what one run leaves in memory never counts for the other.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "app/mainform.h"
+#include "app/program.h"
+#include "platform/desktop.h"
+#include "platform/random.h"
+#include "platform/soundplayer.h"
+#include "platform/timer.h"
+#include "topics/topicchooser.h"
+
+#include "../common/measure.h"
+
+using namespace lirabel;
+using lirabel::bench::median;
+using lirabel::bench::residentKb;
+using lirabel::bench::sleepInLoop;
+using lirabel::bench::waitUntil;
+
+namespace {
+
+constexpr int Rounds = 5;
+constexpr int Repaints = 40;
+
+int child(int argc, char **argv, bool fit, const QString &appFolder) {
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QFile ini(settings.path() + QStringLiteral("/lirabel.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return 1;
+    ini.write(fit ? "[Options]\nFitToScreen=1\n" : "[Options]\nFitToScreen=0\n");
+    ini.close();
+    QtClock clock;
+    PcmSoundPlayer sound;
+    StdRandom random;
+    Program m({clock, sound, random}, appFolder, settings.path() + QLatin1Char('/'));
+    installFontSubstitutes();
+    m.Main();
+    if (!waitUntil([&] { return m.topicChooser().isVisible(); }, 8000))
+        return 1;
+    m.topicChooser().FileTitle_Click(0);
+    m.topicChooser().FileTitle_DblClick(0);
+    MainForm &f = m.mainForm();
+    f.showMaximized();
+    sleepInLoop(600);
+    if (f.fitted() != fit)
+        return 1;
+    std::vector<double> times;
+    for (int i = 0; i < Repaints; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.repaint();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("repaint %.3f\nrss %ld\nsize %dx%d\n", median(times), residentKb(), f.width(), f.height());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 4 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QByteArray(argv[2]) == "fit", QString::fromLocal8Bit(argv[3]));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench-fit APPFOLDER\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    QFile config(dir.path() + QStringLiteral("/screen.json"));
+    if (!config.open(QIODevice::WriteOnly))
+        return 1;
+    config.write(R"({"screens": [{"name": "board", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
+
+    std::vector<double> repaint[2], rss[2];
+    QString size[2];
+    for (int round = 0; round < Rounds; ++round)
+        for (int fit = 0; fit < 2; ++fit) {
+            QProcess c;
+            c.setProcessEnvironment(env);
+            c.start(QString::fromLocal8Bit(argv[0]),
+                    {QStringLiteral("--child"), QLatin1String(fit ? "fit" : "plain"), QString::fromLocal8Bit(argv[1])});
+            c.waitForFinished(60000);
+            for (const QByteArray &line : c.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> w = line.split(' ');
+                if (w.value(0) == "repaint")
+                    repaint[fit].push_back(w.value(1).toDouble());
+                else if (w.value(0) == "rss")
+                    rss[fit].push_back(w.value(1).toDouble());
+                else if (w.value(0) == "size")
+                    size[fit] = QString::fromLatin1(w.value(1));
+            }
+        }
+    for (int fit = 0; fit < 2; ++fit)
+        std::printf("maximised %s, Fit to screen %s: repaint of the Words page %.2f ms, resident memory %.1f MB "
+                    "(medians of %zu and %zu runs)\n",
+                    qPrintable(size[fit]), fit ? "on " : "off", repaint[fit].empty() ? -1 : median(repaint[fit]),
+                    rss[fit].empty() ? -1 : median(rss[fit]) / 1024.0, repaint[fit].size(), rss[fit].size());
+    return repaint[0].empty() || repaint[1].empty() ? 1 : 0;
+}
