@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -59,11 +60,16 @@ int child(int argc, char **argv, bool fit, const QString &appFolder) {
     sleepInLoop(600);
     if (f.fitted() != fit)
         return 1;
+    if (m.TopicCode.isEmpty())
+        return 1;
+    // The whole window painted, page and pictures (through the view when
+    // fitted), as an expose of the window paints it.
+    QImage frame(f.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     for (int i = 0; i < Repaints; ++i) {
         QElapsedTimer t;
         t.start();
-        f.repaint();
+        f.render(&frame);
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("repaint %.3f\nrss %ld\nsize %dx%d\n", median(times), residentKb(), f.width(), f.height());
