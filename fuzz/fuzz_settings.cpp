@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     second.s.SaveSettings();
     if (readBack(second.s) != saved)
         std::abort();
-    // No temporary of the saves is left beside the file.
-    if (QDir(second.s.WindowsPath).entryList(QDir::Files | QDir::Hidden).size() != 1)
+    // No temporary of the saves is left beside the file and the options kept
+    // beside it.
+    if (QDir(second.s.WindowsPath).entryList(QDir::Files | QDir::Hidden, QDir::Name) !=
+        QStringList{QStringLiteral("lirabel.ini"), QStringLiteral("winlb.dat")})
         std::abort();
     return 0;
 }
