@@ -2,11 +2,16 @@
 
 #include <cassert>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 
 namespace lirabel {
+
+std::int64_t Clock::wallMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 void Clock::fire(Timer &t) {
     t.onDue();
