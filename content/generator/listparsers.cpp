@@ -23,6 +23,8 @@ QStringList phraseNames() {
     // The activities' names, as the picture menu says them.
     for (int a = 1; a <= 7; ++a)
         names << QStringLiteral("act%1").arg(a, 2, 10, QLatin1Char('0'));
+    // "Who is playing?" asks it aloud.
+    names << QStringLiteral("who01");
     return names;
 }
 

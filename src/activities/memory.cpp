@@ -143,6 +143,7 @@ void MemoryGame::keepFoundPair() {
     board_.keepOpenPair();
     ++m.PairsFound;
     if (m.PairsFound >= MemoryBoard::Pairs) {
+        m.Class.memoryGame(m.PairsFound);
         f.endActivity(QStringLiteral("success.wav"), 4000);
         return;
     }
@@ -165,6 +166,8 @@ void MemoryGame::giveWonPair() {
         return;
     }
     showWinner(board_.settleWinner(m.Score1, m.Score2));
+    // The child playing is the first player.
+    m.Class.memoryGame(m.Score1);
     f.endActivity(QStringLiteral("success.wav"), 4000);
 }
 

@@ -61,6 +61,7 @@ void QuestionCycle::StartSeries(Questions &questions) {
     q_ = &questions;
     CurrentQuestion = 0;
     overtimeMs_ = 0;
+    answeredQuestion_ = -1;
     m.InputReady = false;
     nextQuestion_.setInterval(750);
     nextQuestion_.setEnabled(true);
@@ -115,6 +116,7 @@ void QuestionCycle::CheckAnswer() {
     if (!q_)
         return;
     f.caption().HideCaption();
+    keepAnswer();
     const bool right = answerIsRight();
     if (q_->answersWithStatements()) {
         const bool variant = m.FeedbackVariant == 2;
@@ -146,6 +148,17 @@ void QuestionCycle::CheckAnswer() {
     q_->rightAnswer(askedItem());
     ++CurrentQuestion;
     nextQuestion_.setEnabled(true);
+}
+
+void QuestionCycle::keepAnswer() {
+    const bool sentences = q_->answersWithStatements();
+    const ItemKey::Kind kind = sentences ? ItemKey::Sentence : ItemKey::Word;
+    const int asked = askedItem();
+    const int clicked = std::clamp(ChosenItem, 0, 11);
+    auto at = [asked](const auto &texts) { return texts[std::size_t(std::clamp(asked, 0, int(texts.size()) - 1))]; };
+    const QString text = sentences ? at(m.SentenceStatements) : at(m.IndefiniteWords);
+    m.Class.answered({kind, asked}, text, {kind, clicked}, answeredQuestion_ != CurrentQuestion);
+    answeredQuestion_ = CurrentQuestion;
 }
 
 void QuestionCycle::sayWrongWord() {

@@ -87,6 +87,11 @@ private:
     Questions *q_ = nullptr;
     // How long the step now due has waited past its own delay for a voice to end.
     int overtimeMs_ = 0;
+    // The question whose first answer was taken: a second click at it is no
+    // longer a first try.
+    int answeredQuestion_ = -1;
+    // What the child playing clicked, kept for the teacher.
+    void keepAnswer();
 };
 
 } // namespace lirabel

@@ -232,6 +232,7 @@ void Snap::turnPictures() {
         clearSides();
         m.InputReady = false;
         showEnd(QStringLiteral("No-one wins."), Qt::black, Qt::white);
+        m.Class.snapGame(m.Score1, m.Score2, m.Player2Name);
         f.endActivity(QStringLiteral("complete.wav"), 2000);
         return;
     }
@@ -276,6 +277,8 @@ void Snap::judge(bool byPlayer1) {
         return;
     }
     const int colour = winner == 1 ? m.Player1Colour : m.Player2Colour;
+    // The child playing is the first player.
+    m.Class.snapGame(m.Score1, m.Score2, m.Player2Name);
     startStopButton->hide();
     LookUpColour(m, colour);
     showEnd((winner == 1 ? m.Player1Name : m.Player2Name) + QStringLiteral(" wins."), colourFromValue(m.ColourValue),

@@ -69,6 +69,7 @@ QPoint WordsPage::captionOverPicture(int i, bool corrected) const {
 }
 
 void WordsPage::pictureClicked(int i) {
+    m.Class.touch();
     // Another activity on this page (Quiz) takes its clicks while it runs.
     if (ActivityUnit *u = f.current(); u && u != this && u->page() == Page::Words) {
         u->wordsPictureClicked(i);

@@ -174,6 +174,11 @@ void MainForm::buildMenus() {
     mnuSettings->addSeparator();
     mnuFitToScreen = item(mnuSettings, "Fit to screen", true);
     mnuNameFirst = item(mnuSettings, "Say the activity's name first", true);
+    mnuSettings->addSeparator();
+    mnuClass = item(mnuSettings, "Class...", false);
+    mnuClassReport = item(mnuSettings, "Class report", false);
+    connect(mnuClass, &QAction::triggered, this, [this] { mnuClass_Click(); });
+    connect(mnuClassReport, &QAction::triggered, this, [this] { mnuClassReport_Click(); });
     connect(mnuFitToScreen, &QAction::triggered, this, [this] {
         m.FitToScreen = mnuFitToScreen->isChecked();
         applyFitToScreen();
@@ -389,6 +394,7 @@ void MainForm::placeSpeaker() {
 // ---- dispatch to the activities
 
 void MainForm::StartActivity(Activity a) {
+    m.Class.touch();
     if (a != Activity::None)
         unit(a).start();
 }

@@ -26,6 +26,7 @@ class ContinueBox;
 class FitView;
 class Help;
 class KeyboardFocus;
+class ModalBox;
 class Memory;
 class MemoryGame;
 class Program;
@@ -65,6 +66,9 @@ public:
     // Options for a class around a projector or a board, and for non-readers.
     QAction *mnuFitToScreen = nullptr;
     QAction *mnuNameFirst = nullptr;
+    // The teacher's class: its children, and the report of what each found hard.
+    QAction *mnuClass = nullptr;
+    QAction *mnuClassReport = nullptr;
     // The Activity menu's items, one per row of the activity table.
     const std::vector<QAction *> &activityItems() const { return activityItems_; }
     QAction *activityItem(Activity a) const { return activityItems_[activityIndex(a)]; }
@@ -137,6 +141,14 @@ public:
     // go on when it closes.
     void mnuHelp_Click();
     Help &help();
+    // The class window, over the page as Help is.
+    void mnuClass_Click();
+    // Writes the class report and opens it with the desktop's own program; false
+    // (and a message) when it could not be written or opened.
+    bool mnuClassReport_Click();
+    // Shows a box over the page: the page holds still and takes no clicks until
+    // it closes; then() runs after.
+    void showOverActivity(ModalBox &box, std::function<void()> then = {});
 
     // ---- the units
     const std::vector<ActivityRow> &rows() const { return rows_; }
@@ -213,6 +225,7 @@ private:
     void openChooserAtStart();
     void launch(int k);
     void topicFlowAfterChooser();
+    void topicFlowAfterPlayer();
     void endProgram();
 
     std::array<PictureBox *, PageCount> pages_{};

@@ -17,6 +17,7 @@
 #include "help/help.h"
 #include "platform/desktop.h"
 #include "players/playersdialog.h"
+#include "players/whoisplaying.h"
 #include "topics/topicchooser.h"
 
 namespace lirabel {
@@ -64,20 +65,24 @@ Help &MainForm::help() {
 }
 
 void MainForm::mnuHelp_Click() {
-    Help &h = help();
-    if (h.isVisible())
-        return;
-    // The same halt as a menu's: every timer that was running goes on when Help
-    // closes, whichever activity owns it.
+    if (!help().isVisible())
+        showOverActivity(help());
+}
+
+void MainForm::showOverActivity(ModalBox &box, std::function<void()> then) {
+    // The same halt as a menu's: every timer that was running goes on when the
+    // box closes, whichever activity owns it.
     haltTimers();
     if (ActivityUnit *u = current())
         u->pause();
     // No input while the box is up; the page takes clicks again as it did.
     const bool ready = m.InputReady;
     m.InputReady = false;
-    h.showBox([this, ready] {
+    box.showBox([this, ready, then = std::move(then)] {
         m.InputReady = ready;
         resumeHaltedTimers();
+        if (then)
+            then();
     });
 }
 
@@ -113,6 +118,16 @@ void MainForm::mnuTopic_Click(std::function<void()> then) {
 }
 
 void MainForm::topicFlowAfterChooser() {
+    // A topic newly chosen while a class is set up: the child says who they are
+    // before it starts.
+    if (!m.TopicCancelled && !m.TopicCode.isEmpty() && m.Class.hasClass()) {
+        m.whoIsPlaying().showBox([this] { topicFlowAfterPlayer(); });
+        return;
+    }
+    topicFlowAfterPlayer();
+}
+
+void MainForm::topicFlowAfterPlayer() {
     topicFlowRunning_ = false;
     auto then = std::move(afterTopicFlow_);
     afterTopicFlow_ = nullptr;

@@ -7,13 +7,16 @@
 #include "app/mainform.h"
 #include "app/startform.h"
 #include "core/widgets.h"
+#include "platform/desktop.h"
+#include "players/classdialog.h"
+#include "players/whoisplaying.h"
 #include "recorder/voicerecorder.h"
 #include "topics/loadtopic.h"
 
 namespace lirabel {
 
 Program::Program(Services s, const QString &appFolder, const QString &windowsFolder)
-    : SharedState(s, appFolder, windowsFolder) {
+    : SharedState(s, appFolder, windowsFolder), openPage(openWebAddress) {
 }
 
 Program::~Program() {
@@ -70,6 +73,18 @@ TopicChooser &Program::topicChooser() {
     return *topicChooser_;
 }
 
+WhoIsPlaying &Program::whoIsPlaying() {
+    if (!whoIsPlaying_)
+        whoIsPlaying_ = new WhoIsPlaying(*this, &mainForm());
+    return *whoIsPlaying_;
+}
+
+ClassDialog &Program::classDialog() {
+    if (!classDialog_)
+        classDialog_ = new ClassDialog(*this, &mainForm());
+    return *classDialog_;
+}
+
 VoiceRecorder *Program::loadedRecorder() const {
     return recorder_.data();
 }
@@ -111,6 +126,7 @@ bool Program::LoadTopic() {
     }
     mainForm().topicLoaded();
     snapOptions().enableChoices(WordCount);
+    Class.topicStarted(TopicCode);
     return true;
 }
 
@@ -145,6 +161,9 @@ void Program::Main() {
 
     if (!LoadSettings())
         SaveSettings();
+    // The class lives in the user's data folder; a test has opened its own.
+    if (Class.folder().isEmpty())
+        Class.open(Classroom::defaultFolder());
 
     if (SceneNumber == 0) {
         services.random.seedFromClock();

@@ -20,6 +20,8 @@ class MainForm;
 class StartForm;
 class SnapOptions;
 class VoiceRecorder;
+class WhoIsPlaying;
+class ClassDialog;
 
 class Program : public SharedState, public ChooserHost {
 public:
@@ -52,12 +54,19 @@ public:
     // The splash window goes for good once it has handed over.
     void unloadStart();
     TopicChooser &topicChooser();
+    // "Who is playing?", and the teacher's class window (Options, "Class...").
+    WhoIsPlaying &whoIsPlaying();
+    ClassDialog &classDialog();
     SnapOptions &snapOptions();
     bool hasMainForm() const { return static_cast<bool>(mainForm_); }
     // The voice recorder, loaded on first use (hidden) and again after the pupil
     // closed it; loading finds the sound inputs and sets RecorderAvailable.
     VoiceRecorder &voiceRecorder();
     VoiceRecorder *loadedRecorder() const;
+
+    // Opens a page the program wrote (the class report) with the desktop's own
+    // program for it; false when there is none. Tests keep what was opened.
+    std::function<bool(const QString &path)> openPage;
 
     // Makes the recorder's sound device; none: no sound input.
     AudioDeviceFactory audioDevices;
@@ -75,6 +84,8 @@ private:
     QPointer<StartForm> start_;
     QPointer<StartForm> unloadedStart_;
     QPointer<TopicChooser> topicChooser_;
+    QPointer<WhoIsPlaying> whoIsPlaying_;
+    QPointer<ClassDialog> classDialog_;
     QPointer<SnapOptions> snapOptions_;
     QPointer<VoiceRecorder> recorder_;
     QString settingsProblem_;

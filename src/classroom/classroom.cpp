@@ -45,6 +45,8 @@ void Classroom::open(const QString &folder) {
 }
 
 void Classroom::reload() {
+    // Time spent not written yet is written first: what is read replaces it.
+    flush();
     children_.clear();
     refused_.clear();
     if (folder_.isEmpty())
@@ -100,9 +102,10 @@ bool Classroom::addChild(const QString &name, int face, QString *why) {
     Child c;
     c.name = cleanChildName(name);
     c.face = std::clamp(face, 1, names::FaceCount);
-    if (c.name.isEmpty()) {
+    if (c.name.isEmpty() || children_.size() >= MaxChildren) {
         if (why)
-            *why = QStringLiteral("A child needs a first name.");
+            *why = c.name.isEmpty() ? QStringLiteral("A child needs a first name.")
+                                    : QStringLiteral("A class has room for %1 children.").arg(MaxChildren);
         return false;
     }
     // A number no file has, refused ones included: they stay for the teacher.

@@ -74,6 +74,8 @@ public:
 
     // Past this long without an action, a child is taken to have left the screen.
     static constexpr int IdleMs = 120'000;
+    // The children "Who is playing?" has room for.
+    static constexpr int MaxChildren = 32;
     // A child file larger than this is refused unread.
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 

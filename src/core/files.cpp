@@ -54,7 +54,8 @@ QPixmap readContentPicture(const QString &pictures, const QString &path, bool an
 }
 } // namespace
 
-SharedState::SharedState(Services s, const QString &appFolder, const QString &windowsFolder) : services(s) {
+SharedState::SharedState(Services s, const QString &appFolder, const QString &windowsFolder)
+    : services(s), Class(s.clock) {
     AppPath = withSlash(appFolder);
     PicturesPath = AppPath + QStringLiteral("Pictures/");
     DataPath = AppPath + QStringLiteral("Data/");

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+#include "classroom/classroom.h"
 #include "contentformat/names.h"
 #include "core/picturesizes.h"
 #include "core/voicefolder.h"
@@ -131,6 +132,10 @@ public:
     QString topicPicturePath(const QString &rest) const;
 
     Services services;
+
+    // ---- the class the teacher set up, and the child playing now: empty until
+    // start-up opens the class folder (a test opens its own).
+    Classroom Class;
 };
 
 } // namespace lirabel

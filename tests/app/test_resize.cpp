@@ -26,8 +26,8 @@ const QRect Narrow(1600, 0, 800, 600);
 // Windows framed at once, as the offscreen platform does by default; or never, as
 // on a display that has no window manager (a run of its own).
 const bool Framed = qEnvironmentVariableIntValue("LIRABEL_TEST_UNFRAMED") != 1;
-// Classroom screens, further to the right.
-const QRect Classroom[] = {{2400, 0, 1280, 720}, {3680, 0, 1280, 800}, {4960, 0, 1366, 768}, {6326, 0, 1920, 1080}};
+// Class screens, further to the right.
+const QRect ClassScreens[] = {{2400, 0, 1280, 720}, {3680, 0, 1280, 800}, {4960, 0, 1366, 768}, {6326, 0, 1920, 1080}};
 
 // Where every page must stand in the window as it is now.
 QPoint expectedPageTopLeft(const MainForm &f) {
@@ -217,7 +217,7 @@ void TestResize::narrowerScreenCutsThePageEqually() {
 void TestResize::sideWindowsHideNoPageControl_data() {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QString>("side");
-    for (const QRect &r : Classroom) {
+    for (const QRect &r : ClassScreens) {
         for (const char *side : {"menu opened", "menu already open", "recorder from Words", "recorder from Options"})
             QTest::addRow("%dx%d, %s", r.width(), r.height(), side) << r << side;
     }
@@ -308,7 +308,7 @@ void TestResize::fitToScreen_data() {
     QTest::addColumn<QRect>("screen");
     QTest::newRow("1600x1200") << Large;
     QTest::newRow("800x600, narrower than the page") << Narrow;
-    for (const QRect &r : Classroom)
+    for (const QRect &r : ClassScreens)
         QTest::addRow("%dx%d", r.width(), r.height()) << r;
 }
 
@@ -383,8 +383,8 @@ void TestResize::fitToScreen() {
 
 void TestResize::fittedForAClass_data() {
     QTest::addColumn<QRect>("screen");
-    QTest::newRow("1920x1080") << Classroom[3];
-    QTest::newRow("1366x768") << Classroom[2];
+    QTest::newRow("1920x1080") << ClassScreens[3];
+    QTest::newRow("1366x768") << ClassScreens[2];
 }
 
 // On a board's screen with the page fitted: nothing a child must hit is smaller
@@ -471,7 +471,7 @@ int main(int argc, char **argv) {
     };
     QStringList screens{screen(QStringLiteral("large"), Large), screen(QStringLiteral("narrow"), Narrow)};
     // The platform lists the screens by name: "large" first, the primary screen.
-    for (const QRect &r : Classroom)
+    for (const QRect &r : ClassScreens)
         screens << screen(QStringLiteral("room-%1x%2").arg(r.width()).arg(r.height()), r);
     // Frames as a window manager draws them: a side window is wider than its client.
     config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [%2]})")

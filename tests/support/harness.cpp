@@ -116,6 +116,11 @@ Program &Harness::make(const QString &appFolder) {
     m = std::make_unique<Program>(Services{clock, sound, random}, appFolder.isEmpty() ? app.path() : appFolder,
                                   settings.path());
     m->audioDevices = [this] { return std::make_unique<ScriptedAudioDevice>(clock, audio); };
+    m->Class.open(classFolder());
+    m->openPage = [this](const QString &path) {
+        openedPages << path;
+        return true;
+    };
     m->activities.insert(m->activities.end(), addedActivities.begin(), addedActivities.end());
     return *m;
 }

@@ -44,6 +44,8 @@ public:
     QString appFolder() const { return app.path(); }
     QString settingsFolder() const { return settings.path(); }
     QString settingsFile() const { return settings.path() + QStringLiteral("/winlb.dat"); }
+    // The class folder the program reads (empty: no class set up).
+    QString classFolder() const { return settings.path() + QStringLiteral("/class"); }
 
     void writeFile(const QString &relative, const QByteArray &bytes);
     QByteArray readSettings() const;
@@ -85,6 +87,8 @@ public:
 
     ManualClock clock;
     RecordingSoundPlayer sound;
+    // The pages the program asked the desktop to open.
+    QStringList openedPages;
     ScriptedRandom random;
     // The recorder's sound device: no inputs unless a test lists some before make().
     ScriptedAudio audio;

@@ -1,0 +1,89 @@
+#include "players/whoisplaying.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/state.h"
+#include "core/widgets.h"
+#include "platform/desktop.h"
+#include "players/faces.h"
+
+namespace lirabel {
+
+namespace {
+constexpr int Margin = 180, CellWidth = 1380, CellHeight = 1650, FaceSide = 1200, NameHeight = 360;
+constexpr int CellsTop = 720;
+// The players dialog's longest name.
+constexpr int PlayerNameLength = 25;
+} // namespace
+
+WhoIsPlaying::WhoIsPlaying(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
+    setWindowTitle(QStringLiteral("Qui joue ?"));
+    setUpBoxWindow(this, 2 * Margin + Columns * CellWidth, CellsTop + Rows * CellHeight + 840);
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPointSize(12);
+    font.setBold(true);
+
+    title = new QLabel(QStringLiteral("Qui joue ?"), this);
+    QFont big = font;
+    big.setPointSize(18);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(twipsRect(Margin, 120, Columns * CellWidth, 540));
+
+    for (int i = 0; i < Places; ++i) {
+        const int left = Margin + (i % Columns) * CellWidth, top = CellsTop + (i / Columns) * CellHeight;
+        auto *face = new PictureBox(this);
+        face->setTwips(left + (CellWidth - FaceSide) / 2, top, FaceSide, FaceSide);
+        face->setBackColor(palette().color(QPalette::Window));
+        auto *name = new ClickLabel(this);
+        name->setFont(font);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        name->setGeometry(twipsRect(left, top + FaceSide + 30, CellWidth, NameHeight));
+        for (QWidget *w : {static_cast<QWidget *>(face), static_cast<QWidget *>(name)})
+            w->setCursor(Qt::PointingHandCursor);
+        connect(face, &PictureBox::clicked, this, [this, i] { choose(i); });
+        connect(name, &ClickLabel::clicked, this, [this, i] { choose(i); });
+        faces[std::size_t(i)] = face;
+        names[std::size_t(i)] = name;
+    }
+    nobodyButton = addBoxButton(this, QStringLiteral("Nobody"), Margin + Columns * CellWidth - 1215,
+                                CellsTop + Rows * CellHeight + 180);
+    nobodyButton->setToolTip(QStringLiteral(" Play without keeping anything "));
+    connect(nobodyButton, &QPushButton::clicked, this, [this] { cancel(); });
+}
+
+void WhoIsPlaying::fill() {
+    const QList<Child> &children = m.Class.children();
+    const bool rescale = picturesScale_ != ModalBox::boxScale();
+    picturesScale_ = ModalBox::boxScale();
+    for (int i = 0; i < Places; ++i) {
+        const bool used = i < children.size();
+        const QString id = used ? children[i].id : QString();
+        if (used && (rescale || ids_[std::size_t(i)] != id || faces[std::size_t(i)]->picture().isNull()))
+            faces[std::size_t(i)]->setPicture(
+                facePicture(m, children[i].face, QSize(twipsToPx(FaceSide), twipsToPx(FaceSide)), picturesScale_));
+        ids_[std::size_t(i)] = id;
+        names[std::size_t(i)]->setPlain(used ? children[i].name : QString());
+        faces[std::size_t(i)]->setVisible(used);
+        names[std::size_t(i)]->setVisible(used);
+    }
+    m.PlaySoundFile(QStringLiteral("who01.wav"));
+}
+
+void WhoIsPlaying::choose(int i) {
+    if (i < 0 || i >= Places || !isVisible())
+        return;
+    m.Class.choosePlayer(ids_[std::size_t(i)]);
+    // The child's name is the first player's in the games for two.
+    if (const Child *c = m.Class.player())
+        m.Player1Name = c->name.left(PlayerNameLength);
+    hideBox();
+}
+
+void WhoIsPlaying::cancel() {
+    m.Class.choosePlayer({});
+    hideBox();
+}
+
+} // namespace lirabel

@@ -1,0 +1,47 @@
+#pragma once
+// "Who is playing?": when the teacher has set up a class, choosing a topic first
+// shows the children's faces with their names; the child taps their own, and
+// what they do is kept for the teacher. "Nobody" (or Escape) plays on with
+// nothing kept.
+
+#include <QString>
+#include <array>
+
+#include "core/modalbox.h"
+
+class QLabel;
+class QPushButton;
+
+namespace lirabel {
+
+class ClickLabel;
+class PictureBox;
+class SharedState;
+
+class WhoIsPlaying : public ModalBox {
+    Q_OBJECT
+public:
+    WhoIsPlaying(SharedState &s, QWidget *parent);
+
+    // The faces of the class's children in its order; places past the class's
+    // size are hidden.
+    static constexpr int Columns = 8, Rows = 4, Places = Columns * Rows;
+    std::array<PictureBox *, Places> faces{};
+    std::array<ClickLabel *, Places> names{};
+    QLabel *title = nullptr;
+    QPushButton *nobodyButton = nullptr;
+
+    // The child at place i taps their face or name.
+    void choose(int i);
+
+protected:
+    void fill() override;
+    void cancel() override;
+
+private:
+    SharedState &m;
+    std::array<QString, Places> ids_{};
+    double picturesScale_ = 0;
+};
+
+} // namespace lirabel

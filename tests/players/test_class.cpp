@@ -1,0 +1,321 @@
+// The teacher's class: the children's files, "Who is playing?", what a Quiz
+// series leaves for each child, and the class window.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "activities/questioncycle.h"
+#include "activities/words.h"
+#include "app/continueprompt.h"
+#include "app/mainform.h"
+#include "classroom/classroom.h"
+#include "core/widgets.h"
+#include "players/classdialog.h"
+#include "players/whoisplaying.h"
+#include "support/harness.h"
+
+using namespace lirabel;
+using namespace lirabel::test;
+
+namespace {
+const QByteArray NoShuffle = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
+constexpr int Pets = 0;
+constexpr ItemKey W0{ItemKey::Word, 0}, W1{ItemKey::Word, 1}, W2{ItemKey::Word, 2}, W3{ItemKey::Word, 3};
+
+// A class of two in the harness's class folder.
+void twoChildren(Harness &h) {
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    QVERIFY(c.addChild(QStringLiteral("Léa"), 3));
+    QVERIFY(c.addChild(QStringLiteral("Tom"), 7));
+}
+
+// Pets with four words and the voices a Quiz says.
+void petsVoices(Harness &h) {
+    for (int w = 0; w < 4; ++w) {
+        h.writeSound(QStringLiteral("Pets/Pets3%1.wav").arg(twoDigits(w)), 50 * 800);
+        h.writeSound(QStringLiteral("Pets/Pets1%1.wav").arg(twoDigits(w)), 35 * 700);
+    }
+    for (int d = 1; d <= 9; ++d)
+        h.writeSound(QStringLiteral("gen10%1.wav").arg(d), 30 * 600);
+    for (const char *s : {"gen110.wav", "FG001.wav", "who01.wav"})
+        h.writeSound(QString::fromLatin1(s), 1000);
+}
+
+// Waits for the question's clicks, then clicks the pictures in turn.
+void click(Harness &h, MainForm &f, std::initializer_list<int> pictures) {
+    for (int p : pictures) {
+        h.untilReady();
+        f.words().pictureClicked(p);
+    }
+}
+
+// A Quiz series in the order 0 1 2 3: `wrong` holds, per question, the wrong
+// pictures clicked before the right one.
+void playQuiz(Harness &h, MainForm &f, const std::array<QList<int>, 4> &wrong) {
+    h.scriptChoices({0, 1, 2, 3}, 4);
+    f.StartActivity(Activity::Quiz);
+    for (int q = 0; q < 4; ++q) {
+        for (int p : wrong[std::size_t(q)])
+            click(h, f, {p});
+        click(h, f, {q});
+    }
+    while (!f.continueBox().isVisible() && h.clock.advanceToNext()) {
+    }
+    f.continueBox().noClicked();
+    h.clock.advance(100);
+}
+
+void chooseTopicAs(Harness &h, Program &m, int place) {
+    m.mainForm().mnuTopic_Click();
+    h.clock.advance(20);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    h.clock.advance(20);
+    QVERIFY(m.whoIsPlaying().isVisible());
+    QTest::mouseClick(m.whoIsPlaying().faces[std::size_t(place)], Qt::LeftButton);
+    QVERIFY(!m.whoIsPlaying().isVisible());
+}
+
+// What the class folder holds now, read as the program reads it.
+QList<Child> readBack(Harness &h) {
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    return c.children();
+}
+
+struct Counts {
+    int asked, rightFirst, wrong;
+};
+void expectCounts(const Child &c, ItemKey k, Counts want) {
+    const ItemStats s = c.topics.value(QStringLiteral("Pets")).items.value(k);
+    QCOMPARE(s.asked, want.asked);
+    QCOMPARE(s.rightFirst, want.rightFirst);
+    QCOMPARE(s.wrong, want.wrong);
+}
+} // namespace
+
+class TestClass : public QObject {
+    Q_OBJECT
+private slots:
+    void aDamagedFileIsRefusedAlone();
+    void quizSeriesOfTwoChildrenTakingTurns();
+    void nobodyPlayingKeepsNothing();
+    void aFailedWriteKeepsTheEarlierFile();
+    void classWindowAddsChangesAndForgets();
+};
+
+void TestClass::aDamagedFileIsRefusedAlone() {
+    Harness h;
+    twoChildren(h);
+    const QString folder = h.classFolder();
+    const QByteArray whole = fileContents(folder + QStringLiteral("/child02.json"));
+    putFile(folder + QStringLiteral("/child02.json"), whole.left(whole.size() / 2));
+    // Hand-edited files, each wrong in one way.
+    const QList<QPair<const char *, QByteArray>> edited{
+        {"child03", R"({"format":1,"name":"Zoé","face":0})"},
+        {"child04", R"({"format":1,"name":"Ali","face":2,"topics":{"Pets":{"items":{"w1":{"asked":1,"right":2}}}}})"},
+        {"child05", R"({"format":1,"name":"Ali","face":2,"topics":{"Pets":{"items":{"w12":{"asked":1}}}}})"},
+        {"child06", R"({"format":1,"name":"Ali","face":2,"topics":{"../x":{}}})"},
+        {"child07", R"({"format":1,"name":"Ali","face":2,"topics":{"Pets":{"days":{"2026-13-01":{}}}}})"},
+        {"child08", R"({"format":1,"name":"Ali","face":2,"games":[{"game":"memory","day":"2026-10-01","pairs":-3}]})"},
+        {"child09", R"({"format":2,"name":"Ali","face":2})"},
+        {"child10", R"({"format":1,"name":"","face":2})"},
+    };
+    for (const auto &[id, bytes] : edited)
+        putFile(folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".json"), bytes);
+    putFile(folder + QStringLiteral("/notes.json"), "{}");
+    QVERIFY(QFile::link(folder + QStringLiteral("/child01.json"), folder + QStringLiteral("/child11.json")));
+
+    Classroom c(h.clock);
+    c.open(folder);
+    QCOMPARE(c.children().size(), 1);
+    QCOMPARE(c.children()[0].name, QStringLiteral("Léa"));
+    QStringList refused;
+    for (const Classroom::Refused &r : c.refused()) {
+        refused << r.file;
+        QVERIFY2(!r.why.isEmpty(), qPrintable(r.file));
+    }
+    QCOMPARE(refused, (QStringList{"child02.json", "child03.json", "child04.json", "child05.json", "child06.json",
+                                   "child07.json", "child08.json", "child09.json", "child10.json", "child11.json",
+                                   "notes.json"}));
+    // A new child never takes a refused file's name: it stays for the teacher.
+    QVERIFY(c.addChild(QStringLiteral("Sam"), 4));
+    QCOMPARE(c.children().last().id, QStringLiteral("child12"));
+    QCOMPARE(fileContents(folder + QStringLiteral("/child02.json")), whole.left(whole.size() / 2));
+
+    // The class window names each refused file.
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
+    h.clock.advance(100);
+    m.mainForm().mnuClass_Click();
+    h.clock.advance(20);
+    const QString notes = m.classDialog().notes->text();
+    QVERIFY2(notes.contains(QStringLiteral("child02.json was not read: it is not a whole JSON file")),
+             qPrintable(notes));
+    QVERIFY(notes.contains(QStringLiteral("child11.json was not read: it is a link")));
+}
+
+void TestClass::quizSeriesOfTwoChildrenTakingTurns() {
+    Harness h;
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    MainForm &f = m.mainForm();
+    h.clock.advance(20);
+    // The faces, in the class's order, with the names as plain text.
+    WhoIsPlaying &who = m.whoIsPlaying();
+    QVERIFY(who.isVisible());
+    QVERIFY(who.faces[0]->isVisible() && who.faces[1]->isVisible() && !who.faces[2]->isVisible());
+    QCOMPARE(who.names[1]->text(), QStringLiteral("Tom"));
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("who01.wav")));
+    QTest::mouseClick(who.faces[0], Qt::LeftButton);
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Léa"));
+    QCOMPARE(m.Player1Name, QStringLiteral("Léa"));
+
+    // Léa: the first word after one wrong click (on the third), the rest at once.
+    playQuiz(h, f, {QList<int>{2}, {}, {}, {}});
+    h.clock.advance(30'000);
+    chooseTopicAs(h, m, 1);
+    // Tom: the last word after clicking the second twice; a wrong click on the
+    // first before the first is no first try either.
+    playQuiz(h, f, {QList<int>{1}, {}, {}, QList<int>{1, 1}});
+    m.Class.flush();
+
+    const QList<Child> kept = readBack(h);
+    QCOMPARE(kept.size(), 2);
+    const Child &lea = kept[0], &tom = kept[1];
+    QCOMPARE(lea.name, QStringLiteral("Léa"));
+    expectCounts(lea, W0, {1, 0, 1});
+    for (ItemKey k : {W1, W2, W3})
+        expectCounts(lea, k, {1, 1, 0});
+    QCOMPARE(lea.topics[QStringLiteral("Pets")].items[W0].wrongWith, (QMap<ItemKey, int>{{W2, 1}}));
+    expectCounts(tom, W0, {1, 0, 1});
+    expectCounts(tom, W1, {1, 1, 0});
+    expectCounts(tom, W2, {1, 1, 0});
+    expectCounts(tom, W3, {1, 0, 2});
+    QCOMPARE(tom.topics[QStringLiteral("Pets")].items[W3].wrongWith, (QMap<ItemKey, int>{{W1, 2}}));
+    QCOMPARE(tom.topics[QStringLiteral("Pets")].items[W3].text, m.IndefiniteWords[3]);
+    // The day's sums, and time spent: each played a series of some seconds.
+    const QDate day(2026, 9, 1);
+    const DayStats leaDay = lea.topics[QStringLiteral("Pets")].days.value(day);
+    QCOMPARE(leaDay.asked, 4);
+    QCOMPARE(leaDay.rightFirst, 3);
+    QVERIFY2(leaDay.seconds >= 5 && leaDay.seconds < 60, qPrintable(QString::number(leaDay.seconds)));
+    QCOMPARE(tom.topics[QStringLiteral("Pets")].days.value(day).rightFirst, 2);
+}
+
+void TestClass::nobodyPlayingKeepsNothing() {
+    Harness h;
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    h.clock.advance(20);
+    m.whoIsPlaying().nobodyButton->click();
+    QVERIFY(!m.Class.player());
+    playQuiz(h, m.mainForm(), {QList<int>{2}, {}, {}, {}});
+    m.Class.flush();
+    for (const Child &c : readBack(h))
+        QVERIFY2(c.topics.isEmpty(), qPrintable(c.name));
+}
+
+void TestClass::aFailedWriteKeepsTheEarlierFile() {
+    Harness h;
+    twoChildren(h);
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    c.choosePlayer(QStringLiteral("child01"));
+    c.topicStarted(QStringLiteral("Pets"));
+    c.answered(W1, QStringLiteral("un chat"), W1, true);
+    const QString file = h.classFolder() + QStringLiteral("/child01.json");
+    const QByteArray before = fileContents(file);
+
+    // The disk fills: no file may grow past a few bytes.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    c.answered(W2, QStringLiteral("un chien"), W0, true);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY2(c.lastSaveError().contains(QStringLiteral("child01.json")), qPrintable(c.lastSaveError()));
+    QCOMPARE(fileContents(file), before);
+    QCOMPARE(QDir(h.classFolder()).entryList(QDir::Files).size(), 2);
+
+    // Room again: the next answer writes both.
+    c.answered(W2, QStringLiteral("un chien"), W2, false);
+    QVERIFY(c.lastSaveError().isEmpty());
+    const Child back = readBack(h)[0];
+    expectCounts(back, W1, {1, 1, 0});
+    expectCounts(back, W2, {1, 0, 1});
+}
+
+void TestClass::classWindowAddsChangesAndForgets() {
+    Harness h;
+    petsVoices(h);
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
+    h.clock.advance(100);
+    MainForm &f = m.mainForm();
+    f.mnuClass_Click();
+    h.clock.advance(20);
+    ClassDialog &d = m.classDialog();
+    QVERIFY(d.isVisible());
+    QVERIFY(d.notes->text().contains(h.classFolder()));
+
+    // A name is plain text, spaces folded; an empty one is refused.
+    d.addButton->click();
+    QVERIFY(d.notes->text().contains(QStringLiteral("A child needs a first name.")));
+    d.nameBox->insert(QStringLiteral("  <b>Zoé</b>  "));
+    d.faceButtons[4]->click();
+    d.addButton->click();
+    d.nameBox->setText(QStringLiteral("Tom"));
+    d.faceButtons[8]->click();
+    d.addButton->click();
+    QCOMPARE(d.list->count(), 2);
+    QCOMPARE(d.list->item(0)->text(), QStringLiteral("<b>Zoé</b>"));
+    QCOMPARE(m.Class.children()[0].face, 5);
+
+    d.list->setCurrentRow(1);
+    QCOMPARE(d.nameBox->text(), QStringLiteral("Tom"));
+    QCOMPARE(d.chosenFace(), 9);
+    d.nameBox->setText(QStringLiteral("Thomas"));
+    d.changeButton->click();
+    QCOMPARE(readBack(h)[1].name, QStringLiteral("Thomas"));
+
+    // Forgetting asks once more, and a change of child asks again.
+    d.forgetButton->click();
+    QCOMPARE(d.forgetButton->text(), QStringLiteral("Yes, forget Thomas"));
+    QCOMPARE(readBack(h).size(), 2);
+    d.list->setCurrentRow(0);
+    d.list->setCurrentRow(1);
+    d.forgetButton->click();
+    QCOMPARE(readBack(h).size(), 2);
+    d.forgetButton->click();
+    QCOMPARE(readBack(h).size(), 1);
+    QVERIFY(!QFile::exists(h.classFolder() + QStringLiteral("/child02.json")));
+    QCOMPARE(d.list->count(), 1);
+
+    // Closed, the page goes on; the class now asks who plays.
+    d.closeButton->click();
+    QVERIFY(!d.isVisible());
+    m.mainForm().mnuTopic_Click();
+    h.clock.advance(20);
+    h.writeTopic(QStringLiteral("Pets"), 4);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    h.clock.advance(20);
+    QVERIFY(m.whoIsPlaying().isVisible());
+    QCOMPARE(m.whoIsPlaying().names[0]->text(), QStringLiteral("<b>Zoé</b>"));
+    QCOMPARE(m.whoIsPlaying().names[0]->textFormat(), Qt::PlainText);
+}
+
+QTEST_MAIN(TestClass)
+#include "test_class.moc"
