@@ -130,6 +130,7 @@ private slots:
             expected << QStringLiteral("Sounds/") + QLatin1String(n) + QStringLiteral(".wav");
         for (int a = 1; a <= 7; ++a)
             expected << QStringLiteral("Sounds/act%1.wav").arg(a, 2, 10, QLatin1Char('0'));
+        expected << QStringLiteral("Sounds/who01.wav");
         for (int n = 1; n <= 6; ++n)
             expected << QStringLiteral("Pictures/Scene%1.bmp").arg(n);
         expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg")
