@@ -10,7 +10,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "activities/memory.h"
+#include "activities/memoryboard.h"
 #include "activities/questioncycle.h"
+#include "activities/sentences.h"
 #include "activities/words.h"
 #include "app/continueprompt.h"
 #include "app/mainform.h"
@@ -106,6 +109,8 @@ class TestClass : public QObject {
 private slots:
     void aDamagedFileIsRefusedAlone();
     void quizSeriesOfTwoChildrenTakingTurns();
+    void sentencesAndMemoryAreKeptToo();
+    void timeSpentStopsAtTheIdleLimitAndSnapCountsForBoth();
     void nobodyPlayingKeepsNothing();
     void aFailedWriteKeepsTheEarlierFile();
     void classWindowAddsChangesAndForgets();
@@ -209,6 +214,84 @@ void TestClass::quizSeriesOfTwoChildrenTakingTurns() {
     QCOMPARE(leaDay.rightFirst, 3);
     QVERIFY2(leaDay.seconds >= 5 && leaDay.seconds < 60, qPrintable(QString::number(leaDay.seconds)));
     QCOMPARE(tom.topics[QStringLiteral("Pets")].days.value(day).rightFirst, 2);
+}
+
+void TestClass::sentencesAndMemoryAreKeptToo() {
+    Harness h;
+    twoChildren(h);
+    petsVoices(h);
+    for (int w = 0; w < 9; ++w)
+        h.writePicture(QStringLiteral("Pictures/Pets/Pets%1a.jpg").arg(w), 185, 139, Qt::green);
+    Program &m = h.startWithTopic(Pets, 9, 3, NoShuffle);
+    MainForm &f = m.mainForm();
+    h.clock.advance(20);
+    QTest::mouseClick(m.whoIsPlaying().names[1], Qt::LeftButton);
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Tom"));
+
+    // Sentences: one wrong picture, then the right one.
+    f.StartActivity(Activity::Sentences);
+    h.presentAllSentences();
+    h.untilReady();
+    const int asked = f.cycle().askedItem(), other = (asked + 1) % 3;
+    f.sentences().SentencePicture_Click(other);
+    h.untilReady();
+    f.sentences().SentencePicture_Click(asked);
+
+    // A whole game of Memory for one.
+    f.StartActivity(Activity::Memory1);
+    MemoryGame &g = f.memory();
+    for (int b = 0; b < 18; ++b) {
+        for (int o = b + 1; o < 18 && !g.board().found(b); ++o)
+            if (g.board().wordOf(o) == g.board().wordOf(b)) {
+                for (int box : {b, o}) {
+                    h.untilReady();
+                    QTest::mouseClick(g.boxes[box], Qt::LeftButton);
+                }
+                h.untilReady();
+            }
+    }
+    QCOMPARE(m.PairsFound, 9);
+    m.Class.flush();
+
+    const Child tom = readBack(h)[1];
+    const ItemStats s = tom.topics[QStringLiteral("Pets")].items.value({ItemKey::Sentence, asked});
+    QCOMPARE(s.asked, 1);
+    QCOMPARE(s.rightFirst, 0);
+    QCOMPARE(s.wrongWith, (QMap<ItemKey, int>{{{ItemKey::Sentence, other}, 1}}));
+    QCOMPARE(s.text, m.SentenceStatements[std::size_t(asked)]);
+    QCOMPARE(tom.games.size(), 1);
+    QCOMPARE(tom.games[0].kind, GameResult::Memory);
+    QCOMPARE(tom.games[0].pairs, 9);
+    QCOMPARE(tom.games[0].topic, QStringLiteral("Pets"));
+    QVERIFY(readBack(h)[0].games.isEmpty());
+}
+
+void TestClass::timeSpentStopsAtTheIdleLimitAndSnapCountsForBoth() {
+    Harness h;
+    twoChildren(h);
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    c.choosePlayer(QStringLiteral("child01"));
+    c.topicStarted(QStringLiteral("Pets"));
+    h.clock.advance(30'000);
+    c.touch();
+    // Ten minutes away from the screen count as two.
+    h.clock.advance(600'000);
+    c.touch();
+    // The next morning.
+    h.clock.advance(24 * 3600'000 - 630'000 + 45'000);
+    c.touch();
+    c.snapGame(50, 12, QStringLiteral(" tom "));
+    const QList<Child> kept = readBack(h);
+    const TopicStats pets = kept[0].topics.value(QStringLiteral("Pets"));
+    QCOMPARE(pets.days.value(QDate(2026, 9, 1)).seconds, 30 + 120);
+    QCOMPARE(pets.days.value(QDate(2026, 9, 2)).seconds, 120);
+    // The other player is a child of the class: the game is theirs too.
+    QCOMPARE(kept[0].games.size(), 1);
+    QVERIFY(kept[0].games[0].won && kept[0].games[0].score == 50 && kept[0].games[0].otherScore == 12);
+    QCOMPARE(kept[1].games.size(), 1);
+    QVERIFY(!kept[1].games[0].won && kept[1].games[0].score == 12);
+    QCOMPARE(kept[1].games[0].day, QDate(2026, 9, 2));
 }
 
 void TestClass::nobodyPlayingKeepsNothing() {
