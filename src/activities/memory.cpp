@@ -4,6 +4,7 @@
 
 #include "activities/captionstrip.h"
 #include "activities/frame.h"
+#include "core/keyboardreach.h"
 #include "core/widgets.h"
 #include "players/colours.h"
 #include "players/playersdialog.h"
@@ -60,6 +61,7 @@ void MemoryGame::coverAll() {
     for (int b = 0; b < BoxCount; ++b) {
         boxes[at(b)]->setBackColor(window);
         boxes[at(b)]->setPicture(cover_);
+        setKeyboardReach(boxes[at(b)], KeyboardReach::Own);
     }
 }
 
@@ -138,8 +140,11 @@ void MemoryGame::keepFoundPair() {
     pairFound_.setEnabled(false);
     if (found_.isNull())
         found_ = m.LoadPictureExact(m.PicturesPath + QStringLiteral("blue.jpg"), shownSize::MemoryPicture);
-    for (int b : {board_.first(), board_.second()})
+    for (int b : {board_.first(), board_.second()}) {
         boxes[at(b)]->setPicture(found_);
+        // Found: the keyboard's frame passes it by.
+        setKeyboardReach(boxes[at(b)], KeyboardReach::LeftOut);
+    }
     board_.keepOpenPair();
     ++m.PairsFound;
     if (m.PairsFound >= MemoryBoard::Pairs) {
@@ -157,6 +162,7 @@ void MemoryGame::giveWonPair() {
     for (int b : {board_.first(), board_.second()}) {
         boxes[at(b)]->clearPicture();
         boxes[at(b)]->setBackColor(colourFromValue(m.ColourValue));
+        setKeyboardReach(boxes[at(b)], KeyboardReach::LeftOut);
     }
     board_.keepOpenPair();
     ++(player == 1 ? m.Score1 : m.Score2);

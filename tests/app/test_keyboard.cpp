@@ -334,12 +334,23 @@ void TestKeyboard::switchScanningPlaysWordsAndMemory() {
     f.activityItem(Activity::Memory1)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
     MemoryGame &g = f.memory();
+    bool roundChecked = false;
     for (int b = 0; b < 18; ++b) {
         // The last pair ends the game: no input comes back after it.
         if (!readyWithin(h, m) && m.PairsFound == 9)
             break;
         if (g.board().found(b))
             continue;
+        // Once pairs are found, a whole round of the frame passes them by.
+        if (m.PairsFound == 4 && !roundChecked) {
+            roundChecked = true;
+            for (int step = 0; step < 18; ++step) {
+                h.clock.advance(1500);
+                for (int o = 0; o < 18; ++o)
+                    QVERIFY2(!g.board().found(o) || k.focused() != g.boxes[std::size_t(o)],
+                             qPrintable(QString::number(o)));
+            }
+        }
         for (int box : {b, partner(g, b)}) {
             QVERIFY(readyWithin(h, m));
             QVERIFY2(scanTo(h, f, g.boxes[std::size_t(box)]), qPrintable(QString::number(box)));
@@ -347,6 +358,7 @@ void TestKeyboard::switchScanningPlaysWordsAndMemory() {
             QVERIFY(!g.board().mayOpen(box));
         }
     }
+    QVERIFY(roundChecked);
     QCOMPARE(m.PairsFound, 9);
     h.clock.advance(5000);
     QVERIFY(h.sound.played.contains(h.soundPath(QStringLiteral("success.wav"))));
