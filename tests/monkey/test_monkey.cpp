@@ -383,6 +383,11 @@ private:
                 {Qt::Key_3, "3", {}},
                 {Qt::Key_Backspace, "\b", {}},
                 {Qt::Key_Eacute, "\xe9", {}},
+                // The keyboard's frame over the page.
+                {Qt::Key_Left, "", {}},
+                {Qt::Key_Right, "", {}},
+                {Qt::Key_Up, "", {}},
+                {Qt::Key_Down, "", {}},
             };
             const auto &o = others[pick(static_cast<int>(std::size(others)))];
             key = o.key;
