@@ -69,6 +69,9 @@ public:
     // Writes the time spent not yet written.
     void flush();
 
+    // The day as the class counts it (local time).
+    QDate today() const;
+
     // Why the last write of progress failed; empty after one that worked.
     QString lastSaveError() const { return saveError_; }
 
@@ -81,7 +84,6 @@ public:
 
 private:
     Child *playing();
-    QDate today() const;
     QString pathOf(const QString &id) const;
     bool write(const Child &c, QString *why);
     void save(Child &c);

@@ -114,6 +114,7 @@ private slots:
     void nobodyPlayingKeepsNothing();
     void aFailedWriteKeepsTheEarlierFile();
     void classWindowAddsChangesAndForgets();
+    void classReportFromTheMenu();
 };
 
 void TestClass::aDamagedFileIsRefusedAlone() {
@@ -398,6 +399,39 @@ void TestClass::classWindowAddsChangesAndForgets() {
     QVERIFY(m.whoIsPlaying().isVisible());
     QCOMPARE(m.whoIsPlaying().names[0]->text(), QStringLiteral("<b>Zoé</b>"));
     QCOMPARE(m.whoIsPlaying().names[0]->textFormat(), Qt::PlainText);
+}
+
+void TestClass::classReportFromTheMenu() {
+    Harness h;
+    twoChildren(h);
+    h.writeTopic(QStringLiteral("Pets"), 4);
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
+    h.clock.advance(100);
+    m.Class.choosePlayer(QStringLiteral("child02"));
+    m.Class.topicStarted(QStringLiteral("Pets"));
+    m.Class.answered(W1, QStringLiteral("un mot 1"), W3, true);
+
+    m.mainForm().mnuClassReport->trigger();
+    const QString page = h.classFolder() + QStringLiteral("/class-report.html");
+    QCOMPARE(h.openedPages, QStringList{page});
+    const QString html = QString::fromUtf8(fileContents(page));
+    QVERIFY(html.contains(QStringLiteral("Léa")) && html.contains(QStringLiteral("Tom")));
+    QVERIFY(html.contains(QStringLiteral("un mot 1")));
+    // The page is no child: the class still reads two.
+    m.Class.reload();
+    QCOMPARE(m.Class.children().size(), 2);
+    QVERIFY(m.Class.refused().isEmpty());
+
+    // Where the report cannot be written, the teacher is told why.
+    QVERIFY(QFile::remove(page));
+    QVERIFY(QDir().mkpath(page));
+    QVERIFY(!m.mainForm().mnuClassReport_Click());
+    QCOMPARE(h.openedPages.size(), 1);
+    const QStringList shown = visibleMessages();
+    QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("The class report could not be written")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    acceptMessages();
 }
 
 QTEST_MAIN(TestClass)
