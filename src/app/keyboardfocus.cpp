@@ -101,7 +101,9 @@ void sortForReading(std::vector<QWidget *> &targets) {
 
 KeyboardFocus::KeyboardFocus(MainForm &form)
     : f(form), scan_(f.makeTimer(this, QStringLiteral("switchScan"), ScanMs, [this] { scanStep(); })) {
-    scanningItem_ = f.mnuSettings->addAction(QStringLiteral("Switch scanning"));
+    // With the other options for non-readers, before the class's items.
+    scanningItem_ = new QAction(QStringLiteral("Switch scanning"), f.mnuSettings);
+    f.mnuSettings->insertAction(f.classItems, scanningItem_);
     scanningItem_->setCheckable(true);
     scanningItem_->setChecked(f.state().SwitchScanning);
     connect(scanningItem_, &QAction::triggered, this, [this] {

@@ -174,7 +174,7 @@ void MainForm::buildMenus() {
     mnuSettings->addSeparator();
     mnuFitToScreen = item(mnuSettings, "Fit to screen", true);
     mnuNameFirst = item(mnuSettings, "Say the activity's name first", true);
-    mnuSettings->addSeparator();
+    classItems = mnuSettings->addSeparator();
     mnuClass = item(mnuSettings, "Class...", false);
     mnuClassReport = item(mnuSettings, "Class report", false);
     connect(mnuClass, &QAction::triggered, this, [this] { mnuClass_Click(); });

@@ -66,7 +66,9 @@ public:
     // Options for a class around a projector or a board, and for non-readers.
     QAction *mnuFitToScreen = nullptr;
     QAction *mnuNameFirst = nullptr;
-    // The teacher's class: its children, and the report of what each found hard.
+    // The teacher's class: its children, and the report of what each found hard;
+    // classItems is the separator above them.
+    QAction *classItems = nullptr;
     QAction *mnuClass = nullptr;
     QAction *mnuClassReport = nullptr;
     // The Activity menu's items, one per row of the activity table.
