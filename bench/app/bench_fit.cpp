@@ -1,21 +1,28 @@
 // The page's repaint time and the resident memory with "Fit to screen" on and
 // off, on a 1920 x 1080 screen with the window maximised and a topic's Words page
-// shown, as medians.
+// shown, as medians. Fitted, the pages show the pictures' sharp copies
+// ("@2x"); a third run, fitted on a copy of the content without them, shows
+// what they cost.
 //
 //   bench-fit APPFOLDER
 //
-// Each figure comes from a fresh process, the two settings turn about, so that
-// what one run leaves in memory never counts for the other.
+// Each figure comes from a fresh process, the settings turn about, so that
+// what one run leaves in memory never counts for the others.
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
+#include "activities/words.h"
 #include "app/mainform.h"
 #include "app/program.h"
 #include "platform/desktop.h"
@@ -72,8 +79,27 @@ int child(int argc, char **argv, bool fit, const QString &appFolder) {
         f.render(&frame);
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("repaint %.3f\nrss %ld\nsize %dx%d\n", median(times), residentKb(), f.width(), f.height());
+    std::printf("repaint %.3f\nrss %ld\nsize %dx%d\nratio %.2f\n", median(times), residentKb(), f.width(), f.height(),
+                f.words().wordPicture(0).devicePixelRatio());
     return 0;
+}
+
+// The content as it is, but for the pictures' sharp copies: every file linked
+// (copied where it cannot be).
+bool copyWithoutSharpPictures(const QString &from, const QString &to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(from.size());
+        if (rel.startsWith(QLatin1String("/.")) || path.endsWith(QLatin1String("@2x.jpg")))
+            continue;
+        const QString dest = to + rel;
+        QDir().mkpath(QFileInfo(dest).path());
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(dest).constData()) != 0 &&
+            !QFile::copy(path, dest))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -95,29 +121,47 @@ int main(int argc, char **argv) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config.fileName());
 
-    std::vector<double> repaint[2], rss[2];
-    QString size[2];
+    QTemporaryDir plainContent;
+    const QString content = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    if (!copyWithoutSharpPictures(content, plainContent.path()))
+        return 1;
+
+    // Off; fitted with the sharp copies; fitted without them.
+    struct Setting {
+        const char *mode, *label;
+        QString content;
+        std::vector<double> repaint, rss, ratio;
+        QString size;
+    };
+    Setting settings[] = {{"plain", "off", content, {}, {}, {}, {}},
+                          {"fit", "on, sharp pictures", content, {}, {}, {}, {}},
+                          {"fit", "on, no sharp copies", plainContent.path(), {}, {}, {}, {}}};
     for (int round = 0; round < Rounds; ++round)
-        for (int fit = 0; fit < 2; ++fit) {
+        for (Setting &set : settings) {
             QProcess c;
             c.setProcessEnvironment(env);
-            c.start(QString::fromLocal8Bit(argv[0]),
-                    {QStringLiteral("--child"), QLatin1String(fit ? "fit" : "plain"), QString::fromLocal8Bit(argv[1])});
+            c.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child"), QLatin1String(set.mode), set.content});
             c.waitForFinished(60000);
             for (const QByteArray &line : c.readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
                 if (w.value(0) == "repaint")
-                    repaint[fit].push_back(w.value(1).toDouble());
+                    set.repaint.push_back(w.value(1).toDouble());
                 else if (w.value(0) == "rss")
-                    rss[fit].push_back(w.value(1).toDouble());
+                    set.rss.push_back(w.value(1).toDouble());
+                else if (w.value(0) == "ratio")
+                    set.ratio.push_back(w.value(1).toDouble());
                 else if (w.value(0) == "size")
-                    size[fit] = QString::fromLatin1(w.value(1));
+                    set.size = QString::fromLatin1(w.value(1));
             }
         }
-    for (int fit = 0; fit < 2; ++fit)
-        std::printf("maximised %s, Fit to screen %s: repaint of the Words page %.2f ms, resident memory %.1f MB "
-                    "(medians of %zu and %zu runs)\n",
-                    qPrintable(size[fit]), fit ? "on " : "off", repaint[fit].empty() ? -1 : median(repaint[fit]),
-                    rss[fit].empty() ? -1 : median(rss[fit]) / 1024.0, repaint[fit].size(), rss[fit].size());
-    return repaint[0].empty() || repaint[1].empty() ? 1 : 0;
+    bool complete = true;
+    for (const Setting &set : settings) {
+        std::printf("maximised %s, Fit to screen %s: repaint of the Words page %.2f ms, resident memory %.1f MB, "
+                    "pictures at %.2f pixels a pixel of the page (medians of %zu and %zu runs)\n",
+                    qPrintable(set.size), set.label, set.repaint.empty() ? -1 : median(set.repaint),
+                    set.rss.empty() ? -1 : median(set.rss) / 1024.0, set.ratio.empty() ? -1 : median(set.ratio),
+                    set.repaint.size(), set.rss.size());
+        complete = complete && !set.repaint.empty();
+    }
+    return complete ? 0 : 1;
 }

@@ -119,8 +119,8 @@ void drawDay(QPainter &p, int day, const QRectF &area) {
 
 using namespace draw;
 
-QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font) {
-    QImage img = blank(size);
+QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font, int scale) {
+    QImage img = blank(size, Qt::white, scale);
     QPainter p(&img);
     prepare(p);
     const QRectF area = drawCard(p, size, r.background.value_or(Card));
@@ -156,7 +156,7 @@ QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font) {
         break;
     }
     p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    return finished(img);
 }
 
 } // namespace lirabel::content

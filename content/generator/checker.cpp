@@ -97,6 +97,7 @@ CheckReport Checker::run() {
     for (int t = 0; t < TopicCount; ++t)
         checkTopic(t);
     checkGeneral();
+    checkFaces();
     checkSaidLists();
     return report_;
 }

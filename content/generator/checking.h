@@ -55,6 +55,14 @@ private:
 
     void fixedPicture(const QString &topic, const QString &name, QSize shownAt);
 
+    // The sharp copy of a picture, when there is one ("<stem>@2x.jpg", what the
+    // program shows on a page fitted to a large screen): readable, and twice the
+    // size of the picture `shown` it stands for.
+    void sharpCopy(const QString &topic, const QString &stem, const QString &shown);
+
+    // The faces a class's children take, when the folder has any.
+    void checkFaces();
+
     // The program's own reader with its limits, at the size the picture is
     // shown: what it refuses (a file too large, a picture declaring more than
     // the program decodes, one past the topic's budget) shows blank there.

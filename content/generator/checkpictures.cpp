@@ -2,13 +2,16 @@
 // within the topic's budget, and a topic's word pictures tell apart.
 
 #include "checking.h"
+#include "contentformat/names.h"
 #include "contentformat/safefile.h"
 #include "core/picturesizes.h"
 #include "puzzleview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace lirabel::content {
@@ -109,8 +112,10 @@ std::optional<QString> Checker::picture(const QString &topic, const QString &ste
     const auto bmpPath = files_.find(bmp);
     if (bmpPath) {
         const QString why = decodeFault(*bmpPath, shownAt, budget, decoded);
-        if (why.isEmpty())
+        if (why.isEmpty()) {
+            sharpCopy(topic, stem, *bmpPath);
             return bmpPath;
+        }
         if (!files_.find(jpg)) {
             fault(topic, bmp, why);
             return std::nullopt;
@@ -127,7 +132,50 @@ std::optional<QString> Checker::picture(const QString &topic, const QString &ste
         fault(topic, jpg, why);
         return std::nullopt;
     }
+    sharpCopy(topic, stem, *jpgPath);
     return jpgPath;
+}
+
+void Checker::sharpCopy(const QString &topic, const QString &stem, const QString &shown) {
+    const QString rel = QStringLiteral("Pictures/%1.jpg").arg(names::sharpPicture(stem));
+    const auto path = files_.find(rel);
+    if (!path) {
+        if (files_.why() != QLatin1String("missing"))
+            fault(topic, rel, files_.why());
+        return;
+    }
+    QImage sharp;
+    if (const QString why = decodeFault(*path, {}, nullptr, &sharp); !why.isEmpty()) {
+        fault(topic, rel, why);
+        return;
+    }
+    // The program takes the copy only when it is exactly twice the size.
+    const QString name = QFileInfo(shown).fileName();
+    const QSize own = pictureFileSize(shown);
+    if (sharp.size() != own * 2) {
+        warn(topic, rel,
+             QStringLiteral("is %1 x %2, not twice %3's %4 x %5: the program shows %3 enlarged instead")
+                 .arg(sharp.width())
+                 .arg(sharp.height())
+                 .arg(name)
+                 .arg(own.width())
+                 .arg(own.height()));
+    }
+}
+
+void Checker::checkFaces() {
+    // Without the folder, the class list shows numbers.
+    QString at = folder_;
+    for (const QString &name : {QStringLiteral("Pictures"), QStringLiteral("Faces")}) {
+        const QStringList folders = QDir(at).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const auto it = std::find_if(folders.begin(), folders.end(),
+                                     [&](const QString &d) { return d.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == folders.end())
+            return;
+        at += QLatin1Char('/') + *it;
+    }
+    for (int n = 1; n <= names::FaceCount; ++n)
+        picture(QStringLiteral("faces"), names::facePicture(n), shownSize::Page, nullptr);
 }
 
 void Checker::fixedPicture(const QString &topic, const QString &name, QSize shownAt) {

@@ -24,13 +24,18 @@ constexpr QSize Sentence{274, 198};
 constexpr QSize Menu{166, 120};
 constexpr QSize Button{40, 40};
 constexpr QSize Tile{185, 139}; // blue.jpg and the stucco back of a Memory box
+constexpr QSize Face{160, 160};
 } // namespace PictureSize
 
+// A topic's pictures are drawn at `size` and again at `scale` 2, for the
+// program to show when the page is fitted to a large screen (the "@2x" files):
+// the same drawing, laid out at `size`, at twice as many pixels.
+//
 // A sentence or menu picture: the subject on a light card.
-QImage drawRecipe(const Recipe &recipe, QSize size, EmojiFont &font);
+QImage drawRecipe(const Recipe &recipe, QSize size, EmojiFont &font, int scale = 1);
 // A word picture (the Words page, Quiz, Puzzle and Memory): the subject fills
 // the box edge to edge on `background`, unless the recipe names its own.
-QImage drawWordPicture(const Recipe &recipe, QSize size, EmojiFont &font, QColor background);
+QImage drawWordPicture(const Recipe &recipe, QSize size, EmojiFont &font, QColor background, int scale = 1);
 // A clock or a day in a Puzzle-sized word picture: the face, and round it the
 // badges that repeat it, one wholly inside every piece the Puzzle may uncover.
 struct BadgeLayout {
@@ -48,5 +53,9 @@ QImage drawStartButton();
 QImage drawPauseButton();
 QImage drawFoundTile();
 QImage drawStucco();
+// A child's face for a class list: friendly animal n (1 to names::FaceCount)
+// on a round soft disc, on a light ground of its own colour.
+QImage drawFace(int n, EmojiFont &font, int scale = 1);
+QString faceAnimal(int n);
 
 } // namespace lirabel::content

@@ -29,9 +29,16 @@ QFont numeralFont() {
     return f;
 }
 
-QImage blank(QSize size, QColor fill) {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+QImage blank(QSize size, QColor fill, int scale) {
+    QImage img(size * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
     img.fill(fill);
+    return img;
+}
+
+QImage finished(QImage img) {
+    img = img.convertToFormat(QImage::Format_RGB32);
+    img.setDevicePixelRatio(1);
     return img;
 }
 
@@ -40,9 +47,23 @@ void prepare(QPainter &p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+double pixelRatio(const QPainter &p) {
+    return p.device() ? p.device()->devicePixelRatio() : 1.0;
+}
+
+QImage glyphFor(const QPainter &p, const QImage &glyph, double side) {
+    // Fitted at the pixels it will cover, so that a larger canvas gets a
+    // sharper glyph rather than the small one enlarged.
+    const double ratio = pixelRatio(p);
+    QImage g = fitGlyph(glyph, side * ratio);
+    g.setDevicePixelRatio(ratio);
+    return g;
+}
+
 void drawGlyph(QPainter &p, EmojiFont &font, const QString &emoji, QPointF centre, double side) {
-    const QImage g = fitGlyph(font.glyph(emoji), side);
-    p.drawImage(QPointF(centre.x() - g.width() / 2.0, centre.y() - g.height() / 2.0), g);
+    const QImage g = glyphFor(p, font.glyph(emoji), side);
+    const QSizeF at = g.deviceIndependentSize();
+    p.drawImage(QPointF(centre.x() - at.width() / 2.0, centre.y() - at.height() / 2.0), g);
 }
 
 // The text of a numeral as a path scaled to fit box, centred in it.

@@ -26,8 +26,16 @@ inline const std::array<QColor, 6> Bright = {QColor(232, 80, 91),  QColor(74, 14
 inline const QColor DotColour(245, 150, 35);
 inline const QColor RodColour(74, 144, 226);
 
-QImage blank(QSize size, QColor fill = Qt::white);
+// A canvas of `size` points at `scale` pixels a point (2: the @2x picture),
+// painted in points: the same drawing at any scale.
+QImage blank(QSize size, QColor fill = Qt::white, int scale = 1);
+// The canvas as the file takes it: RGB, its pixels counted as they are.
+QImage finished(QImage img);
 void prepare(QPainter &p);
+// The pixels a point of what p paints on.
+double pixelRatio(const QPainter &p);
+// An emoji's glyph scaled to `side` points, in the pixels of what p paints on.
+QImage glyphFor(const QPainter &p, const QImage &glyph, double side);
 void drawGlyph(QPainter &p, EmojiFont &font, const QString &emoji, QPointF centre, double side);
 QPainterPath numeralPath(const QString &text, const QRectF &box);
 void drawNumeral(QPainter &p, const QString &text, const QRectF &box, QColor colour);

@@ -6,6 +6,7 @@
 #include "drawing.h"
 #include "emoji.h"
 #include "fingerprint.h"
+#include "packpictures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,7 +22,6 @@ namespace lirabel::content {
 
 namespace {
 
-constexpr int JpegQuality = 85;
 const QString Hidden = QStringLiteral(".lirabel-content");
 // The list of what a unit's sounds say, in its work folder.
 const QString SaidFile = QStringLiteral("said.txt");
@@ -55,31 +55,21 @@ QByteArray hashOf(const QString &id, int tools, const QStringList &lines, const 
 QStringList topicOutputs(const Topic &t) {
     using namespace names;
     const QString c = t.code;
-    const QString P = QStringLiteral("Pictures/"), S = QStringLiteral("Sounds/"), jpg = QStringLiteral(".jpg");
+    const QString S = QStringLiteral("Sounds/");
     QStringList o;
-    o << QStringLiteral("Data/") + topicData(c) << P + menuPicture(c) + jpg << S + titleSound(t.index);
+    o << QStringLiteral("Data/") + topicData(c) << withSharp(menuPicture(c)) << S + titleSound(t.index);
     for (int i = 0; i < t.words.size(); ++i) {
-        o << P + wordPicture(c, i) + jpg << P + memoryPicture(c, i) + jpg << S + wordSound(c, i);
+        o << withSharp(wordPicture(c, i)) << withSharp(memoryPicture(c, i)) << S + wordSound(c, i);
         for (int form = 1; form <= 4; ++form)
             o << S + formSound(c, form, i);
     }
     for (int s = 0; s < t.sentences.size(); ++s)
-        o << P + sentencePicture(c, s) + jpg << S + statementSound(c, s) << S + questionSound(c, s);
+        o << withSharp(sentencePicture(c, s)) << S + statementSound(c, s) << S + questionSound(c, s);
     return o;
 }
 
 bool ensureParent(const QString &path) {
     return QDir().mkpath(QFileInfo(path).absolutePath());
-}
-
-bool saveImage(const QImage &img, const QString &path, QString *error) {
-    ensureParent(path);
-    const bool bmp = path.endsWith(QLatin1String(".bmp"));
-    if (img.save(path, bmp ? "BMP" : "JPG", bmp ? -1 : JpegQuality))
-        return true;
-    if (error)
-        *error = QStringLiteral("%1: cannot be written").arg(path);
-    return false;
 }
 
 bool saveBytes(const QByteArray &bytes, const QString &path, QString *error) {
@@ -219,7 +209,8 @@ Pack::Pack(const ContentSources &sources, QString outDir) : sources_(sources), o
            << single(QStringLiteral("scenes"), 200, DrawsEmoji, sources.scenesFile.lines, sceneFiles)
            << single(QStringLiteral("pictures"), 2, NoTools, {},
                      {QStringLiteral("Pictures/start.jpg"), QStringLiteral("Pictures/pause.jpg"),
-                      QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")});
+                      QStringLiteral("Pictures/blue.jpg"), QStringLiteral("Pictures/santa fe stucco.bmp")})
+           << single(QStringLiteral("faces"), 6, DrawsEmoji, {}, faceOutputs());
 }
 
 const Unit *Pack::unit(const QString &id) const {
@@ -297,25 +288,19 @@ QStringList Pack::removeOrphans() const {
 bool Pack::buildTopic(const Topic &t, const QString &work, EmojiFont &font, Voice &voice, QString *error) const {
     using namespace names;
     const QString c = t.code;
-    auto pic = [&](const QString &name) { return work + QStringLiteral("/Pictures/") + name + QStringLiteral(".jpg"); };
     auto snd = [&](const QString &name) { return work + QStringLiteral("/Sounds/") + name; };
 
     if (!saveBytes(topicFileBytes(t), work + QStringLiteral("/Data/") + topicData(c), error))
         return false;
 
-    Speaker say(voice, work);
-    if (!saveImage(drawRecipe(t.menu, PictureSize::Menu, font), pic(menuPicture(c)), error) ||
-        !say.say(t.title, t.spokenTitle(), snd(titleSound(t.index)), error))
+    if (!saveTopicPictures(t, work + QStringLiteral("/Pictures/"), font, error))
         return false;
-
-    const QSize wordSize = wordPictureSize(t);
-    const QList<QColor> grounds = wordBackgrounds(t.pictures(), font);
+    Speaker say(voice, work);
+    if (!say.say(t.title, t.spokenTitle(), snd(titleSound(t.index)), error))
+        return false;
     for (int i = 0; i < t.words.size(); ++i) {
         const Word &w = t.words[i];
-        if (!saveImage(drawWordPicture(w.picture, wordSize, font, grounds[i]), pic(wordPicture(c, i)), error) ||
-            !saveImage(drawWordPicture(w.picture, PictureSize::Memory, font, grounds[i]), pic(memoryPicture(c, i)),
-                       error) ||
-            !say.say(w.indefinite, w.spokenIndefinite(), snd(wordSound(c, i)), error) ||
+        if (!say.say(w.indefinite, w.spokenIndefinite(), snd(wordSound(c, i)), error) ||
             !say.say(w.indefinite, w.spokenIndefinite(), snd(formSound(c, 1, i)), error) ||
             !say.say(w.definite, w.spokenDefinite(), snd(formSound(c, 2, i)), error) ||
             !say.say(w.questionIndefinite(), w.spokenQuestionIndefinite(), snd(formSound(c, 3, i)), error) ||
@@ -324,8 +309,7 @@ bool Pack::buildTopic(const Topic &t, const QString &work, EmojiFont &font, Voic
     }
     for (int s = 0; s < t.sentences.size(); ++s) {
         const Sentence &st = t.sentences[s];
-        if (!saveImage(drawRecipe(st.picture, PictureSize::Sentence, font), pic(sentencePicture(c, s)), error) ||
-            !say.say(st.statement, st.spokenStatement(), snd(statementSound(c, s)), error) ||
+        if (!say.say(st.statement, st.spokenStatement(), snd(statementSound(c, s)), error) ||
             !say.say(st.question, st.spokenQuestion(), snd(questionSound(c, s)), error))
             return false;
     }
@@ -353,6 +337,8 @@ bool Pack::build(const Unit &unit, EmojiFont &font, Voice &voice, QString *error
         for (const Scene &s : sources_.scenes)
             ok = ok && saveBytes(sceneBitmap(s, font),
                                  QStringLiteral("%1/Pictures/Scene%2.bmp").arg(work).arg(s.number), error);
+    } else if (unit.id == QLatin1String("faces")) {
+        ok = saveFaces(work + QStringLiteral("/Pictures/"), font, error);
     } else {
         const QString p = work + QStringLiteral("/Pictures/");
         ok = saveImage(drawStartButton(), p + QStringLiteral("start.jpg"), error) &&

@@ -1,9 +1,10 @@
 #pragma once
 // The generated pack: Data/, Pictures/ and Sounds/ beside the program, made unit
-// by unit (one unit per topic, plus the phrases, the tunes, the scenes and the
-// fixed pictures). A unit is written into a work folder first and moved into
-// place only when all of it is made; its stamp, written last, records what it
-// was made from, so an unchanged unit is skipped and a failed one is redone.
+// by unit (one unit per topic, plus the phrases, the tunes, the scenes, the
+// fixed pictures and the faces). A unit is written into a work folder first and
+// moved into place only when all of it is made; its stamp, written last, records
+// what it was made from, so an unchanged unit is skipped and a failed one is
+// redone.
 
 #include "sources.h"
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <numbers>
+#include <utility>
 
 namespace lirabel::content {
 
@@ -31,24 +31,26 @@ void drawFilling(QPainter &p, const QImage &glyph, const QRectF &region) {
     const double gw = glyph.width(), gh = glyph.height();
     const double contain = std::min(region.width() * 0.96 / gw, region.height() * 0.96 / gh);
     const double cover = std::max(region.width() / gw, region.height() / gh);
-    const double s = std::min(contain * 1.25, cover * 0.93);
-    const QImage g =
-        glyph.scaled(int(gw * s + 0.5), int(gh * s + 0.5), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(QPointF(region.center().x() - g.width() / 2.0, region.center().y() - g.height() / 2.0), g);
+    const double s = std::min(contain * 1.25, cover * 0.93) * pixelRatio(p);
+    QImage g = glyph.scaled(int(gw * s + 0.5), int(gh * s + 0.5), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    g.setDevicePixelRatio(pixelRatio(p));
+    const QSizeF at = g.deviceIndependentSize();
+    p.drawImage(QPointF(region.center().x() - at.width() / 2.0, region.center().y() - at.height() / 2.0), g);
 }
 
 // A prop in a corner, ringed in white so that it stands out from the subject.
 void drawProp(QPainter &p, EmojiFont &font, const QString &emoji, QPointF centre, double side) {
-    const QImage g = fitGlyph(font.glyph(emoji), side);
+    const QImage g = glyphFor(p, font.glyph(emoji), side);
     if (g.isNull())
         return;
     QImage halo = g;
     {
         QPainter h(&halo);
         h.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        h.fillRect(halo.rect(), Qt::white);
+        h.fillRect(QRectF(QPointF(), halo.deviceIndependentSize()), Qt::white);
     }
-    const QPointF at(centre.x() - g.width() / 2.0, centre.y() - g.height() / 2.0);
+    const QSizeF size = g.deviceIndependentSize();
+    const QPointF at(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0);
     const double ring = std::max(2.0, side * 0.05);
     for (int k = 0; k < 12; ++k) {
         const double a = k * std::numbers::pi / 6;
@@ -115,9 +117,12 @@ void drawMonthFill(QPainter &p, EmojiFont &font, int month, const QRectF &box) {
 
 // Where the subject leaves a piece the Puzzle may uncover empty, a small copy
 // of it goes there, under the subject, so that whichever pieces a child
-// uncovers, one of them names the picture. The box the picture is made for
-// tells the topic's size: the narrow one is the Puzzle's above nine words.
-void fillEmptyPieces(const QImage &layer, const std::function<void(QPointF, double)> &sticker) {
+// uncovers, one of them names the picture: where each copy goes and its side.
+// The box the picture is made for tells the topic's size: the narrow one is
+// the Puzzle's above nine words. `layer` is the subject alone, at one pixel a
+// point.
+QList<std::pair<QPointF, double>> emptyPieceStickers(const QImage &layer) {
+    QList<std::pair<QPointF, double>> stickers;
     const int words = layer.width() >= puzzleBoxSize(9).width() ? 9 : 12;
     for (int piece = 0; piece < PuzzlePieces; ++piece) {
         if (!puzzleMayUncover(piece, words))
@@ -145,8 +150,9 @@ void fillEmptyPieces(const QImage &layer, const std::function<void(QPointF, doub
             continue;
         const double side = std::min({std::sqrt(empty) * 0.8, (x1 - x0) * 0.9, (y1 - y0) * 0.9});
         if (side >= 12)
-            sticker(QPointF(sx / empty, sy / empty), side);
+            stickers.append({QPointF(sx / empty, sy / empty), side});
     }
+    return stickers;
 }
 
 // The time as a small dial: the hour it names in the middle, and the minutes
@@ -232,25 +238,31 @@ void drawDayFill(QPainter &p, int day, const QRectF &box, bool puzzle) {
 
 } // namespace
 
-QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor background) {
+QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor background, int scale) {
     const QColor bg = r.background.value_or(background);
-    QImage img = blank(size, bg);
+    QImage img = blank(size, bg, scale);
     const QRectF box(0, 0, size.width(), size.height());
     // Subjects drawn on their own layer first, to see which pieces they leave empty.
     const bool puzzle = size.height() == PictureSize::Word.height();
     if (r.kind == Recipe::Kind::Emoji || r.kind == Recipe::Kind::Number) {
-        QImage layer = blank(size, Qt::transparent);
-        QPainter lp(&layer);
-        prepare(lp);
-        if (r.kind == Recipe::Kind::Emoji)
-            drawEmojiFill(lp, font, r.emoji, box);
-        else
-            drawNumberFill(lp, r.n, box);
-        lp.end();
+        auto subject = [&](int at) {
+            QImage layer = blank(size, Qt::transparent, at);
+            QPainter lp(&layer);
+            prepare(lp);
+            if (r.kind == Recipe::Kind::Emoji)
+                drawEmojiFill(lp, font, r.emoji, box);
+            else
+                drawNumberFill(lp, r.n, box);
+            lp.end();
+            return layer;
+        };
+        const QImage layer = subject(scale);
         QPainter p(&img);
         prepare(p);
+        // Which pieces are empty is judged on the picture at one pixel a point,
+        // so that the sharper picture is the same picture.
         if (puzzle)
-            fillEmptyPieces(layer, [&](QPointF at, double side) {
+            for (const auto &[at, side] : emptyPieceStickers(scale == 1 ? layer : subject(1))) {
                 if (r.kind == Recipe::Kind::Emoji) {
                     drawGlyph(p, font, r.emoji.first(), at, side);
                 } else {
@@ -258,10 +270,10 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
                     const double w = side * 0.62 * double(t.size());
                     drawNumeral(p, t, QRectF(at.x() - w / 2, at.y() - side / 2, w, side), numberColour(r.n));
                 }
-            });
+            }
         p.drawImage(0, 0, layer);
         p.end();
-        return img.convertToFormat(QImage::Format_RGB32);
+        return finished(img);
     }
     QPainter p(&img);
     prepare(p);
@@ -304,7 +316,7 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
         break;
     }
     p.end();
-    return img.convertToFormat(QImage::Format_RGB32);
+    return finished(img);
 }
 
 } // namespace lirabel::content

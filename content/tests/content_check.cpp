@@ -263,6 +263,25 @@ private slots:
                                              << "said: said/topic-Pets.txt: is a FIFO" << 1 << 1;
         QTest::newRow("said lists missing") << "rm-folder said"
                                             << "said: said/: warning: is missing: the teachers' window" << 0 << 1;
+        // A picture's sharp copy, for a page fitted to a large screen, is taken
+        // only at exactly twice its size; a folder without any is fit.
+        QTest::newRow("sharp copy at twice the size") << "sharp Pictures/Pets/Pets3@2x.jpg"
+                                                      << "" << 0 << 0;
+        QTest::newRow("sharp copy of another size")
+            << "sharp-size Pictures/Pets/Pets3@2x.jpg"
+            << "Pets: Pictures/Pets/Pets3@2x.jpg: warning: is 400 x 283, not twice Pets3.jpg's 250 x 177: the "
+               "program shows Pets3.jpg enlarged instead"
+            << 0 << 1;
+        QTest::newRow("sharp copy cut off")
+            << "sharp-cut Pictures/Menu/Zoo@2x.jpg"
+            << "Zoo: Pictures/Menu/Zoo@2x.jpg: truncated (no end-of-image mark)" << 1 << 1;
+        QTest::newRow("sharp copy as a FIFO") << "fifo Pictures/Pets/Pets8a@2x.jpg"
+                                              << "Pets: Pictures/Pets/Pets8a@2x.jpg: is a FIFO" << 1 << 1;
+        // The faces of a class's children: none at all is fit, but not some.
+        QTest::newRow("every face") << "faces -"
+                                    << "" << 0 << 0;
+        QTest::newRow("a face missing") << "faces Pictures/Faces/face07.jpg"
+                                        << "faces: Pictures/Faces/face07.jpg: missing (and no .bmp either)" << 1 << 1;
         QTest::newRow("tune as loud as the voices")
             << "voice-level Sounds/Music2.wav"
             << "general: Sounds/Music2.wav: warning: loudness -18.0 LUFS, 3.0 LU above the tunes' -21 LUFS" << 0 << 1;
@@ -307,7 +326,25 @@ private slots:
             put(path, fixture(QStringLiteral("loud-voice.wav")));
         else if (damage.startsWith(QLatin1String("voice-level ")))
             put(path, wav(22050, 1));
-        else if (damage.startsWith(QLatin1String("alike "))) {
+        else if (damage.startsWith(QLatin1String("sharp"))) {
+            // The picture it stands for, enlarged, or another picture.
+            QImage own(path.left(path.size() - 7) + QStringLiteral(".jpg"));
+            QVERIFY(!own.isNull());
+            QByteArray bytes;
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::WriteOnly);
+            own.scaled(own.size() * (damage.startsWith(QLatin1String("sharp-size ")) ? 1.6 : 2.0),
+                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(&buf, "JPG", 90);
+            put(path, bytes);
+            if (damage.startsWith(QLatin1String("sharp-cut ")))
+                truncate(target, 0.8);
+        } else if (damage.startsWith(QLatin1String("faces "))) {
+            for (int n = 1; n <= 28; ++n)
+                put(root + QStringLiteral("/Pictures/Faces/face%1.jpg").arg(n, 2, 10, QLatin1Char('0')),
+                    jpeg(quint32(n), {160, 160}));
+            QFile::remove(path);
+        } else if (damage.startsWith(QLatin1String("alike "))) {
             put(root + QStringLiteral("/Pictures/Family/Family0.jpg"), fixture(QStringLiteral("papa.jpg")));
             put(path, fixture(QStringLiteral("frere.jpg")));
         } else if (damage == QLatin1String("13 words"))

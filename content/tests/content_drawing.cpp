@@ -185,6 +185,70 @@ private slots:
         }
     }
 
+    // The sharp copy a fitted page shows is the same picture at twice the
+    // pixels: halved, it is the picture; and where it is drawn rather than an
+    // emoji's bitmap enlarged, its edges are sharper than the picture's own
+    // enlarged.
+    void theSharpCopyIsTheSamePictureAtTwiceThePixels_data() {
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("word");
+        QTest::addColumn<bool>("drawn"); // nothing but lines, paths and numerals
+        const QSize word = PictureSize::Word, narrow = PictureSize::NarrowWord, memory = PictureSize::Memory;
+        QTest::newRow("emoji with props") << "emoji 🧒 👧 👦" << word << true << false;
+        QTest::newRow("emoji, a sticker in an empty piece") << "emoji 🥛" << narrow << true << false;
+        QTest::newRow("emoji, Memory") << "emoji 🐱" << memory << true << false;
+        QTest::newRow("number") << "number 17" << word << true << true;
+        QTest::newRow("clock and its badges") << "clock 3:45" << word << true << true;
+        QTest::newRow("clock, Memory") << "clock 12:00" << memory << true << true;
+        QTest::newRow("24-hour clock") << "clock24 15:45" << narrow << true << false;
+        QTest::newRow("day and its badges") << "day 4" << word << true << true;
+        QTest::newRow("month") << "month 2" << word << true << false;
+        QTest::newRow("paint") << "colour #E53935" << word << true << true;
+        QTest::newRow("count") << "count 5 🍎" << memory << true << false;
+        QTest::newRow("sentence card") << "emoji 🐱 💤" << PictureSize::Sentence << false << false;
+        QTest::newRow("menu card") << "number 42" << PictureSize::Menu << false << true;
+    }
+
+    void theSharpCopyIsTheSamePictureAtTwiceThePixels() {
+        QFETCH(QString, recipe);
+        QFETCH(QSize, size);
+        QFETCH(bool, word);
+        QFETCH(bool, drawn);
+        const Recipe r = ::recipe(recipe, font);
+        const QColor ground = wordBackgrounds({r}, font).first();
+        auto draw = [&](int scale) {
+            return word ? drawWordPicture(r, size, font, ground, scale) : drawRecipe(r, size, font, scale);
+        };
+        const QImage one = draw(1), two = draw(2);
+        QCOMPARE(one.size(), size);
+        QCOMPARE(two.size(), size * 2);
+        QCOMPARE(two.devicePixelRatio(), 1.0);
+        const QImage halved = two.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double off = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                off += distance(one.pixel(x, y), halved.pixel(x, y)) / 3.0;
+        off /= size.width() * size.height();
+        // Drawn lines and numerals come back within 1; an emoji's bitmap,
+        // resampled from the font's own size to another, within about 3.
+        QVERIFY2(off < 4.5, qPrintable(QStringLiteral("halved, %1 from the picture").arg(off)));
+        if (drawn) {
+            // The energy of its edges: a step spread over more pixels has less.
+            auto edges = [](const QImage &img) {
+                double sum = 0;
+                for (int y = 0; y + 1 < img.height(); ++y)
+                    for (int x = 0; x + 1 < img.width(); ++x)
+                        sum += std::pow(qGray(img.pixel(x + 1, y)) - qGray(img.pixel(x, y)), 2) +
+                               std::pow(qGray(img.pixel(x, y + 1)) - qGray(img.pixel(x, y)), 2);
+                return sum;
+            };
+            const double enlarged = edges(one.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QVERIFY2(edges(two) > enlarged * 1.3,
+                     qPrintable(QStringLiteral("%1 against %2").arg(edges(two)).arg(enlarged)));
+        }
+    }
+
     // As the Puzzle starts, with a few pieces in place and its middle covered:
     // neighbouring days, hours five apart (neighbouring hues) and paints next
     // to each other still differ, and a paint stands out from the green covers

@@ -47,21 +47,26 @@ QStringList filesUnder(const QString &root) {
     return files;
 }
 
+// A picture and its sharp copy at twice the size.
+QStringList sharp(const QString &stem) {
+    return {stem + QStringLiteral(".jpg"), stem + QStringLiteral("@2x.jpg")};
+}
+
 // What the program names for a topic of `words` words and `sentences` sentences.
 QStringList topicFiles(const QString &code, int index, int words, int sentences) {
     const QString p = QStringLiteral("Pictures/") + code + QLatin1Char('/') + code;
     const QString s = QStringLiteral("Sounds/") + code + QLatin1Char('/') + code;
     QStringList f{QStringLiteral("Data/") + code + QStringLiteral(".txt"),
-                  QStringLiteral("Pictures/Menu/") + code + QStringLiteral(".jpg"),
                   QStringLiteral("Sounds/Menu/Title") + QString::number(index) + QStringLiteral(".wav")};
+    f << sharp(QStringLiteral("Pictures/Menu/") + code);
     for (int i = 0; i < words; ++i) {
-        f << p + QString::number(i) + QStringLiteral(".jpg") << p + QString::number(i) + QStringLiteral("a.jpg")
+        f << sharp(p + QString::number(i)) << sharp(p + QString::number(i) + QLatin1Char('a'))
           << s + QString::number(i) + QStringLiteral(".wav");
         for (const char *form : {"1", "2", "3", "4"})
             f << s + QLatin1String(form) + two(i) + QStringLiteral(".wav");
     }
     for (int i = 0; i < sentences; ++i)
-        f << p + QStringLiteral("2") + QString::number(i) + QStringLiteral(".jpg")
+        f << sharp(p + QStringLiteral("2") + QString::number(i))
           << s + QStringLiteral("2") + QString::number(i) + QStringLiteral(".wav")
           << s + QStringLiteral("3") + QString::number(i) + QStringLiteral(".wav");
     return f;
@@ -120,7 +125,7 @@ private slots:
     void writesEveryFileTheProgramNames() {
         const Run r = generate();
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY(r.out.contains(QLatin1String("[1/6] ")) && r.out.contains(QLatin1String("[6/6] ")));
+        QVERIFY(r.out.contains(QLatin1String("[1/7] ")) && r.out.contains(QLatin1String("[7/7] ")));
 
         QStringList expected =
             topicFiles(QStringLiteral("Pets"), 0, 9, 4) + topicFiles(QStringLiteral("Days"), 31, 7, 0);
@@ -135,15 +140,22 @@ private slots:
             expected << QStringLiteral("Pictures/Scene%1.bmp").arg(n);
         expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg")
                  << QStringLiteral("Pictures/blue.jpg") << QStringLiteral("Pictures/santa fe stucco.bmp");
+        for (int n = 1; n <= 28; ++n)
+            expected << sharp(QStringLiteral("Pictures/Faces/face") + two(n));
         expected.sort();
         QCOMPARE(filesUnder(out), expected);
 
+        // Each topic picture and face beside its sharp copy, at twice its size.
         const QList<std::tuple<const char *, QSize, QByteArray>> pictures = {
-            {"Pets/Pets0.jpg", {250, 177}, "jpeg"},  {"Pets/Pets8a.jpg", {185, 139}, "jpeg"},
-            {"Pets/Pets23.jpg", {274, 198}, "jpeg"}, {"Menu/Pets.jpg", {166, 120}, "jpeg"},
-            {"Days/Days6.jpg", {250, 177}, "jpeg"},  {"Scene6.bmp", {929, 667}, "bmp"},
-            {"start.jpg", {40, 40}, "jpeg"},         {"pause.jpg", {40, 40}, "jpeg"},
-            {"blue.jpg", {185, 139}, "jpeg"},        {"santa fe stucco.bmp", {185, 139}, "bmp"}};
+            {"Pets/Pets0.jpg", {250, 177}, "jpeg"},    {"Pets/Pets0@2x.jpg", {500, 354}, "jpeg"},
+            {"Pets/Pets8a.jpg", {185, 139}, "jpeg"},   {"Pets/Pets8a@2x.jpg", {370, 278}, "jpeg"},
+            {"Pets/Pets23.jpg", {274, 198}, "jpeg"},   {"Pets/Pets23@2x.jpg", {548, 396}, "jpeg"},
+            {"Menu/Pets.jpg", {166, 120}, "jpeg"},     {"Menu/Pets@2x.jpg", {332, 240}, "jpeg"},
+            {"Days/Days6.jpg", {250, 177}, "jpeg"},    {"Days/Days6@2x.jpg", {500, 354}, "jpeg"},
+            {"Faces/face01.jpg", {160, 160}, "jpeg"},  {"Faces/face28@2x.jpg", {320, 320}, "jpeg"},
+            {"Scene6.bmp", {929, 667}, "bmp"},         {"start.jpg", {40, 40}, "jpeg"},
+            {"pause.jpg", {40, 40}, "jpeg"},           {"blue.jpg", {185, 139}, "jpeg"},
+            {"santa fe stucco.bmp", {185, 139}, "bmp"}};
         for (const auto &[name, size, format] : pictures) {
             QImageReader reader(out + QStringLiteral("/Pictures/") + QLatin1String(name));
             reader.setDecideFormatFromContent(true);

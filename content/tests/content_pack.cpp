@@ -3,6 +3,7 @@
 #include "checker.h"
 #include "contentformat/names.h"
 #include "pack.h"
+#include "puzzleview.h"
 #include "sheetreader.h"
 #include "topics/catalogue.h"
 #include "vocabulary.h"
@@ -124,7 +125,8 @@ private slots:
     }
 
     // The pack ships with the program: Data, Pictures and Sounds together at
-    // most 80 MB, a file linked under several names counted once.
+    // most 100 MB (80 before the pictures' sharp copies, some 14 MB), a file
+    // linked under several names counted once.
     void thePackStaysWithinItsSize() {
         QSet<QPair<quint64, quint64>> seen;
         qint64 total = 0;
@@ -143,7 +145,7 @@ private slots:
         }
         qInfo("pack: %.1f MB", double(total) / 1e6);
         QVERIFY2(total > 10 * 1000 * 1000, "the pack is nearly empty: was it generated?");
-        QVERIFY2(total <= 80 * 1000 * 1000, qPrintable(QStringLiteral("%1 bytes").arg(total)));
+        QVERIFY2(total <= 100 * 1000 * 1000, qPrintable(QStringLiteral("%1 bytes").arg(total)));
     }
 
     void everyPictureFitsItsBox() {
@@ -158,6 +160,11 @@ private slots:
                               .arg(size.width())
                               .arg(size.height());
         };
+        // A topic's picture, and its sharp copy at twice the size.
+        auto expectSharp = [&](const QString &stem, QSize size) {
+            expect(stem + QStringLiteral(".jpg"), size);
+            expect(names::sharpPicture(stem) + QStringLiteral(".jpg"), size * 2);
+        };
         for (int t = 0; t < TopicCount; ++t) {
             const QString c = QString::fromUtf8(Topics[t].code);
             QFile data(PackDir + QStringLiteral("/Data/") + c + QStringLiteral(".txt"));
@@ -166,15 +173,16 @@ private slots:
             const int words = lines[0].trimmed().toInt();
             const int sentences = lines.value(words + 1).trimmed().toInt();
             const QSize word = words >= 10 || c == QLatin1String("Time2") ? QSize(188, 177) : QSize(250, 177);
-            expect(QStringLiteral("Menu/") + c + QStringLiteral(".jpg"), {166, 120});
+            expectSharp(names::menuPicture(c), {166, 120});
             for (int i = 0; i < words; ++i) {
-                expect(c + QLatin1Char('/') + c + QString::number(i) + QStringLiteral(".jpg"), word);
-                expect(c + QLatin1Char('/') + c + QString::number(i) + QStringLiteral("a.jpg"), {185, 139});
+                expectSharp(names::wordPicture(c, i), word);
+                expectSharp(names::memoryPicture(c, i), {185, 139});
             }
             for (int s = 0; s < sentences; ++s)
-                expect(c + QLatin1Char('/') + c + QLatin1Char('2') + QString::number(s) + QStringLiteral(".jpg"),
-                       {274, 198});
+                expectSharp(names::sentencePicture(c, s), {274, 198});
         }
+        for (int n = 1; n <= names::FaceCount; ++n)
+            expectSharp(names::facePicture(n), {160, 160});
         for (int n = 1; n <= 6; ++n)
             expect(QStringLiteral("Scene%1.bmp").arg(n), {929, 667});
         expect(QStringLiteral("start.jpg"), {40, 40});
@@ -182,6 +190,31 @@ private slots:
         expect(QStringLiteral("blue.jpg"), {185, 139});
         expect(QStringLiteral("santa fe stucco.bmp"), {185, 139});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // The faces a class's children pick from: every one there, each its own
+    // animal on a ground of its own colour, none like another at a glance.
+    void theFacesAreAllDifferent() {
+        QList<QImage> faces;
+        for (int n = 1; n <= names::FaceCount; ++n) {
+            faces << QImage(PackDir + QStringLiteral("/Pictures/") + names::facePicture(n) + QStringLiteral(".jpg"));
+            QVERIFY2(faces.last().size() == QSize(160, 160), qPrintable(names::facePicture(n)));
+        }
+        QCOMPARE(names::facePicture(1), QStringLiteral("Faces/face01"));
+        QCOMPARE(names::facePicture(names::FaceCount), QStringLiteral("Faces/face28"));
+        auto apart = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        };
+        double least = 255;
+        for (int i = 0; i < faces.size(); ++i)
+            for (int j = 0; j < i; ++j) {
+                const QString pair = QStringLiteral("face%1 and face%2").arg(j + 1).arg(i + 1);
+                QVERIFY2(apart(faces[i].pixel(3, 3), faces[j].pixel(3, 3)) >= 6, qPrintable(pair + ": one ground"));
+                const double d = pictureDifference(faces[i], faces[j]);
+                QVERIFY2(d >= MinWholeDifference, qPrintable(pair + QStringLiteral(": %1").arg(d)));
+                least = std::min(least, d);
+            }
+        qInfo("the two faces most alike differ by %.1f", least);
     }
 
     // The sheet goes wherever the pack goes: it names only pictures inside the

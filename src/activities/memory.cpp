@@ -51,6 +51,29 @@ MemoryGame::MemoryGame(Frame &frame)
 void MemoryGame::topicLoaded() {
     // The pictures are read as a game deals them.
     pictures_.fill(QPixmap());
+    picturesScale_ = m.PageScale;
+}
+
+QPixmap MemoryGame::readPicture(int word) const {
+    return m.LoadPicture(m.topicPicturePath(QString::number(word) + QLatin1Char('a')), shownSize::MemoryPicture);
+}
+
+void MemoryGame::refreshPictures() {
+    if (picturesScale_ == m.PageScale)
+        return;
+    picturesScale_ = m.PageScale;
+    for (int word = 0; word < int(pictures_.size()); ++word) {
+        QPixmap &old = pictures_[at(word)];
+        if (old.isNull())
+            continue;
+        const QPixmap p = readPicture(word);
+        if (p.isNull())
+            continue;
+        for (PictureBox *box : boxes)
+            if (box->picture().cacheKey() == old.cacheKey())
+                box->setPicture(p);
+        old = p;
+    }
 }
 
 void MemoryGame::coverAll() {
@@ -76,11 +99,12 @@ void MemoryGame::newBoard() {
     RandomSource &r = m.services.random;
     r.seedFromClock();
     board_.deal(m.WordCount, r);
+    refreshPictures();
     for (int i = 0; i < MemoryBoard::Pairs; ++i) {
         const int word = board_.dealtWord(i);
         QPixmap &p = pictures_[at(word)];
         if (p.isNull())
-            p = m.LoadPicture(m.topicPicturePath(QString::number(word) + QLatin1Char('a')), shownSize::MemoryPicture);
+            p = readPicture(word);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     void coverAll();
     void boxClicked(int b);
     void topicLoaded();
+    // The pictures dealt so far read again when the page is now shown at
+    // another scale (Fit to screen), the open boxes showing them.
+    void refreshPictures();
     // Where the two-player strip stands, in twips of the window.
     QPoint stripPlace() const;
     int playerCount() const { return players_; }
@@ -40,6 +43,7 @@ public:
     std::array<PictureBox *, MemoryBoard::Boxes + 1> boxes{};
 
 private:
+    QPixmap readPicture(int word) const;
     void showWord(int box);
     void cover(int box);
     // The second box has been heard: a pair, or not.
@@ -69,6 +73,7 @@ private:
     int stripFromBottom_ = 1140;
     QPixmap cover_, found_;
     std::array<QPixmap, 12> pictures_;
+    double picturesScale_ = 1;
 };
 
 class Memory : public ActivityUnit {
@@ -82,6 +87,7 @@ public:
     void captionsOff() override;
     QPoint captionPlace() const override;
     void playersChanging() override { game_.coverAll(); }
+    void fitChanged() override { game_.refreshPictures(); }
     bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &game_; }
 
 private:

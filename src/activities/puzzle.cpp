@@ -14,7 +14,7 @@
 
 namespace lirabel {
 
-Puzzle::Puzzle(Frame &frame, const WordsPage &w, QuestionCycle &c)
+Puzzle::Puzzle(Frame &frame, WordsPage &w, QuestionCycle &c)
     : ActivityUnit(frame), WordQuestions(frame, true), grid(gridSlot), words(w), cycle(c),
       pieceReveal_(makeTimer(QStringLiteral("pieceReveal"), 75, [this] { revealPiece(); })) {
     PictureBox *page = f.page(Page::Puzzle);
@@ -56,11 +56,17 @@ void Puzzle::topicLoaded() {
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
             PictureBox_[i]->setWidthTwips(width);
-        // The Words page has just read the same files.
-        PictureBox_[i]->setPicture(words.wordPicture(i));
     }
     for (int i = m.WordCount; i < 12; ++i)
         PictureBox_[i]->hide();
+    // The Words page has just read the same files.
+    showPictures();
+}
+
+void Puzzle::showPictures() {
+    words.refreshPictures();
+    for (int i = 0; i < m.WordCount; ++i)
+        PictureBox_[i]->setPicture(words.wordPicture(i));
 }
 
 JigsawBox &Puzzle::jigsawBox() {
@@ -71,6 +77,7 @@ JigsawBox &Puzzle::jigsawBox() {
 
 void Puzzle::mnuPuzzle_Click() {
     enter(Page::Puzzle);
+    showPictures();
     for (int i = 0; i < 144; ++i) {
         Cover[i]->show();
         Piece[i]->hide();

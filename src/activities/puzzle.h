@@ -20,10 +20,12 @@ class WordsPage;
 
 class Puzzle : public ActivityUnit, private WordQuestions {
 public:
-    Puzzle(Frame &frame, const WordsPage &words, QuestionCycle &cycle);
+    Puzzle(Frame &frame, WordsPage &words, QuestionCycle &cycle);
 
     void start() override { mnuPuzzle_Click(); }
     void topicLoaded() override;
+    // Shown at another scale: the word pictures as read again for it.
+    void fitChanged() override { showPictures(); }
     void replayCaption() override { cycle.replayQuestion(); }
     bool showCaptionAgain() override { return showWordCaptionAgain(); }
     bool drives(const void *owner) const override { return ActivityUnit::drives(owner) || owner == &cycle; }
@@ -49,6 +51,8 @@ public:
     PictureGrid grid;
 
 private:
+    // The word pictures, as the Words page read them for the scale the page is shown at.
+    void showPictures();
     int questionDigit() const override;
     int wordDigit() const override;
     void rightAnswer(int item) override { BoxSolved[std::clamp(item, 0, 11)] = true; }
@@ -58,7 +62,7 @@ private:
     void revealPiece();
     void afterJigsawBox();
 
-    const WordsPage &words;
+    WordsPage &words;
     QuestionCycle &cycle;
     Timer &pieceReveal_;
     JigsawBox *jigsawBox_ = nullptr; // a child of the main window

@@ -129,12 +129,32 @@ Sentences::Sentences(Frame &frame, QuestionCycle &c)
 
 void Sentences::topicLoaded() {
     for (int s = 0; s < m.SentenceCount; ++s)
-        SentencePicture[s]->setPicture(
-            m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shownSize::SentencePicture));
+        SentencePicture[s]->setPicture(readPicture(s));
+    picturesScale_ = m.PageScale;
+}
+
+QPixmap Sentences::readPicture(int s, bool counted) const {
+    return m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)), shownSize::SentencePicture,
+                         counted);
+}
+
+void Sentences::refreshPictures() {
+    if (picturesScale_ == m.PageScale)
+        return;
+    picturesScale_ = m.PageScale;
+    for (int s = 0; s < std::clamp<int>(m.SentenceCount, 0, 9); ++s)
+        if (const QPixmap p = readPicture(s); !p.isNull())
+            SentencePicture[s]->setPicture(p);
+    // The one presented now, counted with its own (as presentSentence reads it).
+    PictureBox *presented = SentencePicture[12];
+    if (!presented->picture().isNull() && SentenceShown >= 0 && SentenceShown < m.SentenceCount)
+        if (const QPixmap p = readPicture(SentenceShown, false); !p.isNull())
+            presented->setPicture(p);
 }
 
 void Sentences::mnuSentences_Click() {
     enter(Page::Sentences);
+    refreshPictures();
     f.caption().HideCaption();
     for (int s = 0; s < 9; ++s)
         SentencePicture[s]->hide();
@@ -188,9 +208,7 @@ void Sentences::presentSentence(int s) {
     // Read again, as the file may have changed since the topic load, but counted
     // once only: a picture left blank then (past the topic's budget) stays blank.
     const bool loaded = !SentencePicture[std::clamp(s, 0, 8)]->picture().isNull();
-    SentencePicture[12]->setPicture(loaded ? m.LoadPicture(m.topicPicturePath(QLatin1Char('2') + QString::number(s)),
-                                                           shownSize::SentencePicture, false)
-                                           : QPixmap());
+    SentencePicture[12]->setPicture(loaded ? readPicture(s, false) : QPixmap());
     SentencePicture[12]->show();
     CaptionStrip &c = f.caption();
     c.SetCaption(m.SentenceStatements[std::clamp(s, 0, 8)]);
@@ -219,6 +237,7 @@ void Sentences::buttonsBack() {
 }
 
 void Sentences::StartSentenceQuestions() {
+    refreshPictures();
     ArrangeSentencePictures();
     f.placeSpeaker();
     m.services.random.seedFromClock();

@@ -30,6 +30,7 @@ public:
     // "Oui" asks the questions again, without the presentation.
     void startAgain() override { StartSentenceQuestions(); }
     void topicLoaded() override;
+    void fitChanged() override { refreshPictures(); }
     bool available() const override { return m.SentenceCount > 0; }
     void replayCaption() override;
     bool showCaptionAgain() override;
@@ -62,6 +63,10 @@ private:
     void placeQuestionCaption() override;
     bool answersWithStatements() const override { return true; }
 
+    QPixmap readPicture(int s, bool counted = true) const;
+    // Reads the pictures again when the page is now shown at another scale (Fit
+    // to screen) than they were read for; one that cannot be read again stays.
+    void refreshPictures();
     void nextSentence();
     void presentSentence(int s);
     void sayStatement();
@@ -74,6 +79,7 @@ private:
     Timer &sayStatement_;
     Timer &buttonsAfterStatement_;
     Timer &buttonsAfterBack_;
+    double picturesScale_ = 1;
 };
 
 } // namespace lirabel

@@ -37,7 +37,7 @@ ClickLabel *label(QWidget *page, const QRect &r, const QFont &font, bool framed,
 }
 } // namespace
 
-Snap::Snap(Frame &frame, const WordsPage &words, Players &players)
+Snap::Snap(Frame &frame, WordsPage &words, Players &players)
     : ActivityUnit(frame), words_(words), players_(players), rules_(m.Score1, m.Score2),
       turn_(makeTimer(QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })) {
     PictureBox *page = f.page(Page::Snap);
@@ -97,6 +97,7 @@ void Snap::start() {
     if (!available())
         return;
     enter(Page::Snap);
+    words_.refreshPictures();
     f.caption().HideCaption();
     f.setKeyPreview(true);
     for (QString &t : wordTexts_)
@@ -248,8 +249,10 @@ void Snap::showSide(int side, int word) {
     const QPixmap &p = words_.wordPicture(word);
     PictureBox *frame = sideFrames[at(side)];
     PictureBox *image = sidePictures[at(side)];
-    const int w = pxToTwips(p.width());
-    image->setTwips((frame->widthTwips() - w) / 2, 0, w, pxToTwips(p.height()));
+    // Its size on the page: a picture read sharper is as large.
+    const QSize size = p.deviceIndependentSize().toSize();
+    const int w = pxToTwips(size.width());
+    image->setTwips((frame->widthTwips() - w) / 2, 0, w, pxToTwips(size.height()));
     image->setPicture(p);
     sideWords[at(side)]->setText(wordTexts_[at(std::clamp(word, 0, SnapRules::MaxPictures - 1))]);
 }

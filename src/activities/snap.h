@@ -23,7 +23,7 @@ class WordsPage;
 
 class Snap : public ActivityUnit {
 public:
-    Snap(Frame &frame, const WordsPage &words, Players &players);
+    Snap(Frame &frame, WordsPage &words, Players &players);
 
     bool playersHaveKeys() const override { return true; }
     void playersChanging() override { clearPlayers(); }
@@ -77,7 +77,7 @@ private:
     void showEnd(const QString &text, const QColor &text_colour, const QColor &back);
     void afterOptions();
 
-    const WordsPage &words_;
+    WordsPage &words_;
     Players &players_;
     SnapRules rules_;
     // The caption of each word under its picture.

@@ -26,7 +26,7 @@ void WordsPage::topicLoaded() {
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)
             pictureBoxes[i]->setWidthTwips(width);
-        pictures_[i] = m.LoadPicture(m.topicPicturePath(QString::number(i)), shownSize::WordPicture);
+        pictures_[i] = readPicture(i);
         pictureBoxes[i]->setPicture(pictures_[i]);
         pictureBoxes[i]->setBorder(false);
     }
@@ -34,6 +34,22 @@ void WordsPage::topicLoaded() {
         pictures_[i] = QPixmap();
         pictureBoxes[i]->hide();
     }
+    picturesScale_ = m.PageScale;
+}
+
+QPixmap WordsPage::readPicture(int i) const {
+    return m.LoadPicture(m.topicPicturePath(QString::number(i)), shownSize::WordPicture);
+}
+
+void WordsPage::refreshPictures() {
+    if (picturesScale_ == m.PageScale)
+        return;
+    picturesScale_ = m.PageScale;
+    for (int i = 0; i < m.WordCount; ++i)
+        if (const QPixmap p = readPicture(i); !p.isNull()) {
+            pictures_[i] = p;
+            pictureBoxes[i]->setPicture(p);
+        }
 }
 
 void WordsPage::ArrangePictures() {
@@ -41,6 +57,7 @@ void WordsPage::ArrangePictures() {
 }
 
 void WordsPage::preparePage() {
+    refreshPictures();
     f.page(Page::Words)->setBackColor(m.TopicCode == QLatin1String("Farm") ? QColor(0, 255, 115) : QColor(Qt::white));
     ArrangePictures();
 }

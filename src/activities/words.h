@@ -19,6 +19,7 @@ public:
 
     void start() override { Start(); }
     void topicLoaded() override;
+    void fitChanged() override { refreshPictures(); }
     void replayCaption() override;
     bool showCaptionAgain() override;
     void shuffleToggled() override { Start(); }
@@ -31,6 +32,10 @@ public:
     void pictureClicked(int i);
     // The word pictures as loaded, for the activities that show them elsewhere.
     const QPixmap &wordPicture(int i) const { return pictures_[std::clamp(i, 0, 11)]; }
+    // Reads the word pictures again when the page is now shown at another scale
+    // (Fit to screen) than they were read for, and shows them; a picture that
+    // cannot be read again stays as it was.
+    void refreshPictures();
 
     std::array<PictureBox *, 12> pictureBoxes{};
     PictureGrid grid;
@@ -40,7 +45,10 @@ public:
 private:
     QPoint captionOverPicture(int i, bool corrected) const;
 
+    QPixmap readPicture(int i) const;
+
     std::array<QPixmap, 12> pictures_;
+    double picturesScale_ = 1;
 };
 
 } // namespace lirabel

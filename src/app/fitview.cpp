@@ -1,5 +1,7 @@
 #include "app/fitview.h"
 
+#include "activities/frame.h"
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -44,11 +46,20 @@ FitView::FitView(QWidget *client)
 }
 
 FitView::~FitView() {
+    // The window goes with the view: nothing is read for it any more.
+    reports_ = false;
     if (active_)
         giveBack();
 }
 
 namespace {
+// The pictures read from now on are read for the scale the page is shown at
+// (SharedState::PageScale): the frame's, whose client the view stands in.
+void showsAt(QWidget *client, double scale) {
+    if (auto *frame = dynamic_cast<Frame *>(client->window()))
+        frame->state().PageScale = scale;
+}
+
 // Reparented widgets are hidden by Qt: each keeps whether it was shown.
 void moveTo(QWidget *w, QWidget *parent) {
     const bool shown = !w->isHidden();
@@ -74,10 +85,14 @@ void FitView::place(const FitLayout &layout) {
     layout_ = layout;
     view_->setGeometry(layout.page);
     view_->setTransform(QTransform::fromScale(layout.scale, layout.scale));
+    if (reports_)
+        showsAt(client_, layout.scale);
 }
 
 void FitView::giveBack() {
     view_->hide();
+    if (reports_)
+        showsAt(client_, 1);
     const QList<QWidget *> on = stage_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : on)
         moveTo(w, client_);

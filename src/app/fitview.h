@@ -43,9 +43,12 @@ public:
     // stage, of the page's size, each as shown or hidden as it was, and shows the
     // stage scaled as the layout says.
     void take(const std::vector<QWidget *> &widgets, QSize page, const FitLayout &layout);
+    // Also tells the frame's state the scale the page is now shown at, so that
+    // pictures read from now on are read for it.
     void place(const FitLayout &layout);
     // Gives every widget back to the client, as shown or hidden as it was, in its
-    // stacking order; their places are the caller's to set again.
+    // stacking order; their places are the caller's to set again. The page is
+    // shown at its own size again (a scale of 1).
     void giveBack();
 
     QGraphicsView *view() const { return view_; }
@@ -62,6 +65,8 @@ private:
     QGraphicsProxyWidget *proxy_ = nullptr;
     FitLayout layout_;
     bool active_ = false;
+    // Whether the frame's state learns the scale (SharedState::PageScale).
+    bool reports_ = true;
 };
 
 } // namespace lirabel

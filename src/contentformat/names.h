@@ -33,6 +33,20 @@ inline QString sentencePicture(const QString &code, int s) {
 inline QString menuPicture(const QString &code) {
     return QStringLiteral("Menu/") + code;
 }
+// The same picture at twice its size in each direction, beside it: what the
+// program shows on a page fitted to a large screen. Always a ".jpg"; a content
+// folder need not have any.
+inline QString sharpPicture(const QString &stem) {
+    return stem + QStringLiteral("@2x");
+}
+
+// The faces a child of a class may take as theirs, under Pictures/: "Faces/face01"
+// to "Faces/face28" (n from 1), each with its sharp picture. A content folder
+// without them is allowed.
+constexpr int FaceCount = 28;
+inline QString facePicture(int n) {
+    return QStringLiteral("Faces/face") + nn(n);
+}
 
 inline QString wordSound(const QString &code, int i) {
     return topicSound(code, QString::number(i));

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "contentformat/safefile.h"
@@ -37,20 +38,53 @@ QPixmap readPicture(const QString &path, const PictureAsk &ask) {
 
 // Pictures are asked for by their path under Pictures/; the name below it is the
 // content's, and is found inside Pictures/ only. As written only, or also
-// without regard to case.
-QPixmap readContentPicture(const QString &pictures, const QString &path, bool anyCase, const PictureAsk &ask) {
+// without regard to case. Empty when there is no such file inside.
+QString findPicture(const QString &pictures, const QString &path, bool anyCase) {
     const bool under = path.startsWith(pictures);
     const QString root = under ? pictures : QFileInfo(path).path();
     const QString name = under ? path.mid(pictures.size()) : QFileInfo(path).fileName();
-    if (anyCase) {
-        // The name as written was tried first and did not decode: not again (nor
-        // counted twice).
-        const QString found = findContentFile(root, name);
-        return found == path ? QPixmap() : readPicture(found, ask);
-    }
+    if (anyCase)
+        return findContentFile(root, name);
     if (!isSafeRelativeName(name) || !QFileInfo::exists(path) || !staysInside(root, path))
         return {};
-    return readPicture(path, ask);
+    return path;
+}
+
+QPixmap readContentPicture(const QString &pictures, const QString &path, bool anyCase, const PictureAsk &ask) {
+    const QString found = findPicture(pictures, path, anyCase);
+    // The name as written was tried first and did not decode: not again (nor
+    // counted twice).
+    return anyCase && found == path ? QPixmap() : readPicture(found, ask);
+}
+
+// On a page shown `scale` times its size (Fit to screen), a picture's sharp
+// copy ("<stem>@2x.jpg") read at the size it is shown, up to twice its own, and
+// marked (device pixel ratio) so that it draws at the size the picture itself
+// would. Null where there is none to take: no copy, or one that is not exactly
+// twice the size of the picture it stands for (the picture was changed without
+// it).
+QPixmap readSharpPicture(const QString &pictures, const QString &bmpPath, double scale, const PictureAsk &ask) {
+    const QString stem = bmpPath.left(bmpPath.size() - 4);
+    const QString sharpName = names::sharpPicture(stem) + QStringLiteral(".jpg");
+    QString sharp = findPicture(pictures, sharpName, false);
+    if (sharp.isEmpty())
+        sharp = findPicture(pictures, sharpName, true);
+    if (sharp.isEmpty())
+        return {};
+    // The picture the page would show otherwise, found in the same order.
+    QSize own;
+    for (const bool anyCase : {false, true})
+        for (const QString &path : {bmpPath, stem + QStringLiteral(".jpg")})
+            if (!own.isValid())
+                if (const QString found = findPicture(pictures, path, anyCase); !found.isEmpty())
+                    own = pictureFileSize(found);
+    if (!own.isValid() || pictureFileSize(sharp) != own * 2)
+        return {};
+    const QSize shown = fitWithin(own, ask.shown);
+    QPixmap p = readPicture(sharp, {(QSizeF(shown) * std::min(scale, 2.0)).toSize(), ask.budget});
+    if (!p.isNull())
+        p.setDevicePixelRatio(double(p.width()) / shown.width());
+    return p;
 }
 } // namespace
 
@@ -88,17 +122,36 @@ QPixmap SharedState::LoadPictureExact(const QString &path, QSize shownAt) const 
 }
 
 QPixmap SharedState::LoadPicture(const QString &bmpPath, QSize shownAt, bool counted) const {
-    const PictureAsk ask{shownAt, counted ? &TopicPictures : nullptr};
+    PictureBudget *budget = counted ? &TopicPictures : nullptr;
+    // Read again (at another scale), a picture replaces its copy read before.
+    const qint64 held = budget ? budget->release(bmpPath) : 0;
+    const qint64 before = budget ? budget->left() : 0;
+    QPixmap p;
+    if (PageScale > 1) {
+        // A sharp copy past the budget leaves it as it was, for the picture itself.
+        PictureBudget trial = budget ? *budget : PictureBudget();
+        p = readSharpPicture(PicturesPath, bmpPath, PageScale, {shownAt, budget ? &trial : nullptr});
+        if (!p.isNull() && budget)
+            *budget = trial;
+    }
+    const PictureAsk ask{shownAt, budget};
     const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
     // Both names as written first; the slower search that ignores case only when
     // neither is there.
-    QPixmap p = readContentPicture(PicturesPath, bmpPath, false, ask);
+    if (p.isNull())
+        p = readContentPicture(PicturesPath, bmpPath, false, ask);
     if (p.isNull())
         p = readContentPicture(PicturesPath, jpgPath, false, ask);
     if (p.isNull())
         p = readContentPicture(PicturesPath, bmpPath, true, ask);
     if (p.isNull())
         p = readContentPicture(PicturesPath, jpgPath, true, ask);
+    if (budget) {
+        if (!p.isNull())
+            budget->hold(bmpPath, before - budget->left());
+        else if (held > 0 && budget->take(held)) // the copy read before is still shown
+            budget->hold(bmpPath, held);
+    }
     return p;
 }
 

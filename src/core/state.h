@@ -120,6 +120,9 @@ public:
     // Pictures with one name only (scenes, fixed pictures): no larger than
     // `shownAt`, not counted.
     QPixmap LoadPictureExact(const QString &path, QSize shownAt = shownSize::Page) const;
+    // The scale the pages are shown at: Fit to screen's (set by the fit view),
+    // else 1. Above 1, LoadPicture reads a picture's sharp copy when there is one.
+    double PageScale = 1;
     // What the loaded topic's pictures may still cost; a topic load resets it,
     // and past it the topic's pictures show blank.
     mutable PictureBudget TopicPictures;

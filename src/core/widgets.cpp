@@ -124,6 +124,10 @@ void PictureBox::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), back_);
     if (!picture_.isNull()) {
         if (paintScale_ == 1) {
+            // A picture read sharper than the page (for a page shown scaled)
+            // draws at its own size, each of its pixels where the view shows it.
+            if (picture_.devicePixelRatio() != 1)
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawPixmap(0, 0, picture_);
         } else {
             p.setRenderHint(QPainter::SmoothPixmapTransform);

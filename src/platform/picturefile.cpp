@@ -225,6 +225,19 @@ QSize fitWithin(QSize picture, QSize shown) {
     return {qMax(1, fitted.width()), qMax(1, fitted.height())};
 }
 
+QSize pictureFileSize(const QString &path) {
+    QFile file;
+    if (!openRegularFile(file, path) || file.size() > MaxPictureFileBytes)
+        return {};
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    // A top-down BMP declares a negative height.
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() == 0)
+        return {};
+    return {size.width(), qAbs(size.height())};
+}
+
 QImage readPictureFile(const QString &path, QSize shown, PictureBudget *budget, QString *why) {
     if (path.isEmpty())
         return refuse(why, QStringLiteral("no file"));

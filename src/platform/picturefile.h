@@ -7,6 +7,7 @@
 // share a budget: a content folder comes from other people, and a few hundred bytes
 // of header can otherwise claim gigabytes and seconds of a frozen window.
 
+#include <QHash>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -37,7 +38,10 @@ constexpr qint64 TopicPictureBudgetBytes = qint64(64) << 20;
 class PictureBudget {
 public:
     explicit PictureBudget(qint64 bytes = TopicPictureBudgetBytes) : size_(bytes), left_(bytes) {}
-    void reset() { left_ = size_; }
+    void reset() {
+        left_ = size_;
+        held_.clear();
+    }
     // Takes bytes when they fit; otherwise spends what is left and returns false.
     bool take(qint64 bytes) {
         if (bytes > left_) {
@@ -47,6 +51,18 @@ public:
         left_ -= bytes;
         return true;
     }
+    // A picture read again (the page's scale changed) replaces the copy read
+    // before: each picture is counted once, by name. release() gives back what
+    // the name holds (nothing once the budget is spent) and returns it; hold()
+    // records what it holds now.
+    qint64 release(const QString &name) {
+        const qint64 bytes = held_.take(name);
+        if (spent())
+            return 0;
+        left_ += bytes;
+        return bytes;
+    }
+    void hold(const QString &name, qint64 bytes) { held_.insert(name, bytes); }
     bool spent() const { return left_ <= 0; }
     qint64 left() const { return left_; }
     qint64 size() const { return size_; }
@@ -54,12 +70,18 @@ public:
 private:
     qint64 size_;
     qint64 left_;
+    QHash<QString, qint64> held_;
 };
 
 // The size a picture of `picture` pixels is decoded at when shown in a box of
 // `shown` pixels: scaled down to fit inside it with its proportions kept, never
 // enlarged, at least 1 x 1. An invalid `shown` leaves the picture's own size.
 QSize fitWithin(QSize picture, QSize shown);
+
+// The size a picture file declares, from its header alone (nothing is decoded):
+// invalid when the file is not a regular file, is larger than
+// MaxPictureFileBytes or declares no size.
+QSize pictureFileSize(const QString &path);
 
 // A null image when the file is missing, is not a regular file, is larger than
 // MaxPictureFileBytes, cannot be decoded, is over the limits above, or does not

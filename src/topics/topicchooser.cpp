@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/state.h"
 #include "core/widgets.h"
@@ -104,7 +105,10 @@ QPixmap TopicChooser::menuPicture(int t, QSize size) const {
     QPixmap p = m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code) +
                                   QStringLiteral(".bmp"),
                               (QSizeF(size) * scale).toSize(), false);
-    p.setDevicePixelRatio(scale);
+    // As many times its size as it was read larger than the box: a picture no
+    // larger than the box as designed keeps its size (and is drawn enlarged).
+    if (!p.isNull())
+        p.setDevicePixelRatio(std::max({1.0, double(p.width()) / size.width(), double(p.height()) / size.height()}));
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "activities/memory.h"
+#include "activities/puzzle.h"
 #include "activities/sentences.h"
 #include "activities/snap.h"
 #include "activities/snapoptions.h"
@@ -108,6 +109,7 @@ private slots:
     void fitToScreen();
     void fittedForAClass_data();
     void fittedForAClass();
+    void picturesAreSharpWhenFitted();
 };
 
 void TestResize::pagesMoveTogether() {
@@ -455,6 +457,118 @@ void TestResize::fittedForAClass() {
     f.mnuSnapOptions->trigger();
     QCOMPARE(box.size(), designed);
     box.cancelClicked();
+}
+
+namespace {
+// A word picture of 250 x 177 in one colour, and its sharp copy: stripes eight
+// pixels wide, four of the picture's, that only the copy shows.
+void writeSharpPicture(Harness &h, const QString &stem, QSize sharpSize) {
+    QImage own(250, 177, QImage::Format_RGB32);
+    own.fill(QColor(120, 160, 220));
+    QVERIFY(own.save(h.appFolder() + QStringLiteral("/Pictures/") + stem + QStringLiteral(".jpg")));
+    if (sharpSize.isEmpty())
+        return;
+    QImage sharp(sharpSize, QImage::Format_RGB32);
+    for (int x = 0; x < sharp.width(); ++x)
+        for (int y = 0; y < sharp.height(); ++y)
+            sharp.setPixel(x, y, (x / 8) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QVERIFY(sharp.save(h.appFolder() + QStringLiteral("/Pictures/") + stem + QStringLiteral("@2x.jpg"), "JPG", 95));
+}
+
+// Across the middle of a picture as the view shows it: how often it turns from
+// dark to light or back.
+int stripesSeen(const FitView &v, const PictureBox *box) {
+    const QImage shot = v.view()->viewport()->grab().toImage();
+    const QRect r = v.view()->mapFromScene(QRectF(box->mapTo(v.stage(), QPoint(0, 0)), box->size())).boundingRect();
+    int turns = 0;
+    for (int x = r.left() + 3; x < r.right() - 3; ++x)
+        turns += (qGray(shot.pixel(x, r.center().y())) < 128) != (qGray(shot.pixel(x + 1, r.center().y())) < 128);
+    return turns;
+}
+} // namespace
+
+// With the page fitted to a large screen, a word picture with a sharp copy
+// twice its size is read at the size the page shows it and drawn at its own
+// size, every pixel of it seen; without one, or with one of another size, the
+// picture is read as it always was. Shown at the page's own size again, all
+// are read as before, and however often the scale changes, the topic's pictures
+// are counted once.
+void TestResize::picturesAreSharpWhenFitted() {
+    Harness h;
+    h.writeSettings("0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+    h.writeTopic(QStringLiteral("Pets"), 9, 6);
+    for (int i = 0; i < 9; ++i)
+        writeSharpPicture(h, QStringLiteral("Pets/Pets%1").arg(i),
+                          i == 8   ? QSize()
+                          : i == 7 ? QSize(400, 283)
+                                   : QSize(500, 354));
+    Program &m = h.startToChooser();
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    MainForm &f = m.mainForm();
+    f.setScreen(screenOf(Classroom[3]));
+    f.placeOnScreen();
+    f.mnuFitToScreen->trigger();
+    f.mnuStars->trigger();
+    f.activityItem(Activity::Words)->trigger();
+    QCOMPARE(m.PageScale, 1.0);
+    const QSize designed(250, 177);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(f.words().wordPicture(i).size(), designed);
+    f.showMaximized();
+    QTRY_VERIFY(f.fitView());
+    const FitView &v = *f.fitView();
+    const double s = v.scale();
+    QVERIFY(s > 1.4);
+    QCOMPARE(m.PageScale, s);
+    h.untilReady();
+
+    for (int i = 0; i < 9; ++i) {
+        const QPixmap &p = f.words().wordPicture(i);
+        const QString which = QStringLiteral("picture %1: %2 x %3 at %4, page at %5")
+                                  .arg(i)
+                                  .arg(p.width())
+                                  .arg(p.height())
+                                  .arg(p.devicePixelRatio())
+                                  .arg(s);
+        QCOMPARE(f.words().pictureBoxes[i]->picture().cacheKey(), p.cacheKey());
+        QCOMPARE(f.puzzle().PictureBox_[i]->picture().cacheKey(), p.cacheKey());
+        if (i >= 7) {
+            QVERIFY2(p.size() == designed && p.devicePixelRatio() == 1, qPrintable(which));
+            continue;
+        }
+        QVERIFY2(std::abs(p.devicePixelRatio() - s) < 0.01, qPrintable(which));
+        // Read at the size it is shown, within the rounding of a scaled decode.
+        QVERIFY2(p.width() <= designed.width() * s + 0.5 && p.width() >= designed.width() * s - 2 &&
+                     p.height() <= designed.height() * s + 0.5 && p.height() >= designed.height() * s - 2,
+                 qPrintable(which));
+        const QSizeF own = p.deviceIndependentSize();
+        QVERIFY2(std::abs(own.width() - 250) < 1 && std::abs(own.height() - 177) < 1, qPrintable(which));
+    }
+    // What the child sees: every stripe of the copy, at its own width; none
+    // where the picture has no copy.
+    const int turns = stripesSeen(v, f.words().pictureBoxes[0]);
+    QVERIFY2(std::abs(turns - 2 * 250 / 8) <= 4, qPrintable(QString::number(turns)));
+    QCOMPARE(stripesSeen(v, f.words().pictureBoxes[8]), 0);
+
+    // The page at its own size again: read as they always were.
+    const qint64 left = m.TopicPictures.left();
+    f.mnuFitToScreen->trigger();
+    QVERIFY(!f.fitView());
+    QCOMPARE(m.PageScale, 1.0);
+    for (int i = 0; i < 9; ++i) {
+        const QPixmap &p = f.words().wordPicture(i);
+        QVERIFY(p.devicePixelRatio() == 1 && p.size() == designed);
+        QCOMPARE(p.toImage(),
+                 m.LoadPicture(m.topicPicturePath(QString::number(i)), shownSize::WordPicture, false).toImage());
+    }
+    for (int round = 0; round < 3; ++round) {
+        f.mnuFitToScreen->trigger();
+        QVERIFY(f.fitView());
+        QCOMPARE(m.TopicPictures.left(), left);
+        f.mnuFitToScreen->trigger();
+    }
+    QVERIFY(!m.TopicPictures.spent());
 }
 
 int main(int argc, char **argv) {

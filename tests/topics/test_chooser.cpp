@@ -92,6 +92,10 @@ void TestChooser::picturesBesideTheTitles() {
     ModalBox::setBoxScale(2);
     m.mainForm().mnuTopic->trigger();
     h.clock.advance(20);
+    // A picture no larger than its box as designed fills the box as shown.
+    c.FileTitle_Click(3);
+    const QPixmap &demo = c.DemoPicture->picture();
+    QCOMPARE((demo.deviceIndependentSize() * 2).toSize(), c.DemoPicture->size());
     ModalBox::setBoxScale(1);
     QVERIFY(c.isVisible());
     const QPixmap &shown = c.topicPictures[3]->picture();

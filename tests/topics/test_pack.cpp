@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include "activities/activitytable.h"
+#include "activities/memory.h"
+#include "activities/sentences.h"
 #include "activities/words.h"
 #include "app/mainform.h"
 #include "support/harness.h"
@@ -17,6 +19,7 @@ class TestPack : public QObject {
     Q_OBJECT
 private slots:
     void everyTopicLoadsWithItsPicturesAndVoices();
+    void everyTopicIsSharpOnAFittedPage();
     void aCopiedFolderKeepsWhatTheVoicesSay();
 };
 
@@ -66,6 +69,53 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
     for (const ActivityRow &row : activityTable())
         if (row.nameSound)
             QVERIFY2(QFileInfo(m.SoundsPath + QString::fromLatin1(row.nameSound)).isFile(), row.nameSound);
+}
+
+// On a page fitted to a large screen every picture of every topic is read from
+// its sharp copy, each at the largest (twice its size), and a topic's pictures
+// stay well inside their budget: words, sentences and a Memory deal.
+void TestPack::everyTopicIsSharpOnAFittedPage() {
+    const QString pack = qEnvironmentVariable("LIRABEL_PACK_DIR");
+    QTemporaryDir settings;
+    ManualClock clock;
+    RecordingSoundPlayer sound;
+    ScriptedRandom random;
+    Program m({clock, sound, random}, pack, settings.path());
+    m.Main();
+    clock.advance(5000);
+    m.PageScale = 2; // as the fit view sets it on a large enough screen
+    MainForm &f = m.mainForm();
+    TopicChooser &chooser = m.topicChooser();
+    qint64 most = 0;
+    QString largest;
+    auto sharp = [](const QPixmap &p) { return !p.isNull() && p.devicePixelRatio() == 2; };
+    for (int t = 0; t < TopicCount; ++t) {
+        if (!chooser.isVisible()) {
+            f.mnuTopic->trigger();
+            clock.advance(20);
+        }
+        chooser.FileTitle_Click(t);
+        chooser.FileTitle_DblClick(t);
+        QCOMPARE(m.TopicCode, QString::fromLatin1(Topics[t].code));
+        for (int i = 0; i < m.WordCount; ++i)
+            QVERIFY2(sharp(f.words().wordPicture(i)), qPrintable(m.TopicCode + QString::number(i)));
+        for (int s = 0; s < m.SentenceCount; ++s)
+            QVERIFY2(sharp(f.sentences().SentencePicture[s]->picture()), qPrintable(m.TopicCode + QString::number(s)));
+        if (f.unit(Activity::Memory1).available()) {
+            // Its nine pictures are read as it deals; the first box opened shows one.
+            f.activityItem(Activity::Memory1)->trigger();
+            MemoryGame &game = f.memory();
+            QVERIFY(m.InputReady);
+            game.boxClicked(0);
+            QVERIFY2(sharp(game.boxes[0]->picture()), qPrintable(m.TopicCode));
+        }
+        const qint64 used = m.TopicPictures.size() - m.TopicPictures.left();
+        if (used > most)
+            most = used, largest = m.TopicCode;
+    }
+    qInfo("the most a topic's sharp pictures take: %.1f MB (%s) of %lld MB", double(most) / (1 << 20),
+          qPrintable(largest), m.TopicPictures.size() >> 20);
+    QVERIFY(most < m.TopicPictures.size() / 2);
 }
 
 // A content folder copied as the README lays it out (its four visible folders)
