@@ -69,10 +69,4 @@ inline QString topicData(const QString &code) {
     return code + QStringLiteral(".txt");
 }
 
-// The faces a child of the class picks from: "Faces/face01" ... under Pictures/.
-constexpr int FaceCount = 28;
-inline QString facePicture(int n) {
-    return QStringLiteral("Faces/face") + nn(n);
-}
-
 } // namespace lirabel::names

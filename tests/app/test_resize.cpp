@@ -506,7 +506,7 @@ void TestResize::picturesAreSharpWhenFitted() {
     m.topicChooser().FileTitle_Click(Pets);
     m.topicChooser().FileTitle_DblClick(Pets);
     MainForm &f = m.mainForm();
-    f.setScreen(screenOf(Classroom[3]));
+    f.setScreen(screenOf(ClassScreens[3]));
     f.placeOnScreen();
     f.mnuFitToScreen->trigger();
     f.mnuStars->trigger();
