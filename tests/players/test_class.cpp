@@ -39,6 +39,16 @@ void twoChildren(Harness &h) {
     QVERIFY(c.addChild(QStringLiteral("Tom"), 7));
 }
 
+// Léa of a class of two playing Pets, the class read by the test's own Classroom.
+std::unique_ptr<Classroom> leaOnPets(Harness &h) {
+    twoChildren(h);
+    auto c = std::make_unique<Classroom>(h.clock);
+    c->open(h.classFolder());
+    c->choosePlayer(QStringLiteral("child01"));
+    c->topicStarted(QStringLiteral("Pets"));
+    return c;
+}
+
 // Pets with four words and the voices a Quiz says.
 void petsVoices(Harness &h) {
     for (int w = 0; w < 4; ++w) {
@@ -269,11 +279,8 @@ void TestClass::sentencesAndMemoryAreKeptToo() {
 
 void TestClass::timeSpentStopsAtTheIdleLimitAndSnapCountsForBoth() {
     Harness h;
-    twoChildren(h);
-    Classroom c(h.clock);
-    c.open(h.classFolder());
-    c.choosePlayer(QStringLiteral("child01"));
-    c.topicStarted(QStringLiteral("Pets"));
+    const std::unique_ptr<Classroom> lea = leaOnPets(h);
+    Classroom &c = *lea;
     h.clock.advance(30'000);
     c.touch();
     // Ten minutes away from the screen count as two.
@@ -311,11 +318,8 @@ void TestClass::nobodyPlayingKeepsNothing() {
 
 void TestClass::aFailedWriteKeepsTheEarlierFile() {
     Harness h;
-    twoChildren(h);
-    Classroom c(h.clock);
-    c.open(h.classFolder());
-    c.choosePlayer(QStringLiteral("child01"));
-    c.topicStarted(QStringLiteral("Pets"));
+    const std::unique_ptr<Classroom> lea = leaOnPets(h);
+    Classroom &c = *lea;
     c.answered(W1, QStringLiteral("un chat"), W1, true);
     const QString file = h.classFolder() + QStringLiteral("/child01.json");
     const QByteArray before = fileContents(file);

@@ -26,11 +26,10 @@ private slots:
 void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
     const QString pack = qEnvironmentVariable("LIRABEL_PACK_DIR");
     QVERIFY2(QFileInfo::exists(pack + QStringLiteral("/Data/Pets.txt")), "the generated pack is missing");
-    QTemporaryDir settings;
-    ManualClock clock;
-    RecordingSoundPlayer sound;
-    ScriptedRandom random;
-    Program m({clock, sound, random}, pack, settings.path());
+    Harness h;
+    Program &m = h.make(pack);
+    ManualClock &clock = h.clock;
+    RecordingSoundPlayer &sound = h.sound;
     m.Main();
     QVERIFY(!m.mainForm().page(Page::Title)->picture().isNull());
     clock.advance(2020);
@@ -76,11 +75,9 @@ void TestPack::everyTopicLoadsWithItsPicturesAndVoices() {
 // stay well inside their budget: words, sentences and a Memory deal.
 void TestPack::everyTopicIsSharpOnAFittedPage() {
     const QString pack = qEnvironmentVariable("LIRABEL_PACK_DIR");
-    QTemporaryDir settings;
-    ManualClock clock;
-    RecordingSoundPlayer sound;
-    ScriptedRandom random;
-    Program m({clock, sound, random}, pack, settings.path());
+    Harness h;
+    Program &m = h.make(pack);
+    ManualClock &clock = h.clock;
     m.Main();
     clock.advance(5000);
     m.PageScale = 2; // as the fit view sets it on a large enough screen
