@@ -161,9 +161,8 @@ void Program::Main() {
 
     if (!LoadSettings())
         SaveSettings();
-    // The class lives in the user's data folder; a test has opened its own.
-    if (Class.folder().isEmpty())
-        Class.open(Classroom::defaultFolder());
+    // The class: in the user's data folder, or the school's when the teacher chose.
+    Class.open(classFolderInUse());
 
     if (SceneNumber == 0) {
         services.random.seedFromClock();

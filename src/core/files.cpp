@@ -1,6 +1,7 @@
 // The shared state's folders, and the helpers for the content's sound and picture
 // files.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -96,6 +97,18 @@ SharedState::SharedState(Services s, const QString &appFolder, const QString &wi
     SoundsPath = AppPath + QStringLiteral("Sounds/");
     WindowsPath = withSlash(windowsFolder);
     GuidePath = AppPath + QStringLiteral("README.md");
+    OwnClassFolder = Classroom::defaultFolder();
+}
+
+QString SharedState::classFolderInUse() const {
+    if (!ClassInSchoolFolder)
+        return OwnClassFolder;
+    const QStringList school = schoolFolders(QStringLiteral("class"));
+    for (const QString &f : school)
+        if (QFileInfo(f).isDir() && !QDir(f).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty())
+            return f;
+    const QString writable = firstWritableFolder(school);
+    return writable.isEmpty() ? school.value(0) : writable;
 }
 
 bool SharedState::PlaySoundFile(const QString &name) {

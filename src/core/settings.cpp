@@ -82,7 +82,8 @@ std::optional<QByteArray> readSettingsFile(const QString &path) {
 void readMoreOptions(const QByteArray &data, SharedState &s) {
     const std::pair<const char *, bool *> options[] = {{"FitToScreen", &s.FitToScreen},
                                                        {"NameActivityFirst", &s.NameActivityFirst},
-                                                       {"SwitchScanning", &s.SwitchScanning}};
+                                                       {"SwitchScanning", &s.SwitchScanning},
+                                                       {"SchoolClass", &s.ClassInSchoolFolder}};
     for (const QByteArray &raw : data.split('\n')) {
         const QByteArray line = raw.trimmed();
         const qsizetype eq = line.indexOf('=');
@@ -100,6 +101,7 @@ QByteArray moreOptions(const SharedState &s) {
     d += "FitToScreen=" + QByteArray(s.FitToScreen ? "1" : "0") + '\n';
     d += "NameActivityFirst=" + QByteArray(s.NameActivityFirst ? "1" : "0") + '\n';
     d += "SwitchScanning=" + QByteArray(s.SwitchScanning ? "1" : "0") + '\n';
+    d += "SchoolClass=" + QByteArray(s.ClassInSchoolFolder ? "1" : "0") + '\n';
     return d;
 }
 

@@ -98,6 +98,9 @@ public:
     // For a child with one switch: the keyboard's focus steps over the pictures
     // by itself, and the switch (Space or Enter) clicks the one it is on.
     bool SwitchScanning = false;
+    // The class is kept in the school's folder, shared by every account of the
+    // computer, instead of the user's own.
+    bool ClassInSchoolFolder = false;
 
     // ---- settings file (winlb.dat, and lirabel.ini beside it)
     bool LoadSettings();
@@ -137,8 +140,14 @@ public:
     Services services;
 
     // ---- the class the teacher set up, and the child playing now: empty until
-    // start-up opens the class folder (a test opens its own).
+    // start-up opens the class folder.
     Classroom Class;
+    // The user's own class folder ($XDG_DATA_HOME/lirabel/class; a test sets its
+    // own), and the folder in use: that one, or the school's with
+    // ClassInSchoolFolder (the first of $XDG_DATA_DIRS/lirabel/class that holds
+    // a class, else the first that can be written).
+    QString OwnClassFolder;
+    QString classFolderInUse() const;
 };
 
 } // namespace lirabel

@@ -38,21 +38,29 @@ QString voicesFolder() {
     return base + QStringLiteral("/lirabel/voices");
 }
 
-QStringList schoolVoicesFolders(const QString &xdgDataDirs) {
+QStringList schoolFolders(const QString &name, const QString &xdgDataDirs) {
     const QString dirs = xdgDataDirs.isEmpty() ? QStringLiteral("/usr/local/share/:/usr/share/") : xdgDataDirs;
     QStringList out;
     for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (!QDir::isAbsolutePath(dir))
             continue;
-        const QString folder = QDir::cleanPath(dir + QStringLiteral("/lirabel/voices"));
+        const QString folder = QDir::cleanPath(dir + QStringLiteral("/lirabel/") + name);
         if (!out.contains(folder))
             out << folder;
     }
     return out;
 }
 
+QStringList schoolFolders(const QString &name) {
+    return schoolFolders(name, qEnvironmentVariable("XDG_DATA_DIRS"));
+}
+
+QStringList schoolVoicesFolders(const QString &xdgDataDirs) {
+    return schoolFolders(QStringLiteral("voices"), xdgDataDirs);
+}
+
 QStringList schoolVoicesFolders() {
-    return schoolVoicesFolders(qEnvironmentVariable("XDG_DATA_DIRS"));
+    return schoolFolders(QStringLiteral("voices"));
 }
 
 QString firstWritableFolder(const QStringList &folders) {

@@ -35,6 +35,10 @@ QString voicesFolder();
 // skipped, as the XDG rules say.
 QStringList schoolVoicesFolders(const QString &xdgDataDirs);
 QStringList schoolVoicesFolders();
+// The same for any of the school's folders: lirabel/<name> under each folder of
+// $XDG_DATA_DIRS ("class": the class kept for every account).
+QStringList schoolFolders(const QString &name, const QString &xdgDataDirs);
+QStringList schoolFolders(const QString &name);
 // The first of folders this process can write in: the folder itself when it
 // exists, else the nearest folder above it that does (where it would be made).
 // Empty when none can be.

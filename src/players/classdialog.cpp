@@ -1,5 +1,6 @@
 #include "players/classdialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,15 +70,21 @@ ClassDialog::ClassDialog(SharedState &s, QWidget *parent) : ModalBox(s.services.
     connect(closeButton, &QPushButton::clicked, this, [this] { hideBox(); });
     connect(nameBox, &QLineEdit::textChanged, this, [this] { forgetting_.clear(); });
 
+    schoolBox = new QCheckBox(QStringLiteral("Keep the class in the school's folder, for every account"), this);
+    schoolBox->setFont(font);
+    schoolBox->setGeometry(twipsRect(180, ButtonsTop + 600, 11100, 420));
+    connect(schoolBox, &QCheckBox::clicked, this, [this](bool on) { schoolToggled(on); });
+
     notes = new QLabel(this);
     notes->setTextFormat(Qt::PlainText);
     notes->setWordWrap(true);
     notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    notes->setGeometry(twipsRect(180, ButtonsTop + 660, 11100, 7440 - ButtonsTop - 780));
+    notes->setGeometry(twipsRect(180, ButtonsTop + 1080, 11100, 7440 - ButtonsTop - 1200));
 }
 
 void ClassDialog::fill() {
     m.Class.reload();
+    schoolBox->setChecked(m.ClassInSchoolFolder);
     for (int n = 1; n <= names::FaceCount; ++n)
         faceButtons[std::size_t(n - 1)]->setIcon(
             QIcon(facePicture(m, n, faceButtons[std::size_t(n - 1)]->iconSize(), ModalBox::boxScale())));
@@ -169,6 +176,16 @@ void ClassDialog::forgetClicked() {
     nameBox->clear();
     showChildren({});
     showNotes();
+}
+
+void ClassDialog::schoolToggled(bool on) {
+    m.ClassInSchoolFolder = on;
+    QString why;
+    const bool saved = m.SaveSettings(&why);
+    m.Class.open(m.classFolderInUse());
+    nameBox->clear();
+    showChildren({});
+    showNotes(saved ? QString() : QStringLiteral("The choice could not be kept for the next time: %1.").arg(why));
 }
 
 void ClassDialog::showNotes(const QString &problem) {

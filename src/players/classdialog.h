@@ -10,6 +10,7 @@
 #include "contentformat/names.h"
 #include "core/modalbox.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,6 +32,8 @@ public:
     QPushButton *changeButton = nullptr;
     QPushButton *forgetButton = nullptr;
     QPushButton *closeButton = nullptr;
+    // The class kept in the school's folder, for every account, or the user's own.
+    QCheckBox *schoolBox = nullptr;
     // Where the class is kept, the files refused, and what went wrong last.
     QLabel *notes = nullptr;
 
@@ -41,6 +44,9 @@ public:
     // The face (1 to FaceCount) the teacher picked.
     int chosenFace() const { return face_; }
     void chooseFace(int face);
+    // The school's folder chosen or left: the class there is read, and the
+    // choice kept with the options.
+    void schoolToggled(bool on);
 
 protected:
     void fill() override;

@@ -328,8 +328,9 @@ void TestSettings::optionsBesideTheSettingsFile() {
     QCOMPARE(h.readSettings(), QByteArray("-1 \r\n 0 \r\n 4 \r\n 8 \r\n 2000 \r\n 2 \r\n-1 \r\n"));
     QFile saved(ini);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("[Options]\nFitToScreen=") + (fit ? "0" : "1") + "\nNameActivityFirst=" +
-                                  (nameFirst ? "1" : "0") + "\nSwitchScanning=" + (scanning ? "1" : "0") + "\n");
+    QCOMPARE(saved.readAll(), QByteArray("[Options]\nFitToScreen=") + (fit ? "0" : "1") +
+                                  "\nNameActivityFirst=" + (nameFirst ? "1" : "0") +
+                                  "\nSwitchScanning=" + (scanning ? "1" : "0") + "\nSchoolClass=0\n");
     // And read back as saved.
     m.FitToScreen = fit;
     m.SwitchScanning = !scanning;

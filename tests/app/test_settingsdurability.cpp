@@ -18,8 +18,8 @@ namespace {
 const QByteArray First("-1 \r\n-1 \r\n 5 \r\n 7 \r\n 1500 \r\n 2 \r\n 0 \r\n");
 const QByteArray Second(" 0 \r\n 0 \r\n 3 \r\n 12 \r\n-20000 \r\n 6 \r\n-1 \r\n");
 // And lirabel.ini beside it.
-const QByteArray FirstMore("[Options]\nFitToScreen=0\nNameActivityFirst=1\nSwitchScanning=0\n");
-const QByteArray SecondMore("[Options]\nFitToScreen=1\nNameActivityFirst=1\nSwitchScanning=0\n");
+const QByteArray FirstMore("[Options]\nFitToScreen=0\nNameActivityFirst=1\nSwitchScanning=0\nSchoolClass=0\n");
+const QByteArray SecondMore("[Options]\nFitToScreen=1\nNameActivityFirst=1\nSwitchScanning=0\nSchoolClass=0\n");
 const QStringList Both{QStringLiteral("lirabel.ini"), QStringLiteral("winlb.dat")};
 
 QByteArray contents(const QString &path) {

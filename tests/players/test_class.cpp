@@ -1,6 +1,7 @@
 // The teacher's class: the children's files, "Who is playing?", what a Quiz
 // series leaves for each child, and the class window.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -125,6 +126,7 @@ private slots:
     void aFailedWriteKeepsTheEarlierFile();
     void classWindowAddsChangesAndForgets();
     void classReportFromTheMenu();
+    void theClassCanLiveInTheSchoolFolder();
 };
 
 void TestClass::aDamagedFileIsRefusedAlone() {
@@ -436,6 +438,51 @@ void TestClass::classReportFromTheMenu() {
     QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("The class report could not be written")),
              qPrintable(shown.join(QLatin1Char('|'))));
     acceptMessages();
+}
+
+void TestClass::theClassCanLiveInTheSchoolFolder() {
+    QTemporaryDir school;
+    qputenv("XDG_DATA_DIRS", (QStringLiteral("relative/skipped:") + school.path() + QStringLiteral("/share")).toUtf8());
+    Harness h;
+    twoChildren(h);
+    Program &m = h.startToChooser();
+    m.topicChooser().cancelClicked();
+    h.clock.advance(100);
+    m.mainForm().mnuClass_Click();
+    h.clock.advance(20);
+    ClassDialog &d = m.classDialog();
+    QVERIFY(!d.schoolBox->isChecked());
+    QCOMPARE(d.list->count(), 2);
+
+    // The school's folder: empty, made at the first child, and kept as chosen.
+    d.schoolBox->click();
+    QCOMPARE(d.list->count(), 0);
+    d.nameBox->setText(QStringLiteral("Zoé"));
+    d.addButton->click();
+    const QString there = school.path() + QStringLiteral("/share/lirabel/class");
+    QCOMPARE(m.Class.folder(), there);
+    QVERIFY(QFile::exists(there + QStringLiteral("/child01.json")));
+    QVERIFY(d.notes->text().contains(there));
+    QVERIFY(fileContents(h.settingsFolder() + QStringLiteral("/lirabel.ini")).contains("SchoolClass=1"));
+
+    // Back to the teacher's own class, untouched.
+    d.schoolBox->click();
+    QCOMPARE(m.Class.folder(), h.classFolder());
+    QCOMPARE(d.list->count(), 2);
+    QVERIFY(fileContents(h.settingsFolder() + QStringLiteral("/lirabel.ini")).contains("SchoolClass=0"));
+
+    // A start with the school's folder chosen reads the class found there.
+    m.ClassInSchoolFolder = true;
+    QVERIFY(m.SaveSettings());
+    Harness again;
+    putFile(again.settingsFile(), fileContents(h.settingsFile()));
+    putFile(again.settingsFolder() + QStringLiteral("/lirabel.ini"),
+            fileContents(h.settingsFolder() + QStringLiteral("/lirabel.ini")));
+    Program &next = again.startToChooser();
+    QCOMPARE(next.Class.folder(), there);
+    QCOMPARE(next.Class.children().size(), 1);
+    QCOMPARE(next.Class.children()[0].name, QStringLiteral("Zoé"));
+    qunsetenv("XDG_DATA_DIRS");
 }
 
 QTEST_MAIN(TestClass)

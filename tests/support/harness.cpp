@@ -116,6 +116,7 @@ Program &Harness::make(const QString &appFolder) {
     m = std::make_unique<Program>(Services{clock, sound, random}, appFolder.isEmpty() ? app.path() : appFolder,
                                   settings.path());
     m->audioDevices = [this] { return std::make_unique<ScriptedAudioDevice>(clock, audio); };
+    m->OwnClassFolder = classFolder();
     m->Class.open(classFolder());
     m->openPage = [this](const QString &path) {
         openedPages << path;
