@@ -29,7 +29,9 @@ for p in qt6-base-dev libespeak-ng1 cmake; do
 done
 size=$(dpkg-deb -f "$deb" Installed-Size)
 echo "Installed-Size: $size KiB"
-[ "$size" -le $((80000000 / 1024)) ] || fail "installed size $size KiB is above 80 MB"
+# The pack's own limit, with the program beside it: 100 MB since the pictures'
+# sharp copies for large screens (some 12 MB) came in; 80 MB before them.
+[ "$size" -le $((100000000 / 1024)) ] || fail "installed size $size KiB is above 100 MB"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
