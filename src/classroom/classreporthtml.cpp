@@ -73,33 +73,17 @@ tr { break-inside: avoid; }
 // Plain text for HTML, in element content and in quoted attributes alike;
 // control characters are dropped.
 QString esc(const QString &text) {
-    QString s;
-    s.reserve(text.size() + 8);
+    QString plain;
+    plain.reserve(text.size());
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '<':
-            s += QLatin1String("&lt;");
-            break;
-        case '>':
-            s += QLatin1String("&gt;");
-            break;
-        case '&':
-            s += QLatin1String("&amp;");
-            break;
-        case '"':
-            s += QLatin1String("&quot;");
-            break;
-        case '\'':
-            s += QLatin1String("&#39;");
-            break;
-        default:
-            if (c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f))
-                s += c;
-            else if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
-                s += QLatin1Char(' ');
-        }
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            plain += QLatin1Char(' ');
+        else if (c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f))
+            plain += c;
     }
-    return s;
+    // Qt's escaping covers < > & and "; the apostrophe is done here for
+    // attributes quoted either way.
+    return plain.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
 // French puts a space before ! ? : ; that the line must not break at.
