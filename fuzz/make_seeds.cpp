@@ -15,6 +15,7 @@
 #include <sndfile.h>
 #include <vector>
 
+#include "classroom/child.h"
 #include "fuzz_common.h"
 #include "voices/voicesarchive.h"
 
@@ -306,6 +307,34 @@ void saidSeeds(const QString &content, const QString &out) {
                                               "Sounds/Menu/Title3.wav\tLes v\xc3\xaatements\tv\xc3\xaatements\n");
 }
 
+// Children's files of the class: one with some of everything, one new, and one
+// cut short.
+void classSeeds(const QString &out) {
+    Child c;
+    c.id = QStringLiteral("child01");
+    c.name = QStringLiteral("L\u00e9a");
+    c.face = 3;
+    ItemStats s;
+    s.text = QStringLiteral("un chien");
+    s.asked = 4;
+    s.rightFirst = 2;
+    s.wrong = 3;
+    s.wrongWith.insert({ItemKey::Word, 2}, 3);
+    c.topics[QStringLiteral("Pets")].items.insert({ItemKey::Word, 0}, s);
+    c.topics[QStringLiteral("Pets")].items.insert({ItemKey::Sentence, 1},
+                                                  ItemStats{QStringLiteral("Le chat dort."), 1, 1, 0, {}});
+    c.topics[QStringLiteral("Pets")].days.insert(QDate(2026, 9, 14), DayStats{312, 5, 3});
+    c.games.append({GameResult::Memory, QDate(2026, 9, 14), QStringLiteral("Pets"), 9, 0, 0, false});
+    c.games.append({GameResult::Snap, QDate(2026, 9, 15), QStringLiteral("Pets"), 0, 50, 12, true});
+    const QByteArray full = childToJson(c);
+    put(out + QStringLiteral("/full.json"), full);
+    put(out + QStringLiteral("/half.json"), full.left(full.size() / 2));
+    Child fresh;
+    fresh.id = QStringLiteral("child02");
+    fresh.name = QStringLiteral("Tom");
+    put(out + QStringLiteral("/new.json"), childToJson(fresh));
+}
+
 int main(int argc, char **argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: fuzz-seeds CONTENTFOLDER OUTFOLDER\n");
@@ -314,7 +343,7 @@ int main(int argc, char **argv) {
     makeGuiApplication();
     const QString content = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
-    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive"})
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive", "classfile"})
         QDir(out).mkpath(QString::fromLatin1(target));
     settingsSeeds(out + QStringLiteral("/settings"));
     topicSeeds(content, out + QStringLiteral("/topicfile"));
@@ -322,7 +351,8 @@ int main(int argc, char **argv) {
     pictureSeeds(content, out + QStringLiteral("/picture"));
     saidSeeds(content, out + QStringLiteral("/saidlist"));
     voicesArchiveSeeds(content, out + QStringLiteral("/voicesarchive"));
-    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive"})
+    classSeeds(out + QStringLiteral("/classfile"));
+    for (const char *target : {"settings", "topicfile", "wav", "picture", "saidlist", "voicesarchive", "classfile"})
         std::printf("%s: %lld seeds\n", target,
                     static_cast<long long>(QDir(out + QLatin1Char('/') + QLatin1String(target)).count() - 2));
     return 0;
