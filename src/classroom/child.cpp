@@ -165,8 +165,9 @@ bool childFromJson(const QByteArray &json, const QString &id, Child *child, QStr
         r.fail(QStringLiteral("its name is missing or not a first name"));
     else if (face < 1 || face > names::FaceCount || face != double(int(face)))
         r.fail(QStringLiteral("its face is not one of 1 to %1").arg(names::FaceCount));
-    c.face = int(face);
     if (r.why.isEmpty()) {
+        // Only now is the face a number an int holds.
+        c.face = int(face);
         const QJsonObject topics = o.value(QLatin1String("topics")).toObject();
         for (auto it = topics.begin(); it != topics.end(); ++it)
             if (!r.topic(it.key(), it.value(), &c))
