@@ -28,11 +28,6 @@ void Checker::checkLikeness(const QString &topic, int words, const QList<std::pa
     for (const auto &[name, img] : pictures)
         boxes << inPuzzleBox(img, words);
     const QString where = QStringLiteral("Pictures/%1/").arg(topic);
-    // the draws depend only on the box, wide up to nine words or narrow
-    static const FirstStepMeasure wide(9), narrow(12);
-    const FirstStepMeasure &firstStep = words <= 9 ? wide : narrow;
-    double leastDifference = 255, leastContrast = 1000;
-    QString leastPair, leastContrastOf;
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         for (qsizetype j = 0; j < i; ++j) {
             const double whole = pictureDifference(pictures[i].second, pictures[j].second);
@@ -50,31 +45,7 @@ void Checker::checkLikeness(const QString &topic, int words, const QList<std::pa
                          .arg(pictures[j].first)
                          .arg(puzzle, 0, 'f', 1)
                          .arg(MinPuzzleDifference, 0, 'f', 0));
-            const double start = firstStep.difference(boxes[i], boxes[j]);
-            if (start < leastDifference) {
-                leastDifference = start;
-                leastPair = pictures[j].first + QLatin1Char('/') + pictures[i].first;
-            }
-            if (whole >= MinWholeDifference && puzzle >= MinPuzzleDifference && start < MinFirstStepDifference)
-                warn(topic, where + pictures[i].first,
-                     QStringLiteral("as the Puzzle starts (%1 pieces in place) looks almost the same as %2 "
-                                    "(difference %3; at least %4)")
-                         .arg(DefaultStartingPieces)
-                         .arg(pictures[j].first)
-                         .arg(start, 0, 'f', 1)
-                         .arg(MinFirstStepDifference, 0, 'f', 0));
         }
-        const double contrast = firstStep.coverContrast(boxes[i]);
-        if (contrast < leastContrast) {
-            leastContrast = contrast;
-            leastContrastOf = pictures[i].first;
-        }
-        if (contrast < MinCoverContrast)
-            warn(topic, where + pictures[i].first,
-                 QStringLiteral("as the Puzzle starts, its pieces look almost like the green covers around them "
-                                "(colour difference %1; at least %2)")
-                     .arg(contrast, 0, 'f', 1)
-                     .arg(MinCoverContrast, 0, 'f', 0));
         QStringList empty;
         for (int piece = 0; piece < PuzzlePieces; ++piece)
             if (puzzleMayUncover(piece, words) &&
@@ -92,14 +63,21 @@ void Checker::checkLikeness(const QString &topic, int words, const QList<std::pa
             warn(topic, where + pictures[i].first,
                  QStringLiteral("the Puzzle's piece(s) %1 show only background").arg(empty.join(QStringLiteral(", "))));
     }
+    // What the first step shows is what a child must tell apart: a topic
+    // failing there is unfit, as the generator refuses to make it.
+    const FirstStepLikeness first = firstStepLikeness(topic, words, pictures);
+    for (const QString &f : first.faults) {
+        const qsizetype colon = f.indexOf(QLatin1String(": "));
+        fault(topic, where + f.left(colon), f.mid(colon + 2));
+    }
     if (!pictures.isEmpty())
         report_.puzzleMeasures << QStringLiteral("%1 %2 %3 (%4) %5 (%6)")
                                       .arg(topic)
                                       .arg(words)
-                                      .arg(pictures.size() > 1 ? leastDifference : 0, 0, 'f', 1)
-                                      .arg(leastPair)
-                                      .arg(leastContrast, 0, 'f', 1)
-                                      .arg(leastContrastOf);
+                                      .arg(first.leastDifference, 0, 'f', 1)
+                                      .arg(first.leastPair)
+                                      .arg(first.leastContrast, 0, 'f', 1)
+                                      .arg(first.leastContrastOf);
 }
 
 // A topic picture: the ".bmp" name first, then the same name with ".jpg".

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QPainter>
 
+#include <algorithm>
+#include <random>
+
 namespace lirabel::content {
 
 namespace {
@@ -117,16 +120,28 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
     };
 
     for (const Topic &t : sources.topics) {
-        QList<Tile> words, puzzle, memory, sentences;
+        QList<Tile> words, puzzle, firstStep, memory, sentences;
         const QSize size = wordPictureSize(t);
         const QList<QColor> grounds = wordBackgrounds(t.pictures(), font);
         const int n = int(t.words.size());
         const QImage mask = puzzleMask(n);
+        // One start of a series: five pieces the Puzzle may uncover, drawn for each box.
+        std::mt19937 draw(1);
+        std::vector<int> candidates;
+        for (int j = 0; j < PuzzlePieces; ++j)
+            if (puzzleMayUncover(j, n))
+                candidates.push_back(j);
         for (int i = 0; i < n; ++i) {
             const Word &w = t.words[i];
             const QImage picture = drawWordPicture(w.picture, size, font, grounds[i]);
             words << Tile{picture, {QStringLiteral("%1  %2").arg(i).arg(w.indefinite), w.picture.text}};
             puzzle << Tile{throughMask(inPuzzleBox(picture, n), mask), {QStringLiteral("%1").arg(i)}};
+            std::shuffle(candidates.begin(), candidates.end(), draw);
+            const std::vector<int> open(candidates.begin(),
+                                        candidates.begin() +
+                                            std::min<std::ptrdiff_t>(DefaultStartingPieces, std::ssize(candidates)));
+            firstStep << Tile{firstStepView(inPuzzleBox(picture, n), n, coverRgbOf(t.code.toStdString()), open),
+                              {QStringLiteral("%1").arg(i)}};
             memory << Tile{drawWordPicture(w.picture, PictureSize::Memory, font, grounds[i]),
                            {QStringLiteral("%1a").arg(i)}};
         }
@@ -136,15 +151,17 @@ QStringList writeContactSheets(const ContentSources &sources, const QString &out
                               {QStringLiteral("2%1  %2").arg(s).arg(st.statement), st.question}};
         }
         const int wordColumns = size.width() > 200 ? 4 : 5;
-        const QImage img = sheet(QStringLiteral("%1  (%2, %3 words, %4 sentences)")
-                                     .arg(t.title, t.code)
-                                     .arg(t.words.size())
-                                     .arg(t.sentences.size()),
-                                 drawRecipe(t.menu, PictureSize::Menu, font),
-                                 {{QStringLiteral("Words"), {words, wordColumns}},
-                                  {QStringLiteral("Puzzle: all that its pieces ever uncover"), {puzzle, wordColumns}},
-                                  {QStringLiteral("Memory"), {memory, 5}},
-                                  {QStringLiteral("Sentences"), {sentences, 3}}});
+        const QImage img =
+            sheet(QStringLiteral("%1  (%2, %3 words, %4 sentences)")
+                      .arg(t.title, t.code)
+                      .arg(t.words.size())
+                      .arg(t.sentences.size()),
+                  drawRecipe(t.menu, PictureSize::Menu, font),
+                  {{QStringLiteral("Words"), {words, wordColumns}},
+                   {QStringLiteral("Puzzle: all that its pieces ever uncover"), {puzzle, wordColumns}},
+                   {QStringLiteral("Puzzle: a first step (pieces as rectangles)"), {firstStep, wordColumns}},
+                   {QStringLiteral("Memory"), {memory, 5}},
+                   {QStringLiteral("Sentences"), {sentences, 3}}});
         if (!save(img, t.code + QStringLiteral(".png")))
             return written;
     }

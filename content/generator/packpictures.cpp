@@ -4,6 +4,7 @@
 #include "drawing.h"
 #include "emoji.h"
 #include "pack.h"
+#include "puzzleview.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,13 +69,28 @@ bool saveTopicPictures(const Topic &t, const QString &pictures, EmojiFont &font,
         return false;
     const QSize wordSize = wordPictureSize(t);
     const QList<QColor> grounds = wordBackgrounds(t.pictures(), font);
+    QList<std::pair<QString, QImage>> drawn;
     for (int i = 0; i < t.words.size(); ++i) {
         auto word = [&](QSize size) {
             return [&, size](int scale) { return drawWordPicture(t.words[i].picture, size, font, grounds[i], scale); };
         };
-        if (!saveSharp(pictures, wordPicture(c, i), word(wordSize), error) ||
+        auto kept = [&](int scale) {
+            QImage img = word(wordSize)(scale);
+            if (scale == 1)
+                drawn.append({wordPicture(c, i) + QStringLiteral(".jpg"), img});
+            return img;
+        };
+        if (!saveSharp(pictures, wordPicture(c, i), kept, error) ||
             !saveSharp(pictures, memoryPicture(c, i), word(PictureSize::Memory), error))
             return false;
+    }
+    // A topic whose pictures a child cannot tell apart as the Puzzle starts is
+    // not made.
+    if (const FirstStepLikeness first = firstStepLikeness(c, int(t.words.size()), drawn); !first.faults.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be told apart as the Puzzle starts: %2")
+                         .arg(c, first.faults.join(QStringLiteral("; ")));
+        return false;
     }
     for (int s = 0; s < t.sentences.size(); ++s)
         if (!saveSharp(pictures, sentencePicture(c, s), card(t.sentences[s].picture, PictureSize::Sentence), error))

@@ -146,7 +146,8 @@ double pictureDifference(const QImage &a, const QImage &b, const QImage &mask) {
     return meanCellDifference(ca, cb, cells, small);
 }
 
-FirstStepMeasure::FirstStepMeasure(int words, int shown, int draws) : small_(coarseSize(puzzleBoxSize(words))) {
+FirstStepMeasure::FirstStepMeasure(int words, unsigned coverRgb, int shown, int draws)
+    : small_(coarseSize(puzzleBoxSize(words))), coverRgb_(coverRgb) {
     // Which pieces' rectangles hold each pixel of the box.
     const QSize box = puzzleBoxSize(words);
     std::vector<unsigned> holders(std::size_t(box.width() * box.height()), 0);
@@ -219,8 +220,8 @@ double FirstStepMeasure::difference(const QImage &boxA, const QImage &boxB) cons
     });
 }
 
-double coverDifference(QRgb colour) {
-    return deltaE(toLab(colour), toLab(CoverRgb));
+double coverDifference(QRgb colour, unsigned coverRgb) {
+    return deltaE(toLab(colour), toLab(coverRgb));
 }
 
 double FirstStepMeasure::coverContrast(const QImage &box) const {
@@ -229,7 +230,7 @@ double FirstStepMeasure::coverContrast(const QImage &box) const {
     for (int y = 0; y < small_.height() && y < cb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(cb.constScanLine(y));
         for (int x = 0; x < small_.width() && x < cb.width(); ++x)
-            cell[std::size_t(y * small_.width() + x)] = float(coverDifference(line[x]));
+            cell[std::size_t(y * small_.width() + x)] = float(coverDifference(line[x], coverRgb_));
     }
     std::vector<float> seen;
     return poorDraw([&](const std::vector<int> &cells) {
@@ -244,6 +245,72 @@ double FirstStepMeasure::coverContrast(const QImage &box) const {
         std::nth_element(seen.begin(), middle, seen.end());
         return double(*middle);
     });
+}
+
+QImage firstStepView(const QImage &box, int words, unsigned coverRgb, const std::vector<int> &open) {
+    QImage out = box.convertToFormat(QImage::Format_RGB32);
+    const QSize size = puzzleBoxSize(words);
+    for (int y = 0; y < std::min(size.height(), out.height()); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < std::min(size.width(), out.width()); ++x) {
+            int nearest = -1;
+            double best = 1e9;
+            for (int j = 0; j < PuzzlePieces; ++j) {
+                const QRect r = puzzlePieceRect(j);
+                if (!r.contains(x, y))
+                    continue;
+                const double d = std::hypot(r.center().x() - x, r.center().y() - y);
+                if (d < best)
+                    best = d, nearest = j;
+            }
+            if (std::find(open.begin(), open.end(), nearest) == open.end())
+                line[x] = 0xff000000 | coverRgb;
+        }
+    }
+    return out;
+}
+
+FirstStepLikeness firstStepLikeness(const QString &topicCode, int words,
+                                    const QList<std::pair<QString, QImage>> &pictures) {
+    const FirstStepMeasure measure(words, coverRgbOf(topicCode.toStdString()));
+    QList<QImage> boxes;
+    for (const auto &named : pictures)
+        boxes << inPuzzleBox(named.second, words);
+    FirstStepLikeness r;
+    r.leastDifference = 255;
+    r.leastContrast = 1000;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QString &name = pictures[i].first;
+        for (qsizetype j = 0; j < i; ++j) {
+            const double d = measure.difference(boxes[i], boxes[j]);
+            if (d < r.leastDifference) {
+                r.leastDifference = d;
+                r.leastPair = pictures[j].first + QLatin1Char('/') + name;
+            }
+            if (d < MinFirstStepDifference)
+                r.faults << QStringLiteral("%1: as the Puzzle starts (%2 pieces in place) looks almost the same as "
+                                           "%3 (difference %4; at least %5)")
+                                .arg(name)
+                                .arg(DefaultStartingPieces)
+                                .arg(pictures[j].first)
+                                .arg(d, 0, 'f', 1)
+                                .arg(MinFirstStepDifference, 0, 'f', 0);
+        }
+        const double contrast = measure.coverContrast(boxes[i]);
+        if (contrast < r.leastContrast) {
+            r.leastContrast = contrast;
+            r.leastContrastOf = name;
+        }
+        if (contrast < MinCoverContrast)
+            r.faults << QStringLiteral("%1: as the Puzzle starts, its pieces look almost like the covers around them "
+                                       "(colour difference %2; at least %3)")
+                            .arg(name)
+                            .arg(contrast, 0, 'f', 1)
+                            .arg(MinCoverContrast, 0, 'f', 0);
+    }
+    if (pictures.size() < 2)
+        r.leastDifference = 0;
+    return r;
 }
 
 double contentShare(const QImage &boxPicture, const QImage &mask, QSize pictureSize) {

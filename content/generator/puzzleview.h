@@ -8,8 +8,11 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "activities/jigsawpieces.h"
@@ -44,14 +47,16 @@ double pictureDifference(const QImage &a, const QImage &b, const QImage &mask = 
 double contentShare(const QImage &boxPicture, const QImage &mask, QSize pictureSize);
 
 // The Puzzle as a series starts: each box shows `shown` of the pieces it may
-// uncover, drawn at random for every box, and its green covers elsewhere. The
+// uncover, drawn at random for every box, and its covers (of the topic's
+// colour, coverRgbOf()) elsewhere. The
 // measure draws the starting pieces many times over (the same draws for every
 // picture, from a fixed seed) and keeps what a poor draw, one in ten, still
 // shows: how different two pictures look through the same pieces, and how
 // clearly a picture's pieces stand out from the covers around them.
 class FirstStepMeasure {
 public:
-    explicit FirstStepMeasure(int words, int shown = DefaultStartingPieces, int draws = 100);
+    explicit FirstStepMeasure(int words, unsigned coverRgb = CoverRgb, int shown = DefaultStartingPieces,
+                              int draws = 100);
     // Both pictures as inPuzzleBox() makes them.
     double difference(const QImage &boxA, const QImage &boxB) const;
     double coverContrast(const QImage &box) const;
@@ -59,12 +64,34 @@ public:
 private:
     double poorDraw(const std::function<double(const std::vector<int> &)> &measure) const;
     QSize small_;
+    unsigned coverRgb_;
     std::vector<std::vector<int>> masks_; // per draw, the cells sure to be seen
 };
 
-// How different a colour looks from the Puzzle's green covers (CIE76 colour
+// A box as the first step of the Puzzle shows it, for a person to look at:
+// the picture through the `open` pieces and the covers of `coverRgb` over the
+// rest. A pixel two rectangles share goes to the piece whose centre is nearer
+// (the pieces themselves are known to the program only).
+QImage firstStepView(const QImage &box, int words, unsigned coverRgb, const std::vector<int> &open);
+
+// What a topic's first step shows: the least difference of two of its pictures
+// and the least contrast of a picture with the covers, each with the pictures
+// it was found for, and a sentence for each picture a child cannot tell apart
+// there (from another, or from the covers). `pictures` are the word pictures
+// by file name, as drawn or read.
+struct FirstStepLikeness {
+    double leastDifference = 0;
+    QString leastPair;
+    double leastContrast = 0;
+    QString leastContrastOf;
+    QStringList faults; // "Colour3.jpg: ..."
+};
+FirstStepLikeness firstStepLikeness(const QString &topicCode, int words,
+                                    const QList<std::pair<QString, QImage>> &pictures);
+
+// How different a colour looks from the Puzzle's covers (CIE76 colour
 // difference).
-double coverDifference(QRgb colour);
+double coverDifference(QRgb colour, unsigned coverRgb = CoverRgb);
 
 // Thresholds, calibrated on pairs a person tells apart at a glance (see
 // content/FORMAT.md).

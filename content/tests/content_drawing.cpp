@@ -281,6 +281,37 @@ private slots:
         QVERIFY(wide.coverContrast(box("colour #2EA844", 9)) < MinCoverContrast);
     }
 
+    // The colours topic's paints under its neutral covers all stand out, and
+    // the build accepts the topic; a paint of the covers' own green, or
+    // two paints alike, are refused.
+    void coloursTopicStandsOutFromItsCovers() {
+        auto paints = [&](const QList<const char *> &colours) {
+            QList<std::pair<QString, QImage>> out;
+            for (const char *c : colours) {
+                const Recipe r = ::recipe(QStringLiteral("colour ") + QLatin1String(c), font);
+                out.append({QLatin1String(c), drawWordPicture(r, PictureSize::NarrowWord, font, Qt::white)});
+            }
+            return out;
+        };
+        const auto ten = paints({"#E32626", "#1F5FD6", "#FFD21F", "#1B7F3A", "#FF8A1C", "#FF7EB9", "#8A3FC4", "#8A5228",
+                                 "#1A1A1A", "#FFFFFF"});
+        const FirstStepLikeness grey = firstStepLikeness(QStringLiteral("Colour"), 10, ten);
+        QVERIFY2(grey.faults.isEmpty(), qPrintable(grey.faults.join(QLatin1Char('\n'))));
+        QVERIFY(grey.leastContrast >= MinCoverContrast);
+        QVERIFY(grey.leastDifference >= MinFirstStepDifference);
+
+        const FirstStepLikeness green = firstStepLikeness(QStringLiteral("Pets"), 10, paints({"#E32626", "#00C000"}));
+        QCOMPARE(green.faults.size(), 1);
+        QVERIFY2(green.faults.first().startsWith(QLatin1String("#00C000: as the Puzzle starts, its pieces look almost "
+                                                               "like the covers")),
+                 qPrintable(green.faults.first()));
+        const FirstStepLikeness twins =
+            firstStepLikeness(QStringLiteral("Pets"), 10, {ten[0], {QStringLiteral("again"), ten[0].second}});
+        QCOMPARE(twins.faults.size(), 1);
+        QVERIFY2(twins.faults.first().contains(QLatin1String("looks almost the same as #E32626")),
+                 qPrintable(twins.faults.first()));
+    }
+
     // Clocks of neighbouring hours differ in colour as well as in their hands,
     // which the Puzzle's hidden middle may cover.
     void clocksOfOtherHoursDifferAtAGlance() {

@@ -13,8 +13,6 @@ namespace lirabel {
 
 namespace {
 
-const QColor CoverGreen = QColor::fromRgb(CoverRgb);
-
 // The cut of the 250 x 180 pixel picture, as corners in pixels. The grid is not
 // regular: each corner sits where the four rectangles around it allow, and where
 // pieces 1 and 6 cannot meet (their rectangles do not touch) the corner splits in
@@ -132,11 +130,11 @@ QPolygonF pieceOutline(int j) {
     return poly;
 }
 
-QPixmap coverPicture(int j) {
+QPixmap coverPicture(int j, unsigned rgb) {
     QImage image = pieceImage(j);
     QPainter p(&image);
     p.setPen(Qt::NoPen);
-    p.setBrush(CoverGreen);
+    p.setBrush(QColor::fromRgb(rgb));
     p.drawPolygon(pieceOutline(j).translated(-pieceRectPx(j).topLeft()));
     p.end();
     return QPixmap::fromImage(image);

@@ -11,11 +11,12 @@
 namespace lirabel {
 
 // Piece j's rectangle inside the box in twips, its outline as a polygon in pixels
-// of the box, and its two pictures (the green cover and the black outline,
-// transparent outside the piece), each the size of the rectangle.
+// of the box, and its two pictures (the cover, of the given colour as 0xRRGGBB,
+// and the black outline, transparent outside the piece), each the size of the
+// rectangle.
 QRect pieceRectTwips(int j);
 QPolygonF pieceOutline(int j);
-QPixmap coverPicture(int j);
+QPixmap coverPicture(int j, unsigned rgb = CoverRgb);
 QPixmap outlinePicture(int j);
 
 // How many pieces a series starts with: the setting, held to the choices the

@@ -3,13 +3,23 @@
 // start with in place. Header only: the content checker judges the pictures by
 // the very pieces the Puzzle shows.
 
+#include <string_view>
+
 namespace lirabel {
 
 constexpr int PiecesPerBox = 12;
 // Pieces in place in each box as a series starts, unless the teacher chose otherwise.
 constexpr int DefaultStartingPieces = 5;
-// The covers over the pieces not yet in place, as 0xRRGGBB.
+// The covers over the pieces not yet in place, as 0xRRGGBB: green, but a
+// neutral grey in the colours topic, where a green cover would hide "le vert"
+// behind its own colour and give every box the colour asked for.
 constexpr unsigned CoverRgb = 0x00C000;
+constexpr unsigned NeutralCoverRgb = 0x808080;
+constexpr char ColoursTopic[] = "Colour";
+
+constexpr unsigned coverRgbOf(std::string_view topicCode) {
+    return topicCode == ColoursTopic ? NeutralCoverRgb : CoverRgb;
+}
 
 // The rectangles each piece (with its tabs) must stay inside, in twips of the box:
 // left, top, width, height.

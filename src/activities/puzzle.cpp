@@ -28,7 +28,7 @@ Puzzle::Puzzle(Frame &frame, WordsPage &w, QuestionCycle &c)
     // Drawn once: the twelve boxes share the same pictures.
     std::array<QPixmap, PiecesPerBox> covers, outlines;
     for (int j = 0; j < PiecesPerBox; ++j) {
-        covers[j] = coverPicture(j);
+        covers[j] = coverPicture(j, coverRgb_);
         outlines[j] = outlinePicture(j);
     }
     for (int k = 0; k < 12; ++k) {
@@ -52,6 +52,14 @@ Puzzle::Puzzle(Frame &frame, WordsPage &w, QuestionCycle &c)
 }
 
 void Puzzle::topicLoaded() {
+    if (const unsigned rgb = coverRgbOf(m.TopicCode.toStdString()); rgb != coverRgb_) {
+        coverRgb_ = rgb;
+        for (int j = 0; j < PiecesPerBox; ++j) {
+            const QPixmap cover = coverPicture(j, rgb);
+            for (int k = 0; k < 12; ++k)
+                Cover[PiecesPerBox * k + j]->setPicture(cover);
+        }
+    }
     const int width = wordPictureWidth(m.WordCount, false);
     for (int i = 0; i < m.WordCount; ++i) {
         if (width)

@@ -1,6 +1,7 @@
 #pragma once
 // The Puzzle: each picture of the topic is a jigsaw of twelve pieces of which only
-// a few are in place; the rest lie under green covers. A click on a puzzle puts all
+// a few are in place; the rest lie under covers
+// (green; grey in the colours topic). A click on a puzzle puts all
 // its pieces in place one after the other, then the answer is judged. Also the
 // pieces dialog (Options, Puzzle) that sets how many pieces a series starts with.
 
@@ -66,6 +67,8 @@ private:
     QuestionCycle &cycle;
     Timer &pieceReveal_;
     JigsawBox *jigsawBox_ = nullptr; // a child of the main window
+    // The covers' colour, the topic's.
+    unsigned coverRgb_ = CoverRgb;
     // Whether the page took clicks when the pieces dialog opened.
     bool readyBeforeBox_ = false;
 };

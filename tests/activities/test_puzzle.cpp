@@ -14,7 +14,7 @@ using namespace lirabel;
 using namespace lirabel::test;
 
 namespace {
-constexpr int Pets = 0, Body = 21, Weather = 26;
+constexpr int Pets = 0, Colours = 1, Body = 21, Weather = 26;
 
 QByteArray settingsWithPieces(int pieces) {
     return "0\r\n-1\r\n" + QByteArray::number(pieces) + "\r\n7\r\n1500\r\n1\r\n0\r\n";
@@ -56,6 +56,7 @@ class TestPuzzle : public QObject {
     Q_OBJECT
 private slots:
     void piecesCoverThePictureExactly();
+    void coversGreyInTheColoursTopicOnly();
     void soundDigitsByTopic_data();
     void soundDigitsByTopic();
     void startingPieces_data();
@@ -182,6 +183,39 @@ void TestPuzzle::startingPieces() {
     if (open < 6 || words <= 9) // with 6 of 7 possible, two series may well agree
         QVERIFY(std::any_of(first.begin(), first.end(), [](const QList<int> &l) { return l.isEmpty(); }));
     QCOMPARE(m.PuzzlePieces, setting); // used held, not stored
+}
+
+// The colour a box's covers show, read off the picture of the first covered
+// piece; none when every piece is open.
+QColor shownCover(Puzzle &p, int k) {
+    for (int j = 0; j < 12; ++j)
+        if (!p.Cover[12 * k + j]->isHidden()) {
+            const QImage cover = p.Cover[12 * k + j]->picture().toImage();
+            for (int y = 0; y < cover.height(); ++y)
+                for (int x = 0; x < cover.width(); ++x)
+                    if (cover.pixelColor(x, y).alpha() == 255)
+                        return cover.pixelColor(x, y);
+        }
+    return {};
+}
+
+void TestPuzzle::coversGreyInTheColoursTopicOnly() {
+    // "Trouve le vert." must not be asked among boxes all green with covers;
+    // and the next topic gets its green covers back.
+    Harness h;
+    h.writeTopic(QStringLiteral("Pets"), 9, 0);
+    Program &m = puzzleOf(h, Colours, 10);
+    MainForm &f = m.mainForm();
+    f.StartActivity(Activity::Puzzle);
+    h.untilReady();
+    for (int k = 0; k < 10; ++k)
+        QCOMPARE(shownCover(f.puzzle(), k), QColor(0x80, 0x80, 0x80));
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    f.StartActivity(Activity::Puzzle);
+    h.untilReady();
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(shownCover(f.puzzle(), k), QColor(0, 192, 0));
 }
 
 void TestPuzzle::revealThenCoverAgain() {
