@@ -20,7 +20,11 @@ const QColor Card(255, 248, 231);
 // subject may use.
 QRectF drawCard(QPainter &p, QSize size, QColor bg) {
     const double m = std::min(size.width(), size.height());
-    const QRectF card = QRectF(0, 0, size.width(), size.height()).adjusted(2.5, 2.5, -2.5, -2.5);
+    // The chooser shows a menu picture a quarter of its size: its subject
+    // takes all the card it can.
+    const bool menu = size == PictureSize::Menu;
+    const double inset = menu ? 1.5 : 2.5;
+    const QRectF card = QRectF(0, 0, size.width(), size.height()).adjusted(inset, inset, -inset, -inset);
     const double radius = m * 0.09;
     QLinearGradient g(card.topLeft(), card.bottomLeft());
     g.setColorAt(0, bg.lighter(104));
@@ -28,7 +32,7 @@ QRectF drawCard(QPainter &p, QSize size, QColor bg) {
     p.setPen(QPen(bg.darker(118), 2));
     p.setBrush(g);
     p.drawRoundedRect(card, radius, radius);
-    const double pad = m * 0.08;
+    const double pad = m * (menu ? 0.03 : 0.08);
     return card.adjusted(pad, pad, -pad, -pad);
 }
 
@@ -89,6 +93,33 @@ void drawMonth(QPainter &p, EmojiFont &font, int month, const QRectF &area) {
     const double side = std::min(body.height() * 0.55, body.width() * 0.28);
     drawGlyph(p, font, seasonOf(month), QPointF(body.right() - body.width() * 0.18, body.center().y()), side);
 }
+
+namespace {
+
+// The day in a menu picture, seen a quarter of its size in the chooser: the
+// day before, the day and the day after as tokens of their own strong colours,
+// the day's the largest.
+void drawMenuDay(QPainter &p, int day, const QRectF &area) {
+    const double side = std::min(area.height(), area.width() / 2.3);
+    const double small = side * 0.62;
+    const double gap = (area.width() - side - 2 * small) / 4;
+    auto token = [&](int d, QPointF centre, double s) {
+        const QColor c = dayColour((d + 6) % 7 + 1);
+        const QRectF r(centre.x() - s / 2, centre.y() - s / 2, s, s);
+        p.setPen(QPen(c.darker(135), std::max(1.0, s * 0.05)));
+        p.setBrush(c);
+        p.drawRoundedRect(r, s * 0.2, s * 0.2);
+        const double h = s * 0.6, w = h * 0.62;
+        p.fillPath(numeralPath(QString::number((d + 6) % 7 + 1), QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h)),
+                   qGray(c.rgb()) > 160 ? QColor(0x5D, 0x40, 0x37) : QColor(Qt::white));
+    };
+    const double y = area.center().y();
+    token(day - 1, QPointF(area.left() + gap + small / 2, y), small);
+    token(day + 1, QPointF(area.right() - gap - small / 2, y), small);
+    token(day, area.center(), side);
+}
+
+} // namespace
 
 void drawDay(QPainter &p, int day, const QRectF &area) {
     const double gapUnits = 0.18;
@@ -152,7 +183,10 @@ QImage drawRecipe(const Recipe &r, QSize size, EmojiFont &font, int scale) {
         drawMonth(p, font, r.n, area);
         break;
     case Recipe::Kind::Day:
-        drawDay(p, r.n, area);
+        if (size == PictureSize::Menu)
+            drawMenuDay(p, r.n, area);
+        else
+            drawDay(p, r.n, area);
         break;
     }
     p.end();

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QSize>
 
+#include <vector>
+
 namespace lirabel::content {
 
 class EmojiFont;
@@ -43,6 +45,13 @@ struct BadgeLayout {
     QList<QRectF> badges;
 };
 BadgeLayout puzzleBadgeLayout(QSize size);
+// The largest square wholly of free pixels (free[y * w + x] non-zero): its
+// centre and side, a side of 0 when no pixel is free.
+struct FreeSquare {
+    QPointF centre;
+    double side = 0;
+};
+FreeSquare largestFreeSquare(const std::vector<uchar> &free, int w, int h);
 // The background of each word picture of a topic: all different, each far from
 // its subject's colour.
 QList<QColor> wordBackgrounds(const QList<Recipe> &pictures, EmojiFont &font);

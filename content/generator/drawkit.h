@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 class QPainter;
@@ -24,6 +25,12 @@ inline const QColor Ink(45, 49, 66);
 inline const std::array<QColor, 6> Bright = {QColor(232, 80, 91),  QColor(74, 144, 226), QColor(63, 163, 77),
                                              QColor(155, 89, 182), QColor(20, 160, 150), QColor(224, 86, 155)};
 inline const QColor DotColour(245, 150, 35);
+// Each day's own colour, the same in all its pictures: seven hues far apart,
+// and far from the green of the Puzzle's covers.
+inline QColor dayColour(int day) {
+    constexpr std::array<QRgb, 7> Colours = {0xE53935, 0xF57C00, 0xF9C80E, 0x1E88E5, 0x8E24AA, 0xEC407A, 0x00897B};
+    return QColor::fromRgb(Colours[std::size_t(std::clamp(day, 1, 7) - 1)]);
+}
 inline const QColor RodColour(74, 144, 226);
 
 // A canvas of `size` points at `scale` pixels a point (2: the @2x picture),

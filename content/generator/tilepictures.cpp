@@ -7,6 +7,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -101,6 +102,22 @@ QImage drawStucco() {
             line[x] = qRgb(ch(214, 26), ch(160, 24), ch(118, 22));
         }
     }
+    // Memory's boxes touch: a light margin and a dark frame round each back
+    // make eighteen cards of what would read as one brown wall.
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(QPointF(), QSizeF(size)).adjusted(3, 3, -3, -3);
+    QPainterPath margin;
+    margin.addRect(QRectF(QPointF(), QSizeF(size)));
+    QPainterPath inside;
+    inside.addRoundedRect(card, 8, 8);
+    p.fillPath(margin.subtracted(inside), QColor(250, 244, 232));
+    p.setPen(QPen(QColor(96, 58, 34), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
+    p.setPen(QPen(QColor(238, 200, 160), 1));
+    p.drawRoundedRect(card.adjusted(3.5, 3.5, -3.5, -3.5), 5, 5);
+    p.end();
     return img;
 }
 

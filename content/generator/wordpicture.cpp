@@ -116,30 +116,38 @@ void drawMonthFill(QPainter &p, EmojiFont &font, int month, const QRectF &box) {
 }
 
 // Where the subject leaves a piece the Puzzle may uncover empty, a small copy
-// of it goes there, under the subject, so that whichever pieces a child
-// uncovers, one of them names the picture: where each copy goes and its side.
-// The box the picture is made for tells the topic's size: the narrow one is
-// the Puzzle's above nine words. `layer` is the subject alone, at one pixel a
-// point.
-QList<std::pair<QPointF, double>> emptyPieceStickers(const QImage &layer) {
+// of it goes there, so that whichever pieces a child uncovers, one of them
+// names the picture: where each copy goes and its side. With clearOfSubject
+// (a number's numeral) a copy lies wholly in the piece's empty part, clear of
+// the subject (the counting dots) and of the picture's edges, never drawn over
+// them nor cut; an emoji's goes under the subject. The box the
+// picture is made for tells the topic's size: the narrow one is the Puzzle's
+// above nine words. `layer` is the subject alone, at one pixel a point.
+QList<std::pair<QPointF, double>> emptyPieceStickers(const QImage &layer, bool clearOfSubject) {
+    // Room kept between a numeral and the subject or the edge, for its outline
+    // and shadow.
+    constexpr int Clearance = 3;
     QList<std::pair<QPointF, double>> stickers;
     const int words = layer.width() >= puzzleBoxSize(9).width() ? 9 : 12;
     for (int piece = 0; piece < PuzzlePieces; ++piece) {
         if (!puzzleMayUncover(piece, words))
             continue;
         const QImage mask = puzzleMask(words, piece);
+        const int w = std::min(layer.width(), mask.width()), h = std::min(layer.height(), mask.height());
         double covered = 0, empty = 0, sx = 0, sy = 0;
-        int x0 = layer.width(), x1 = -1, y0 = layer.height(), y1 = -1;
-        for (int y = 0; y < std::min(layer.height(), mask.height()); ++y) {
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        std::vector<uchar> free(std::size_t(w * h), 0);
+        for (int y = 0; y < h; ++y) {
             const uchar *m = mask.constScanLine(y);
             const auto *l = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
-            for (int x = 0; x < std::min(layer.width(), mask.width()); ++x) {
+            for (int x = 0; x < w; ++x) {
                 if (!m[x])
                     continue;
                 if (qAlpha(l[x]) > 128) {
                     ++covered;
                     continue;
                 }
+                free[std::size_t(y * w + x)] = 1;
                 ++empty, sx += x, sy += y;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
@@ -148,9 +156,17 @@ QList<std::pair<QPointF, double>> emptyPieceStickers(const QImage &layer) {
         // not stand out from the ground
         if (empty == 0 || covered / (covered + empty) >= 0.15)
             continue;
-        const double side = std::min({std::sqrt(empty) * 0.8, (x1 - x0) * 0.9, (y1 - y0) * 0.9});
+        if (!clearOfSubject) {
+            // an emoji's copy goes under the subject, at the middle of what is empty
+            const double side = std::min({std::sqrt(empty) * 0.8, (x1 - x0) * 0.9, (y1 - y0) * 0.9});
+            if (side >= 12)
+                stickers.append({QPointF(sx / empty, sy / empty), side});
+            continue;
+        }
+        const FreeSquare square = largestFreeSquare(free, w, h);
+        const double side = square.side - 2 * Clearance;
         if (side >= 12)
-            stickers.append({QPointF(sx / empty, sy / empty), side});
+            stickers.append({square.centre, side});
     }
     return stickers;
 }
@@ -196,14 +212,6 @@ void drawPaintFill(QPainter &p, QColor colour, const QRectF &box) {
     const double edge = std::max(1.5, box.height() * 0.015);
     p.setPen(QPen(colour.darker(125), edge));
     p.drawRect(box.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2));
-}
-
-// Each day's own colour, the same in all its pictures: seven hues far apart,
-// and far from the green of the Puzzle's covers.
-QColor dayColour(int day) {
-    static constexpr std::array<QRgb, 7> Colours = {0xE53935, 0xF57C00, 0xF9C80E, 0x1E88E5,
-                                                    0x8E24AA, 0xEC407A, 0x00897B};
-    return QColor::fromRgb(Colours[std::size_t(std::clamp(day, 1, 7) - 1)]);
 }
 
 // The day as its number on a token of its colour, on a lighter ground of the
@@ -262,13 +270,16 @@ QImage drawWordPicture(const Recipe &r, QSize size, EmojiFont &font, QColor back
         // Which pieces are empty is judged on the picture at one pixel a point,
         // so that the sharper picture is the same picture.
         if (puzzle)
-            for (const auto &[at, side] : emptyPieceStickers(scale == 1 ? layer : subject(1))) {
+            for (const auto &[at, side] :
+                 emptyPieceStickers(scale == 1 ? layer : subject(1), r.kind == Recipe::Kind::Number)) {
                 if (r.kind == Recipe::Kind::Emoji) {
                     drawGlyph(p, font, r.emoji.first(), at, side);
                 } else {
+                    // the numeral's width, in its height, stays within the square
                     const QString t = QString::number(r.n);
-                    const double w = side * 0.62 * double(t.size());
-                    drawNumeral(p, t, QRectF(at.x() - w / 2, at.y() - side / 2, w, side), numberColour(r.n));
+                    const double aspect = 0.62 * double(t.size()), high = side / std::max(1.0, aspect);
+                    drawNumeral(p, t, QRectF(at.x() - high * aspect / 2, at.y() - high / 2, high * aspect, high),
+                                numberColour(r.n));
                 }
             }
         p.drawImage(0, 0, layer);
