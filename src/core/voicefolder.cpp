@@ -1,6 +1,7 @@
 #include "core/voicefolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "contentformat/safefile.h"
 #include "platform/soundfile.h"
@@ -30,9 +31,19 @@ void VoiceFolder::forgetAll() {
     }
 }
 
-QStringList VoiceFolder::readFolder(const QString &path, bool folders) {
+QStringList VoiceFolder::readFolder(const QString &path, bool folders, QSet<QString> *links) {
     ++reads_;
-    return QDir(path).entryList(folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::Hidden);
+    const QFileInfoList found =
+        QDir(path).entryInfoList(folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::Hidden);
+    QStringList names;
+    names.reserve(found.size());
+    for (const QFileInfo &f : found) {
+        names << f.fileName();
+        // known from the listing's own look at each entry
+        if (links && f.isSymLink())
+            links->insert(f.fileName());
+    }
+    return names;
 }
 
 VoiceFolder::Listing &VoiceFolder::listing(Source &source, const QString &folder) {
@@ -44,7 +55,7 @@ VoiceFolder::Listing &VoiceFolder::listing(Source &source, const QString &folder
     QString path = source.root + folder;
     if (!folder.isEmpty())
         path += QLatin1Char('/');
-    QStringList names = readFolder(path, false);
+    QStringList names = readFolder(path, false, &l.links);
     if (names.isEmpty() && !folder.isEmpty()) {
         // Not there as written: perhaps under another case. The top's folders are
         // read once for that.
@@ -56,11 +67,14 @@ VoiceFolder::Listing &VoiceFolder::listing(Source &source, const QString &folder
         const auto d = source.subfolders.constFind(key);
         if (d != source.subfolders.constEnd() && *d != folder) {
             path = source.root + *d + QLatin1Char('/');
-            names = readFolder(path, false);
+            names = readFolder(path, false, &l.links);
         }
     }
-    if (!names.isEmpty())
+    if (!names.isEmpty()) {
         l.path = path;
+        // Once for the folder: a file in it that is no link stays inside too.
+        l.inside = staysInside(source.root, path);
+    }
     for (const QString &n : names) {
         l.exact.insert(n);
         l.files.insert(n.toLower(), n);
@@ -102,7 +116,8 @@ QString VoiceFolder::findIn(Source &source, const QString &name) {
     auto verdict = l.usable.find(onDisk);
     // A link in the voices folder that leads out of it is not followed.
     if (verdict == l.usable.end())
-        verdict = l.usable.insert(onDisk, staysInside(source.root, path) && detail::soundFileUsable(path));
+        verdict = l.usable.insert(onDisk, l.inside && (!l.links.contains(onDisk) || staysInside(source.root, path)) &&
+                                              detail::soundFileFits(path, TakeRate, qint64(MaxTakeSeconds) * TakeRate));
     return *verdict ? path : QString();
 }
 

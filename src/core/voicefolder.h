@@ -12,6 +12,13 @@
 
 namespace lirabel {
 
+// What a recording in a voices folder must be to be played, as the voices
+// window makes it: a 16-bit mono WAV at 22050 Hz of 20 s at most. A longer one,
+// or one of another format, would hold the page (which waits by a sound's size)
+// far longer than any bundled voice: the bundled voice is heard instead.
+constexpr int TakeRate = 22050;
+constexpr int MaxTakeSeconds = 20;
+
 class VoiceFolder {
 public:
     // root: the teacher's own voices folder; empty for none. The school's folders
@@ -23,7 +30,8 @@ public:
     // The recording for a name relative to Sounds/ ("Pets/Pets0.wav",
     // "gen101.wav"), the teacher's own first, then the school's, found as written
     // or without regard to case, when it can be played whole; otherwise an empty
-    // string.
+    // string. A recording that is not what the voices window makes (see
+    // TakeRate) is passed over.
     QString find(const QString &name);
     // The same in the teacher's own folder only.
     QString findMine(const QString &name);
@@ -39,8 +47,10 @@ public:
 private:
     struct Listing {
         QString path;                  // the folder as found, ending in '/'; empty when absent
+        bool inside = false;           // the folder (resolved) is inside the root
         QSet<QString> exact;           // names as on disk
         QHash<QString, QString> files; // lower-case name -> a name as on disk
+        QSet<QString> links;           // names as on disk that are symbolic links
         QHash<QString, bool> usable;   // name as on disk -> decodes whole
     };
     // One voices folder and what was read of it.
@@ -52,7 +62,9 @@ private:
     };
     Listing &listing(Source &source, const QString &folder);
     QString findIn(Source &source, const QString &name);
-    QStringList readFolder(const QString &path, bool folders);
+    // The names in a folder (its folders, or its files), and among the files
+    // those that are links.
+    QStringList readFolder(const QString &path, bool folders, QSet<QString> *links = nullptr);
 
     std::vector<Source> sources_ = std::vector<Source>(1); // the teacher's first
     int reads_ = 0;

@@ -33,6 +33,41 @@ bool soundFileUsable(const QString &path) {
     return SoundFile::open(path) != nullptr && wavCutOffReason(path).isEmpty();
 }
 
+bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
+    // Read from the chunk headers alone, in one open: a voices folder holds
+    // thousands, and the voices window asks of each as it opens. 16-bit PCM
+    // samples need no decoder to be known whole.
+    QFile f;
+    if (!openRegularFile(f, path))
+        return false;
+    const qint64 fileSize = f.size();
+    const QByteArray head = f.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return false;
+    bool formatFits = false;
+    qint64 pos = 12;
+    while (pos + 8 <= fileSize && f.seek(pos)) {
+        const QByteArray chunk = f.read(8);
+        if (chunk.size() < 8)
+            return false;
+        const qint64 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        if (chunk.startsWith("fmt ")) {
+            const QByteArray fmt = f.read(16);
+            if (size < 16 || fmt.size() < 16)
+                return false;
+            const auto u16 = [&fmt](int at) { return qFromLittleEndian<quint16>(fmt.constData() + at); };
+            formatFits = u16(0) == 1 && u16(2) == 1 &&
+                         qFromLittleEndian<quint32>(fmt.constData() + 4) == quint32(rate) && u16(14) == 16;
+        } else if (chunk.startsWith("data")) {
+            // the format first, as a decoder reads it; then at least one frame,
+            // all there, and no more than the window ever makes
+            return formatFits && size >= 2 && size <= fileSize - pos - 8 && size / 2 <= maxFrames;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return false;
+}
+
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels) {
     std::unique_ptr<SoundFile> file = SoundFile::open(path);
     if (!file)

@@ -64,6 +64,8 @@ public:
 
     // The header's count, which may be a placeholder; only a hint.
     qint64 framesClaimed() const { return info_.frames; }
+    // libsndfile's SF_FORMAT_* of the file: its container and its encoding.
+    int format() const { return info_.format; }
 
 private:
     SoundFile(std::unique_ptr<SNDFILE, SndFileCloser> handle, const SF_INFO &info)
@@ -107,6 +109,9 @@ private:
 // frame, and a WAV's data chunk is all there (a cut-off file still decodes, up
 // to where it was cut).
 bool soundFileUsable(const QString &path);
+// Whether a file is a 16-bit mono PCM WAV at `rate` whose data chunk is all
+// there, of one frame to `maxFrames` (such a file is usable, above).
+bool soundFileFits(const QString &path, int rate, qint64 maxFrames);
 
 // The whole file as interleaved 16-bit samples, up to kMaxDecodedBytes.
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels);

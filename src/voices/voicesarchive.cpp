@@ -7,16 +7,21 @@
 #include <QTemporaryFile>
 #include <archive.h>
 #include <archive_entry.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "contentformat/safefile.h"
+#include "core/voicefolder.h"
 #include "platform/soundfile.h"
+#include "voices/voicetake.h"
 
 namespace lirabel {
 
 namespace {
+
+static_assert(VoiceRate == TakeRate, "the window's takes are what a voices folder holds");
 
 // The manifest names a few thousand takes at most.
 constexpr qint64 MaxManifestBytes = qint64(4) << 20;
@@ -76,16 +81,45 @@ QString fileFault(const QString &file) {
     return {};
 }
 
-// Whether bytes are a WAV file the program plays whole, asked of the player's
-// own reader through a private temporary file.
-bool playsWhole(QTemporaryFile &scratch, const QByteArray &bytes) {
+// A take as the program keeps it (voicefolder.h): the bytes when they are a WAV
+// file the program plays whole, converted to 16-bit mono at TakeRate when they
+// are of another format, or why they are refused (too long, or no recording).
+// Asked of the player's own reader through a private temporary file.
+QString asKeptTake(QTemporaryFile &scratch, QByteArray &bytes) {
+    const QString notARecording = QStringLiteral("is not a recording: not a WAV file that plays whole");
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return false;
+        return notARecording;
     if (!scratch.isOpen() && !scratch.open())
-        return false;
+        return notARecording;
     if (!scratch.resize(0) || !scratch.seek(0) || scratch.write(bytes) != bytes.size() || !scratch.flush())
-        return false;
-    return detail::soundFileUsable(scratch.fileName());
+        return notARecording;
+    const QString path = scratch.fileName();
+    const qint64 maxFrames = qint64(MaxTakeSeconds) * TakeRate;
+    if (detail::soundFileFits(path, TakeRate, maxFrames))
+        return {};
+    if (!detail::soundFileUsable(path))
+        return notARecording;
+    {
+        const auto file = detail::SoundFile::open(path);
+        if (!file)
+            return notARecording;
+        const qint64 seconds = (file->framesClaimed() + file->sampleRate() - 1) / file->sampleRate();
+        if (file->framesClaimed() > qint64(MaxTakeSeconds) * file->sampleRate())
+            return QStringLiteral("lasts %1 s, longer than the %2 s a recording may last")
+                .arg(seconds)
+                .arg(MaxTakeSeconds);
+    }
+    int rate = 0, channels = 0;
+    const std::optional<QByteArray> pcm = detail::decode(path, &rate, &channels);
+    if (!pcm || channels < 1)
+        return notARecording;
+    std::vector<qint16> mono = asTakeSamples(reinterpret_cast<const qint16 *>(pcm->constData()),
+                                             pcm->size() / qsizetype(sizeof(qint16) * channels), channels, rate);
+    if (mono.empty())
+        return notARecording;
+    mono.resize(std::min<size_t>(mono.size(), size_t(maxFrames)));
+    bytes = wavFile(mono, TakeRate);
+    return {};
 }
 
 std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveLimits &limits) {
@@ -205,9 +239,8 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
         if (found == files.end())
             return refuse(QStringLiteral("%1 is listed in its %2 but missing")
                               .arg(quoted(take.file), QLatin1String(VoicesManifestName)));
-        if (!playsWhole(scratch, *found))
-            return refuse(
-                QStringLiteral("%1 is not a recording: not a WAV file that plays whole").arg(quoted(take.file)));
+        if (const QString fault = asKeptTake(scratch, *found); !fault.isEmpty())
+            return refuse(QStringLiteral("%1 %2").arg(quoted(take.file), fault));
         take.bytes = *found;
         files.erase(found);
     }
@@ -313,16 +346,19 @@ std::optional<VoicesArchive> parseVoicesManifest(const QByteArray &bytes, QStrin
     return archive;
 }
 
-QByteArray writeVoicesArchive(const VoicesArchive &voices, QString *why) {
-    QByteArray out;
+namespace {
+
+// Writes the manifest, then each take with the bytes bytesOf(i) gives as it is
+// written, on an archive opened by open(a).
+bool writeArchive(const std::function<int(archive *)> &open, const VoicesArchive &voices,
+                  const std::function<std::optional<QByteArray>(qsizetype, QString *)> &bytesOf, QString *why) {
     std::unique_ptr<archive, ArchiveWriteFree> a(archive_write_new());
     if (!a || archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK ||
         archive_write_set_format_pax_restricted(a.get()) != ARCHIVE_OK ||
-        // Written whole to memory; a block is padded only at the end.
-        archive_write_set_bytes_in_last_block(a.get(), 1) != ARCHIVE_OK ||
-        archive_write_open2(a.get(), &out, nullptr, appendTo, nullptr, nullptr) != ARCHIVE_OK) {
+        // A block is padded only at the end.
+        archive_write_set_bytes_in_last_block(a.get(), 1) != ARCHIVE_OK || open(a.get()) != ARCHIVE_OK) {
         say(why, a ? errorOf(a.get()) : QStringLiteral("out of memory"));
-        return {};
+        return false;
     }
     const time_t now = time_t(QDateTime::currentSecsSinceEpoch());
     const auto add = [&](const QString &name, const QByteArray &bytes) {
@@ -340,15 +376,39 @@ QByteArray writeVoicesArchive(const VoicesArchive &voices, QString *why) {
         return true;
     };
     if (!add(QString::fromLatin1(VoicesManifestName), voicesManifest(voices)))
-        return {};
-    for (const ArchivedTake &t : voices.takes)
-        if (!add(t.file, t.bytes))
-            return {};
+        return false;
+    for (qsizetype i = 0; i < voices.takes.size(); ++i) {
+        QString reason;
+        const std::optional<QByteArray> bytes = bytesOf(i, &reason);
+        if (!bytes) {
+            say(why, QStringLiteral("%1 could not be read: %2").arg(voices.takes[i].file, reason));
+            return false;
+        }
+        if (!add(voices.takes[i].file, *bytes))
+            return false;
+    }
     if (archive_write_close(a.get()) != ARCHIVE_OK) {
         say(why, errorOf(a.get()));
-        return {};
+        return false;
     }
-    return out;
+    return true;
+}
+
+} // namespace
+
+QByteArray writeVoicesArchive(const VoicesArchive &voices, QString *why) {
+    QByteArray out;
+    const bool written = writeArchive(
+        [&out](archive *a) { return archive_write_open2(a, &out, nullptr, appendTo, nullptr, nullptr); }, voices,
+        [&voices](qsizetype i, QString *) { return std::optional<QByteArray>(voices.takes[i].bytes); }, why);
+    return written ? out : QByteArray();
+}
+
+bool writeVoicesArchiveFrom(int fd, const VoicesArchive &voices, const QStringList &paths, qint64 maxEntryBytes,
+                            QString *why) {
+    return writeArchive([fd](archive *a) { return archive_write_open_fd(a, fd); }, voices,
+                        [&](qsizetype i, QString *reason) { return readRegularFile(paths[i], maxEntryBytes, reason); },
+                        why);
 }
 
 std::optional<VoicesArchive> readVoicesArchiveBytes(const QByteArray &bytes, QString *why,

@@ -24,8 +24,9 @@
 // either kind, devices, FIFOs, sparse files, an entry declaring more than its
 // limit (before a byte of it is read), and one that turns out longer than it
 // declared (bytes are counted while reading). Every take must be a WAV file the
-// program plays whole (platform/soundfile.h), and every file in voices/ a take of
-// the manifest.
+// program plays whole (platform/soundfile.h) of 20 s at most, and every file in
+// voices/ a take of the manifest. A take of another format than the window's
+// (16-bit mono at 22050 Hz, core/voicefolder.h) is read converted to it.
 
 #include <QByteArray>
 #include <QList>
@@ -62,6 +63,11 @@ inline constexpr int VoicesArchiveFormat = 1;
 
 // The archive's bytes; empty with a reason in why when libarchive fails.
 QByteArray writeVoicesArchive(const VoicesArchive &archive, QString *why = nullptr);
+// The same written to fd as it is made, each take read from its file (paths[i]
+// for archive.takes[i], whose bytes are not used) while it is written: one take
+// in memory at a time. False with a reason in why.
+bool writeVoicesArchiveFrom(int fd, const VoicesArchive &archive, const QStringList &paths, qint64 maxEntryBytes,
+                            QString *why = nullptr);
 
 // The archive at path (a regular file), or nothing and why it was refused.
 std::optional<VoicesArchive> readVoicesArchive(const QString &path, QString *why = nullptr,

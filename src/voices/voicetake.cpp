@@ -39,10 +39,16 @@ bool clipped(const qint16 *samples, qint64 count) {
     return false;
 }
 
-std::vector<float> toMono(const qint16 *stereo, qint64 frames, int rate) {
+// Interleaved 16-bit frames of `channels` channels, their mean, at VoiceRate.
+std::vector<float> toMono(const qint16 *interleaved, qint64 frames, int channels, int rate) {
     std::vector<float> mono(static_cast<size_t>(frames));
-    for (qint64 i = 0; i < frames; ++i)
-        mono[size_t(i)] = (float(stereo[2 * i]) + float(stereo[2 * i + 1])) / 65536.0f;
+    const float scale = 1.0f / (32768.0f * float(channels));
+    for (qint64 i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (int c = 0; c < channels; ++c)
+            sum += float(interleaved[i * channels + c]);
+        mono[size_t(i)] = sum * scale;
+    }
     if (rate == VoiceRate || frames == 0)
         return mono;
     const double ratio = double(VoiceRate) / rate;
@@ -69,7 +75,7 @@ FittedVoice fitVoice(const qint16 *stereo, qint64 frames, int rate) {
         v.refusal = TooLoud;
         return v;
     }
-    const std::vector<float> mono = toMono(stereo, frames, rate);
+    const std::vector<float> mono = toMono(stereo, frames, 2, rate);
 
     // Levels of 10 ms windows. The microphone's noise is what the quietest tenth
     // of them hold; speech stands 10 dB above it, and never below -50 dBFS. Noise
@@ -137,6 +143,16 @@ FittedVoice fitVoice(const qint16 *stereo, qint64 frames, int rate) {
     }
     v.samples = normaliseLoudness(kept, VoiceRate, VoiceLoudness);
     return v;
+}
+
+std::vector<qint16> asTakeSamples(const qint16 *interleaved, qint64 frames, int channels, int rate) {
+    if (channels < 1 || rate < 1)
+        return {};
+    const std::vector<float> mono = toMono(interleaved, frames, channels, rate);
+    std::vector<qint16> out(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i)
+        out[i] = qint16(std::lrint(std::clamp(mono[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+    return out;
 }
 
 QByteArray wavFile(const std::vector<qint16> &mono, int rate) {

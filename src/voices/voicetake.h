@@ -27,6 +27,11 @@ struct FittedVoice {
 // stereo: `frames` frames of interleaved left and right 16-bit samples at `rate`.
 FittedVoice fitVoice(const qint16 *stereo, qint64 frames, int rate);
 
+// A recording made elsewhere in the takes' own format, as it stands otherwise
+// (neither cut nor made louder): `frames` frames of `channels` interleaved
+// 16-bit samples at `rate`, as mono samples at VoiceRate.
+std::vector<qint16> asTakeSamples(const qint16 *interleaved, qint64 frames, int channels, int rate);
+
 // A 16-bit mono PCM WAV file.
 QByteArray wavFile(const std::vector<qint16> &mono, int rate = VoiceRate);
 

@@ -147,6 +147,10 @@ void TestVoices::soundsAreLookedUpInTheVoicesFirst_data() {
     QTest::newRow("cut off") << "Pets/Pets4.wav" << good.left(good.size() / 2) << false;
     QTest::newRow("header only") << "Pets/Pets4.wav" << good.left(44) << false;
     QTest::newRow("not a sound") << "Pets/Pets4.wav" << QByteArray(4000, 'x') << false;
+    // What the voices window would never make: the page would wait for it.
+    QTest::newRow("longer than a take") << "Pets/Pets4.wav" << toneWav(20.5) << false;
+    QTest::newRow("a take at most 20 s") << "Pets/Pets4.wav" << toneWav(19.9) << true;
+    QTest::newRow("at 44.1 kHz") << "Pets/Pets4.wav" << wavFile(std::vector<qint16>(44100, 3000), 44100) << false;
 }
 
 void TestVoices::soundsAreLookedUpInTheVoicesFirst() {

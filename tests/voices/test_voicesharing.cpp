@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "platform/desktop.h"
+#include "platform/soundfile.h"
 #include "support/harness.h"
 #include "voices/saidlist.h"
 #include "voices/voicesarchive.h"
@@ -222,6 +223,7 @@ private slots:
     void hostileFilesAreRefusedAndNothingIsWritten_data();
     void hostileFilesAreRefusedAndNothingIsWritten();
     void limitsHoldBeforeMemoryIsSpent();
+    void takesComeInTheWindowsFormat();
     void theAdministratorsCommand();
 };
 
@@ -491,6 +493,57 @@ void TestVoiceSharing::limitsHoldBeforeMemoryIsSpent() {
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(!readVoicesArchive(fifo, &why));
     QCOMPARE(why, QStringLiteral("it is a FIFO"));
+}
+
+// A take recorded elsewhere comes in as the window makes them, 16-bit mono at
+// 22050 Hz, and one longer than the window's 20 s does not come in at all: the
+// page waits for a voice by its size, and would ignore the children meanwhile.
+void TestVoiceSharing::takesComeInTheWindowsFormat() {
+    // One second of a 440 Hz tone as a studio would send it: 96 kHz, six
+    // channels of 32-bit floats (WAVE_FORMAT_IEEE_FLOAT).
+    constexpr int Rate = 96000, Channels = 6;
+    QByteArray data;
+    for (int i = 0; i < Rate; ++i)
+        for (int c = 0; c < Channels; ++c) {
+            const float v = float(0.3 * std::sin(2 * Pi * 440 * i / Rate));
+            data.append(reinterpret_cast<const char *>(&v), sizeof v);
+        }
+    QByteArray studio("RIFF....WAVEfmt ");
+    const auto u32 = [&](quint32 v) { studio.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto u16 = [&](quint16 v) { studio.append(reinterpret_cast<const char *>(&v), 2); };
+    u32(16), u16(3), u16(Channels), u32(Rate), u32(Rate * Channels * 4), u16(Channels * 4), u16(32);
+    studio += "data";
+    u32(quint32(data.size()));
+    studio += data;
+    qToLittleEndian(quint32(studio.size() - 8), studio.data() + 4);
+
+    const auto archive = [](const QByteArray &wav) {
+        return gzip(tar({{VoicesManifestName, manifest(OneTake)}, {"voices/Pets/Pets0.wav", wav}}));
+    };
+    QString why;
+    const auto read = readVoicesArchiveBytes(archive(studio), &why);
+    QVERIFY2(read, qPrintable(why));
+    QTemporaryDir dir;
+    const QString kept = dir.path() + QStringLiteral("/kept.wav");
+    putFile(kept, read->takes.first().bytes);
+    int rate = 0, channels = 0;
+    const auto pcm = detail::decode(kept, &rate, &channels);
+    QVERIFY(pcm);
+    QCOMPARE(rate, VoiceRate);
+    QCOMPARE(channels, 1);
+    QVERIFY(std::abs(pcm->size() / 2 - VoiceRate) < 100);
+    // the tone, at the level it was sent (0.3 of full scale), not silence
+    const auto *s = reinterpret_cast<const qint16 *>(pcm->constData());
+    const qint16 peak = *std::max_element(s, s + pcm->size() / 2);
+    QVERIFY2(peak > 9000 && peak < 10500, qPrintable(QString::number(peak)));
+    // a take of the window's own format comes in as it is
+    const QByteArray own = toneWav(0.5);
+    QCOMPARE(readVoicesArchiveBytes(archive(own))->takes.first().bytes, own);
+
+    QVERIFY(!readVoicesArchiveBytes(archive(toneWav(21)), &why));
+    QCOMPARE(why, QStringLiteral("\u201Cvoices/Pets/Pets0.wav\u201D lasts 21 s, longer than the 20 s a recording may "
+                                 "last"));
+    QVERIFY2(readVoicesArchiveBytes(archive(toneWav(19.9)), &why), qPrintable(why));
 }
 
 // `lirabel --import-voices FILE [--system] [--replace]`, the program itself with
