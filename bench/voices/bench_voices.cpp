@@ -2,7 +2,11 @@
 //   - from Stop to the take saved (fitted, written under its names), 3 s takes;
 //   - process start to the splash painted, with a full voices folder for one
 //     topic and without one, run after run in turn;
-//   - LoadTopic, and LoadTopic with the first word played, with and without.
+//   - LoadTopic, and LoadTopic with the first word played, with and without;
+//   - sharing at the scale of a whole content, a take for every item: the
+//     voices window opened with every item recorded and with none, Export
+//     (time and its peak memory above what was resident), Import into an
+//     empty folder, and the same Import again with nothing new.
 //
 //   bench-voices APPFOLDER      (the folder of the program and its content)
 
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +34,7 @@
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "voices/saidlist.h"
+#include "voices/voicesharing.h"
 #include "voices/voiceswindow.h"
 #include "voices/voicetake.h"
 
@@ -158,6 +164,98 @@ void benchLoadTopic(const QString &app, const QString &voices) {
                 median(loadAndPlay[0]), median(loadAndPlay[1]), loadAndPlay[0].size());
 }
 
+// The peak resident memory of the process since the last resetPeak(), in kB.
+long peakKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void benchSharingAtScale(const QString &app) {
+    const QString said = saidListsFolder(app);
+    const QList<VoiceGroup> groups = readVoiceGroups(said);
+    QStringList names;
+    int items = 0;
+    for (const VoiceGroup &g : groups)
+        for (const VoiceItem &item : g.items) {
+            ++items;
+            names << item.names;
+        }
+    if (items == 0)
+        return;
+    // A take of 1.5 s for every item, under each of its names.
+    std::vector<qint16> s(size_t(1.5 * VoiceRate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = qint16(5000 * std::sin(2 * 3.14159265 * 220 * double(i) / VoiceRate));
+    const QByteArray wav = wavFile(s);
+    QTemporaryDir full, empty, work, settings;
+    qint64 bytes = 0;
+    for (const QString &n : names) {
+        const QString path = full.path() + QLatin1Char('/') + n;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            bytes += f.write(wav);
+    }
+    std::printf("(sharing at scale: %d items, %lld files, %.1f MB)\n", items, static_cast<long long>(names.size()),
+                double(bytes) / 1e6);
+
+    ManualClock clock;
+    RecordingSoundPlayer sound;
+    StdRandom random;
+    SharedState m({clock, sound, random}, app, settings.path());
+    ScriptedAudio audio;
+    audio.inputs = {QStringLiteral("Microphone")};
+    std::vector<double> open[2];
+    for (int run = 0; run < 12; ++run) {
+        const int with = run % 2;
+        m.Voices.setRoot(with ? full.path() : empty.path());
+        const double t = monotonicMs();
+        VoicesWindow w(m, groups, std::make_unique<ScriptedAudioDevice>(clock, audio));
+        w.show();
+        QCoreApplication::processEvents();
+        open[with].push_back(monotonicMs() - t);
+    }
+    std::printf("voices window opened: median %.1f ms with no item recorded, %.1f ms with every item (%.2fx; target "
+                "<= 1.5x; n=%zu each)\n",
+                median(open[0]), median(open[1]), median(open[1]) / std::max(0.001, median(open[0])), open[0].size());
+
+    const QString fingerprint = saidListsFingerprint(said);
+    const QString archive = work.path() + QStringLiteral("/voices.tar.gz");
+    const long before = residentKb();
+    resetPeak();
+    double t = monotonicMs();
+    ExportSummary summary;
+    QString why;
+    const bool exported = exportVoices(full.path(), groups, fingerprint, archive, &summary, &why);
+    const double exportMs = monotonicMs() - t;
+    std::printf(
+        "Export of every item: %.0f ms, peak %.1f MiB above the %.1f MiB resident before (target <= 50 MiB)%s\n",
+        exportMs, double(peakKb() - before) / 1024, double(before) / 1024,
+        exported ? "" : qPrintable(QStringLiteral(": FAILED, ") + why));
+    if (!exported)
+        return;
+    QTemporaryDir into;
+    for (const char *what : {"into an empty folder", "again, nothing new"}) {
+        t = monotonicMs();
+        const double cpu = bench::cpuMs();
+        const auto plan = planImport(archive, groups, fingerprint, into.path(), &why);
+        const bool done = plan && applyImport(*plan, ExistingTakes::Keep, &why);
+        std::printf("Import %s: %.0f ms wall, %.0f ms CPU%s\n", what, monotonicMs() - t, bench::cpuMs() - cpu,
+                    done ? "" : qPrintable(QStringLiteral(": FAILED, ") + why));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -192,5 +290,6 @@ int main(int argc, char **argv) {
     QApplication qapp(argc, argv);
     benchStopToSaved();
     benchLoadTopic(app, voices.path());
+    benchSharingAtScale(app);
     return 0;
 }

@@ -75,6 +75,11 @@ void removeStaleTemporaries(const QString &path) {
 }
 
 bool replaceFile(const QString &path, const QByteArray &data, int *error) {
+    return replaceFileWith(
+        path, [&data](int fd) { return writeAll(fd, data); }, error);
+}
+
+bool replaceFileWith(const QString &path, const std::function<bool(int fd)> &write, int *error) {
     removeStaleTemporaries(path);
     const QByteArray temporary = QFile::encodeName(temporaryFor(path, ::getpid()));
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -85,7 +90,8 @@ bool replaceFile(const QString &path, const QByteArray &data, int *error) {
     }
     // Synced before the rename: after a crash of the machine the name then points at
     // the whole new contents, not at an empty file.
-    bool ok = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    errno = 0;
+    bool ok = write(fd) && ::fdatasync(fd) == 0;
     int failed = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         failed = errno;

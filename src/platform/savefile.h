@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace lirabel {
 
@@ -13,6 +14,9 @@ namespace lirabel {
 // those of processes that have ended (and its own). error: the system's errno of
 // the step that failed.
 bool replaceFile(const QString &path, const QByteArray &data, int *error = nullptr);
+// The same for contents written by write(fd) as they are made, never whole in
+// memory; write returns false (with errno set) when it fails.
+bool replaceFileWith(const QString &path, const std::function<bool(int fd)> &write, int *error = nullptr);
 
 // Why a write failed, for a teacher: plain words for the common reasons, then
 // the system's own text in brackets ("the disk is full (No space left on device)").

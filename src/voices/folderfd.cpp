@@ -116,7 +116,7 @@ Fd openFolder(int base, const QString &root, const QString &basePath, const QStr
     return current;
 }
 
-bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int *error) {
+bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int *error, bool sync) {
     int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) {
         // Ours, left by an earlier failure: the names are the program's.
@@ -127,7 +127,7 @@ bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int 
         *error = errno;
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (!sync || ::fdatasync(fd) == 0);
     if (!ok)
         *error = errno;
     if (::close(fd) != 0 && ok) {
@@ -137,6 +137,13 @@ bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int 
     if (!ok)
         ::unlinkat(dir, name.constData(), 0);
     return ok;
+}
+
+bool syncAll(int dir, int *error) {
+    if (::syncfs(dir) == 0)
+        return true;
+    *error = errno;
+    return false;
 }
 
 QString failure(const QString &what, int error) {

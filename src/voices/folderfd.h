@@ -48,8 +48,11 @@ bool makeRoot(const QString &root, int *error);
 Fd openFolder(int base, const QString &root, const QString &basePath, const QString &relative, bool create,
               QString *why, int *error);
 
-// A new file in dir, never through a link and never over another file; synced.
-bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int *error);
+// A new file in dir, never through a link and never over another file; synced,
+// unless the caller makes many and syncs them all at once (syncAll).
+bool writeNewFile(int dir, const QByteArray &name, const QByteArray &bytes, int *error, bool sync = true);
+// Everything written on the file system of dir made durable, in one call.
+bool syncAll(int dir, int *error);
 
 // "what: the system's reason", or what alone without an error number.
 QString failure(const QString &what, int error);

@@ -223,14 +223,21 @@ bool saveTakeFiles(const QString &root, const QList<TakeFile> &files, QString *w
         ::unlinkat(rootFd.get(), TakeJournalName, 0);
     };
 
+    // All written, then made durable at once before any takes its name: one
+    // sync for the file system, not one per file.
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString file = filePart(entries[i].name);
-        if (!writeNewFile(dirs[size_t(i)], temporaryOf(file), *entries[i].bytes, &error)) {
+        if (!writeNewFile(dirs[size_t(i)], temporaryOf(file), *entries[i].bytes, &error, entries.size() == 1)) {
             undo();
             say(why, failure(QStringLiteral("%1 could not be written").arg(entries[i].name), error));
             return false;
         }
         written[size_t(i)] = 1;
+    }
+    if (entries.size() > 1 && !syncAll(rootFd.get(), &error)) {
+        undo();
+        say(why, failure(QStringLiteral("the voices folder could not be written"), error));
+        return false;
     }
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const int d = dirs[size_t(i)];

@@ -53,19 +53,18 @@ bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QS
     archive.program = QStringLiteral(LIRABEL_VERSION);
     archive.content = contentFingerprint;
     QSet<QString> covered, files;
+    QStringList paths; // each take's file, read as it is written
     for (const VoiceGroup &g : groups)
         for (const VoiceItem &item : g.items) {
             // One file per item: the take is the same under each of its names.
             for (const QString &name : item.names) {
                 const QString path = mine.findMine(name);
-                if (path.isEmpty())
-                    continue;
-                const auto bytes = readRegularFile(path, limits.maxEntryBytes);
                 const QString file = QLatin1String(VoicesArchiveFolder) + name;
-                if (!bytes || files.contains(file))
+                if (path.isEmpty() || files.contains(file))
                     continue;
                 files.insert(file);
-                archive.takes.append({file, item.text, item.names, *bytes});
+                archive.takes.append({file, item.text, item.names, {}});
+                paths << path;
                 for (const QString &n : item.names)
                     if (const QString p = mine.findMine(n); !p.isEmpty())
                         covered.insert(QDir::cleanPath(p));
@@ -78,14 +77,14 @@ bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QS
         return false;
     }
     QString reason;
-    const QByteArray bytes = writeVoicesArchive(archive, &reason);
-    if (bytes.isEmpty()) {
-        say(why, QStringLiteral("the file could not be made: %1").arg(reason));
-        return false;
-    }
     int error = 0;
-    if (!replaceFile(archivePath, bytes, &error)) {
-        say(why, QStringLiteral("%1 could not be written: %2").arg(archivePath, describeWriteError(error)));
+    if (!replaceFileWith(
+            archivePath,
+            [&](int fd) { return writeVoicesArchiveFrom(fd, archive, paths, limits.maxEntryBytes, &reason); },
+            &error)) {
+        say(why, reason.isEmpty()
+                     ? QStringLiteral("%1 could not be written: %2").arg(archivePath, describeWriteError(error))
+                     : QStringLiteral("the file could not be made: %1").arg(reason));
         return false;
     }
     if (summary) {
