@@ -232,7 +232,7 @@ void benchSharingAtScale(const QString &app) {
 
     const QString fingerprint = saidListsFingerprint(said);
     const QString archive = work.path() + QStringLiteral("/voices.tar.gz");
-    const long before = residentKb();
+    const long before = bench::residentKb();
     resetPeak();
     double t = monotonicMs();
     ExportSummary summary;
