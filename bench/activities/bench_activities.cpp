@@ -55,6 +55,7 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 using lirabel::bench::median;
+using lirabel::bench::peakResidentKb;
 using lirabel::bench::sleepInLoop;
 using lirabel::bench::waitUntil;
 
@@ -266,16 +267,6 @@ bool makeBombFolder(const QString &pack, const QString &folder, const QByteArray
             ++pictures;
         }
     return true;
-}
-
-long peakResidentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 // In the child: the topic loaded five times, each time with a Memory deal, as a

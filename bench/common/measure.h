@@ -35,14 +35,30 @@ inline double cpuMs() {
            u.ru_stime.tv_usec / 1000.0;
 }
 
-inline long residentKb() {
+// A figure in kB of /proc/self/status ("VmRSS:", "VmHWM:").
+inline long statusKb(const QByteArray &field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+inline long residentKb() {
+    return statusKb("VmRSS:");
+}
+
+// The most resident so far, or since the peak was last reset (resetPeakResident).
+inline long peakResidentKb() {
+    return statusKb("VmHWM:");
+}
+
+inline void resetPeakResident() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // Notes when the window it watches is first painted.

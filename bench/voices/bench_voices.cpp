@@ -164,23 +164,6 @@ void benchLoadTopic(const QString &app, const QString &voices) {
                 median(loadAndPlay[0]), median(loadAndPlay[1]), loadAndPlay[0].size());
 }
 
-// The peak resident memory of the process since the last resetPeak(), in kB.
-long peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void benchSharingAtScale(const QString &app) {
     const QString said = saidListsFolder(app);
     const QList<VoiceGroup> groups = readVoiceGroups(said);
@@ -233,7 +216,7 @@ void benchSharingAtScale(const QString &app) {
     const QString fingerprint = saidListsFingerprint(said);
     const QString archive = work.path() + QStringLiteral("/voices.tar.gz");
     const long before = bench::residentKb();
-    resetPeak();
+    bench::resetPeakResident();
     double t = monotonicMs();
     ExportSummary summary;
     QString why;
@@ -241,7 +224,7 @@ void benchSharingAtScale(const QString &app) {
     const double exportMs = monotonicMs() - t;
     std::printf(
         "Export of every item: %.0f ms, peak %.1f MiB above the %.1f MiB resident before (target <= 50 MiB)%s\n",
-        exportMs, double(peakKb() - before) / 1024, double(before) / 1024,
+        exportMs, double(bench::peakResidentKb() - before) / 1024, double(before) / 1024,
         exported ? "" : qPrintable(QStringLiteral(": FAILED, ") + why));
     if (!exported)
         return;
