@@ -55,17 +55,29 @@ QImage readPhoto(const QString &path, QSize cover, QString *why) {
     // The reduced size is asked for in the file's own orientation; the turn comes
     // after decoding.
     const QSize upright = rotatesQuarter(reader.transformation()) ? stored.transposed() : stored;
+    QSize reduced = stored;
     if (cover.isValid()) {
         const double scale =
             std::min(1.0, std::max(double(cover.width()) / upright.width(), double(cover.height()) / upright.height()));
-        if (scale < 1.0)
-            reader.setScaledSize(QSize(std::max(1, int(std::ceil(stored.width() * scale))),
-                                       std::max(1, int(std::ceil(stored.height() * scale)))));
+        reduced = QSize(std::max(1, int(std::ceil(stored.width() * scale))),
+                        std::max(1, int(std::ceil(stored.height() * scale))));
     }
+    // JPEG decodes straight at a reduced scale. Other readers decode the whole
+    // picture whatever is asked, and Qt would then smooth it down in one slow
+    // pass: a quick halving first to twice the size, then the smooth pass.
+    const bool decodesReduced = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (decodesReduced && reduced != stored)
+        reader.setScaledSize(reduced);
     QImage image = reader.read();
     if (image.isNull()) {
         say(why, QStringLiteral("cannot be read (%1)").arg(reader.errorString()));
         return {};
+    }
+    if (!decodesReduced && reduced != stored) {
+        const QSize target = rotatesQuarter(reader.transformation()) ? reduced.transposed() : reduced;
+        if (image.width() > 4 * target.width())
+            image = image.scaled(target * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
