@@ -261,11 +261,15 @@ void TopicEditor::chooseWordPicture() {
         say(QStringLiteral("Choose a topic and a word first, then \"Change picture\u2026\"."), true);
         return;
     }
+    openPhotoDialog([this](const QString &path) { changeWordPicture(path); });
+}
+
+void TopicEditor::openPhotoDialog(std::function<void(const QString &)> chosen) {
     fileDialog = new QFileDialog(this, QStringLiteral("A photo for this word"));
     fileDialog->setFileMode(QFileDialog::ExistingFile);
     fileDialog->setNameFilter(PhotoFilter);
     fileDialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fileDialog, &QFileDialog::fileSelected, this, [this](const QString &path) { changeWordPicture(path); });
+    connect(fileDialog, &QFileDialog::fileSelected, this, std::move(chosen));
     fileDialog->open();
 }
 
@@ -484,12 +488,7 @@ void TopicEditor::choosePicture(int row) {
         say(QStringLiteral("Choose a word first, then \"Picture\u2026\"."), true);
         return;
     }
-    fileDialog = new QFileDialog(this, QStringLiteral("A photo for this word"));
-    fileDialog->setFileMode(QFileDialog::ExistingFile);
-    fileDialog->setNameFilter(PhotoFilter);
-    fileDialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(fileDialog, &QFileDialog::fileSelected, this, [this, row](const QString &path) { setPicture(row, path); });
-    fileDialog->open();
+    openPhotoDialog([this, row](const QString &path) { setPicture(row, path); });
 }
 
 bool TopicEditor::setPicture(int row, const QString &path) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "mytopics/mytopic.h"
@@ -98,6 +99,9 @@ private:
     // After each change: the state before it is kept for Undo.
     void changed();
     void refreshList();
+    // A file dialog for one photo, open modal to the window without a nested
+    // event loop; chosen runs with the file taken.
+    void openPhotoDialog(std::function<void(const QString &)> chosen);
     // The words of the topic chosen for a picture, each with the picture shown now.
     void refreshPictureWords();
     // Where the topic chosen for a picture lives: its Data/ and Pictures/ folders.
