@@ -6,38 +6,24 @@
 
 #include <QString>
 
-#include <cstdint>
-#include <vector>
+#include "platform/frenchvoice.h"
 
 namespace lirabel::content {
 
-constexpr int SampleRate = 22050;
-constexpr int EdgeSilenceMs = 80;
+constexpr int SampleRate = speech::SampleRate;
+constexpr int EdgeSilenceMs = speech::EdgeSilenceMs;
 
-using Samples = std::vector<std::int16_t>;
+using Samples = speech::Samples;
 
-// espeak-ng's library keeps global state and is not thread-safe: one Voice per
-// process, and parallel work goes to separate processes.
-class Voice {
-public:
-    Voice();
-    bool ok() const { return error_.isEmpty(); }
-    QString error() const { return error_; }
-    // The text spoken in French at the children's pace, at SampleRate, trimmed.
-    Samples speak(const QString &text);
-    static QString engineVersion();
+// The program's own French voice (platform/frenchvoice.h): the pack is spoken
+// exactly as a teacher's topic is at run time. espeak-ng's library keeps global
+// state and is not thread-safe: one Voice per process, and parallel work goes to
+// separate processes.
+class Voice : public FrenchVoice {};
 
-private:
-    QString error_;
-    int nativeRate_ = 0;
-};
-
-// Leaves exactly EdgeSilenceMs of silence before the first and after the last
-// sample that is heard.
-Samples trimSilence(const Samples &in, int rate = SampleRate);
-Samples resample(const Samples &in, int fromRate, int toRate);
-
-bool writeWav(const QString &path, const Samples &samples, QString *error = nullptr);
+using speech::resample;
+using speech::trimSilence;
+using speech::writeWav;
 
 struct Tune;
 // The tunes are soft square waves; the short jingles ring like small bells.

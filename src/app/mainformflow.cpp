@@ -114,6 +114,7 @@ void MainForm::mnuTopic_Click(std::function<void()> then) {
     hideRecorder();
     topicFlowRunning_ = true;
     afterTopicFlow_ = std::move(then);
+    m.refreshOwnTopics();
     m.topicChooser().showChooser([this] { topicFlowAfterChooser(); });
 }
 

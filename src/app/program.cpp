@@ -2,21 +2,30 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "app/startform.h"
 #include "core/widgets.h"
+#include "mytopics/mytopicstore.h"
 #include "platform/desktop.h"
+#include "platform/frenchvoice.h"
 #include "players/classdialog.h"
 #include "players/whoisplaying.h"
 #include "recorder/voicerecorder.h"
+#include "topics/catalogue.h"
 #include "topics/loadtopic.h"
 
 namespace lirabel {
 
 Program::Program(Services s, const QString &appFolder, const QString &windowsFolder)
     : SharedState(s, appFolder, windowsFolder), openPage(openWebAddress) {
+    // A teacher's topic she has not recorded is spoken by the synthetic voice,
+    // each text once, kept in the account's cache.
+    Speak = [spoken = std::make_shared<SpokenTexts>(spokenTextsFolder())](const QString &text) {
+        return spoken->fileFor(text);
+    };
 }
 
 Program::~Program() {
@@ -71,6 +80,27 @@ TopicChooser &Program::topicChooser() {
     if (!topicChooser_)
         topicChooser_ = new TopicChooser(*this, *this, &mainForm());
     return *topicChooser_;
+}
+
+void Program::refreshOwnTopics() {
+    QList<OwnTopic> found;
+    for (const mytopics::MyTopicEntry &e : mytopics::listAllTopics())
+        found.append({e.code, e.title, e.folder});
+    auto same = [](const OwnTopic &a, const OwnTopic &b) {
+        return a.code == b.code && a.title == b.title && a.folder == b.folder;
+    };
+    if (std::equal(found.begin(), found.end(), OwnTopics.begin(), OwnTopics.end(), same))
+        return;
+    // The topic in force keeps its place in the new list, or leaves the chooser.
+    if (TopicIndex >= TopicCount) {
+        const int k = TopicIndex - TopicCount;
+        const auto at = k < OwnTopics.size() ? std::find_if(found.begin(), found.end(),
+                                                            [&](const OwnTopic &t) { return same(t, OwnTopics[k]); })
+                                             : found.end();
+        TopicIndex = at == found.end() ? qint16(-1) : qint16(TopicCount + (at - found.begin()));
+    }
+    OwnTopics = found;
+    delete topicChooser_.data();
 }
 
 WhoIsPlaying &Program::whoIsPlaying() {

@@ -54,6 +54,9 @@ public:
     // The splash window goes for good once it has handed over.
     void unloadStart();
     TopicChooser &topicChooser();
+    // Reads the teacher's own topics again (hers, then the school's) into
+    // OwnTopics; the chooser is made again when they changed.
+    void refreshOwnTopics();
     // "Who is playing?", and the teacher's class window (Options, "Class...").
     WhoIsPlaying &whoIsPlaying();
     ClassDialog &classDialog();

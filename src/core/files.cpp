@@ -10,6 +10,7 @@
 #include "contentformat/safefile.h"
 #include "core/state.h"
 #include "platform/desktop.h"
+#include "platform/ownpictures.h"
 #include "platform/picturefile.h"
 #include "platform/soundfile.h"
 
@@ -111,12 +112,17 @@ QString SharedState::classFolderInUse() const {
     return writable.isEmpty() ? school.value(0) : writable;
 }
 
+QString SharedState::soundPath(const QString &name) const {
+    if (QString mine = Voices.find(name); !mine.isEmpty())
+        return mine;
+    if (QString path = findContentFile(SoundsPath, name); !path.isEmpty())
+        return path;
+    const auto spoken = SpokenTopicTexts.constFind(name);
+    return spoken != SpokenTopicTexts.constEnd() && Speak ? Speak(*spoken) : QString();
+}
+
 bool SharedState::PlaySoundFile(const QString &name) {
-    if (const QString mine = Voices.find(name); !mine.isEmpty()) {
-        services.sound.play(mine);
-        return true;
-    }
-    const QString path = findContentFile(SoundsPath, name);
+    const QString path = soundPath(name);
     if (path.isEmpty())
         return false;
     // Only a regular file that opens is handed on: a FIFO would hold the player.
@@ -128,13 +134,41 @@ bool SharedState::PlaySoundFile(const QString &name) {
     return true;
 }
 
+bool SharedState::SpeakText(const QString &text) {
+    const QString path = Speak ? Speak(text) : QString();
+    if (path.isEmpty())
+        return false;
+    services.sound.play(path);
+    return true;
+}
+
 QPixmap SharedState::LoadPictureExact(const QString &path, QSize shownAt) const {
     const PictureAsk ask{shownAt, nullptr};
     QPixmap p = readContentPicture(PicturesPath, path, false, ask);
     return p.isNull() ? readContentPicture(PicturesPath, path, true, ask) : p;
 }
 
+QString SharedState::picturesFolderOf(const QString &path) const {
+    // A teacher's topic has its own Pictures/: its names stay inside it.
+    for (const OwnTopic &t : OwnTopics)
+        if (const QString pictures = t.folder + QStringLiteral("Pictures/"); path.startsWith(pictures))
+            return pictures;
+    return PicturesPath;
+}
+
 QPixmap SharedState::LoadPicture(const QString &bmpPath, QSize shownAt, bool counted) const {
+    QString pictures = picturesFolderOf(bmpPath), path = bmpPath;
+    // A word's picture or Memory card the teacher changed is read from her own
+    // pictures instead, where the name stays inside them as it would in the
+    // content's. The budget counts it under the content's name.
+    if (const QString own = ownPicturesBeside(Voices.root()); !own.isEmpty() && !TopicCode.isEmpty()) {
+        const QString name = bmpPath.mid(pictures.size());
+        if (bmpPath.startsWith(pictures) && name.startsWith(TopicCode + QLatin1Char('/')) &&
+            QFileInfo::exists(own + name.left(name.size() - 4) + QStringLiteral(".jpg"))) {
+            pictures = own;
+            path = own + name;
+        }
+    }
     PictureBudget *budget = counted ? &TopicPictures : nullptr;
     // Read again (at another scale), a picture replaces its copy read before.
     const qint64 held = budget ? budget->release(bmpPath) : 0;
@@ -143,22 +177,22 @@ QPixmap SharedState::LoadPicture(const QString &bmpPath, QSize shownAt, bool cou
     if (PageScale > 1) {
         // A sharp copy past the budget leaves it as it was, for the picture itself.
         PictureBudget trial = budget ? *budget : PictureBudget();
-        p = readSharpPicture(PicturesPath, bmpPath, PageScale, {shownAt, budget ? &trial : nullptr});
+        p = readSharpPicture(pictures, path, PageScale, {shownAt, budget ? &trial : nullptr});
         if (!p.isNull() && budget)
             *budget = trial;
     }
     const PictureAsk ask{shownAt, budget};
-    const QString jpgPath = bmpPath.left(bmpPath.size() - 4) + QStringLiteral(".jpg");
+    const QString jpgPath = path.left(path.size() - 4) + QStringLiteral(".jpg");
     // Both names as written first; the slower search that ignores case only when
     // neither is there.
     if (p.isNull())
-        p = readContentPicture(PicturesPath, bmpPath, false, ask);
+        p = readContentPicture(pictures, path, false, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, jpgPath, false, ask);
+        p = readContentPicture(pictures, jpgPath, false, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, bmpPath, true, ask);
+        p = readContentPicture(pictures, path, true, ask);
     if (p.isNull())
-        p = readContentPicture(PicturesPath, jpgPath, true, ask);
+        p = readContentPicture(pictures, jpgPath, true, ask);
     if (budget) {
         if (!p.isNull())
             budget->hold(bmpPath, before - budget->left());
@@ -172,9 +206,7 @@ int SharedState::SoundDelay(const QString &name, double divisor) const {
     // A missing file still gives the pupil a moment before input is taken again.
     constexpr int Missing = 500;
     // The wait follows the recording that plays: the teacher's, when there is one.
-    QString path = Voices.find(name);
-    if (path.isEmpty())
-        path = findContentFile(SoundsPath, name);
+    const QString path = soundPath(name);
     if (path.isEmpty() || divisor <= 0)
         return Missing;
     // The wait follows the sound's length, not its file's size: a teacher's take
@@ -200,7 +232,8 @@ QString SharedState::topicSound(const QString &rest) const {
 }
 
 QString SharedState::topicPicturePath(const QString &rest) const {
-    return PicturesPath + names::in(TopicCode, rest) + QStringLiteral(".bmp");
+    return (TopicPicturesPath.isEmpty() ? PicturesPath : TopicPicturesPath) + names::in(TopicCode, rest) +
+           QStringLiteral(".bmp");
 }
 
 } // namespace lirabel

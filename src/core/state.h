@@ -3,9 +3,12 @@
 // alive for the whole run. The program makes one (as part of Program); each test
 // makes its own, with its own folders, clock, sound and random generator.
 
+#include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "classroom/classroom.h"
 #include "contentformat/names.h"
@@ -75,6 +78,19 @@ public:
     std::array<QString, 9> SentenceStatements;
     std::array<QString, 9> SentenceQuestions;
     bool InputReady = false;
+    // A teacher's own topics, in the chooser after the 32: TopicIndex 32 + k is
+    // OwnTopics[k]. folder: the topics folder that holds it, ending in '/'.
+    struct OwnTopic {
+        QString code, title, folder;
+    };
+    QList<OwnTopic> OwnTopics;
+    // The chosen topic's Data/ and Pictures/ folders: the content's, or those of
+    // the teacher's topics folder that holds it.
+    QString TopicDataPath, TopicPicturesPath;
+    // What the loaded topic's sounds say, by their name under Sounds/: a sound
+    // with no file (a teacher's topic she has not recorded) is spoken by the
+    // synthetic voice.
+    QHash<QString, QString> SpokenTopicTexts;
 
     // ---- players and games
     qint16 PairsFound = 0;
@@ -115,6 +131,11 @@ public:
     mutable VoiceFolder Voices;
     // False when there is no such sound to play.
     bool PlaySoundFile(const QString &name);
+    // The file that says a text in the synthetic voice, or empty; unset, nothing
+    // is spoken.
+    std::function<QString(const QString &text)> Speak;
+    // Says a text in the synthetic voice; false when it cannot.
+    bool SpeakText(const QString &text);
     // Topic pictures: the ".bmp" name first, then the same name with ".jpg".
     // Decoded no larger than `shownAt` (core/picturesizes.h) and counted in
     // TopicPictures, unless `counted` is false (the chooser's picture of a topic
@@ -130,6 +151,12 @@ public:
     // and past it the topic's pictures show blank.
     mutable PictureBudget TopicPictures;
     int SoundDelay(const QString &name, double divisor) const;
+    // Where a sound plays from: the teacher's take, the content's file, or the
+    // synthetic voice's for a text of SpokenTopicTexts; empty for none.
+    QString soundPath(const QString &name) const;
+    // The Pictures/ folder a topic picture's path lies in, which its name may not
+    // leave.
+    QString picturesFolderOf(const QString &path) const;
 
     // Names of the loaded topic's own files (contentformat/names.h):
     // "<code>/<code><rest>.wav" under Sounds/ and the ".bmp" path of

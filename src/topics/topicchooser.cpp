@@ -15,6 +15,7 @@ namespace {
 constexpr int PictureWidth = 645, PictureHeight = 465, PictureGap = 60;
 constexpr int ColumnShift = PictureWidth + PictureGap;
 constexpr int ColumnWidth = 3000, FirstColumn = 360;
+constexpr int FirstOwnRow = 6360, OwnRowHeight = 480;
 int column(int left) {
     return (left - FirstColumn) / ColumnWidth;
 }
@@ -22,35 +23,15 @@ int column(int left) {
 
 TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     : ModalBox(s.services.clock, parent), hold_(s.services.clock, HoldMs), m(s), host(h) {
-    setUpBoxWindow(this, 9690 + 3 * ColumnShift, 6540);
-
-    QFont captionFont(QStringLiteral("Comic Sans MS"));
-    captionFont.setPointSize(12);
-    captionFont.setBold(true);
-    for (int t = 0; t < TopicCount; ++t) {
-        auto *l = new ClickLabel(this);
-        l->setFont(captionFont);
-        l->setText(QString::fromUtf8(Topics[t].caption));
-        l->setToolTip(QString::fromUtf8(Topics[t].tooltip));
-        l->adjustSize();
-        const int left = Topics[t].left + (column(Topics[t].left) + 1) * ColumnShift;
-        const QRect r = twipsRect(left, Topics[t].top, 0, 375);
-        l->setGeometry(r.x(), r.y(), l->sizeHint().width(), r.height());
-        auto *picture = new PictureBox(this);
-        picture->setTwips(left - ColumnShift, Topics[t].top - (PictureHeight - 375) / 2, PictureWidth, PictureHeight);
-        picture->setBackColor(palette().color(QPalette::Window));
-        picture->setToolTip(l->toolTip());
-        for (QWidget *w : {static_cast<QWidget *>(l), static_cast<QWidget *>(picture)}) {
-            w->setCursor(Qt::PointingHandCursor);
-            w->installEventFilter(this);
-        }
-        connect(l, &ClickLabel::clicked, this, [this, t] { FileTitle_Click(t); });
-        connect(l, &ClickLabel::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
-        connect(picture, &PictureBox::clicked, this, [this, t] { FileTitle_Click(t); });
-        connect(picture, &PictureBox::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
-        FileTitle[t] = l;
-        topicPictures[t] = picture;
-    }
+    const int ownRows = int(m.OwnTopics.size() + 2) / 3;
+    setUpBoxWindow(this, 9690 + 3 * ColumnShift, 6540 + ownRows * OwnRowHeight);
+    for (int t = 0; t < TopicCount; ++t)
+        addTopic(t, QString::fromUtf8(Topics[t].caption), QString::fromUtf8(Topics[t].tooltip), Topics[t].left,
+                 Topics[t].top);
+    // A teacher's own topics, in rows of three below the others.
+    for (int k = 0; k < m.OwnTopics.size(); ++k)
+        addTopic(TopicCount + k, m.OwnTopics[k].title, QString(), FirstColumn + (k % 3) * ColumnWidth,
+                 FirstOwnRow + (k / 3) * OwnRowHeight);
     DemoPicture = new PictureBox(this);
     DemoPicture->setTwips(3360 + 2 * ColumnShift, 120, 2490, 1800);
     DemoPicture->setBackColor(palette().color(QPalette::Base));
@@ -72,11 +53,56 @@ TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
 }
 
+void TopicChooser::addTopic(int t, const QString &caption, const QString &tooltip, int left, int top) {
+    QFont captionFont(QStringLiteral("Comic Sans MS"));
+    captionFont.setPointSize(12);
+    captionFont.setBold(true);
+    auto *l = new ClickLabel(this);
+    l->setFont(captionFont);
+    l->setText(caption);
+    l->setToolTip(tooltip);
+    l->adjustSize();
+    left += (column(left) + 1) * ColumnShift;
+    const QRect r = twipsRect(left, top, 0, 375);
+    l->setGeometry(r.x(), r.y(), l->sizeHint().width(), r.height());
+    auto *picture = new PictureBox(this);
+    picture->setTwips(left - ColumnShift, top - (PictureHeight - 375) / 2, PictureWidth, PictureHeight);
+    picture->setBackColor(palette().color(QPalette::Window));
+    picture->setToolTip(l->toolTip());
+    for (QWidget *w : {static_cast<QWidget *>(l), static_cast<QWidget *>(picture)}) {
+        w->setCursor(Qt::PointingHandCursor);
+        w->installEventFilter(this);
+    }
+    connect(l, &ClickLabel::clicked, this, [this, t] { FileTitle_Click(t); });
+    connect(l, &ClickLabel::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
+    connect(picture, &PictureBox::clicked, this, [this, t] { FileTitle_Click(t); });
+    connect(picture, &PictureBox::doubleClicked, this, [this, t] { FileTitle_DblClick(t); });
+    if (t < TopicCount) {
+        FileTitle[t] = l;
+        topicPictures[t] = picture;
+    } else {
+        ownTitles.append(l);
+        ownPictures.append(picture);
+    }
+}
+
+int TopicChooser::topicCount() const {
+    return TopicCount + int(ownTitles.size());
+}
+
+ClickLabel *TopicChooser::title(int t) const {
+    return t < TopicCount ? FileTitle[t] : ownTitles.value(t - TopicCount);
+}
+
+PictureBox *TopicChooser::picture(int t) const {
+    return t < TopicCount ? topicPictures[t] : ownPictures.value(t - TopicCount);
+}
+
 void TopicChooser::colourCaptions(int green) {
-    for (int t = 0; t < TopicCount; ++t) {
-        QPalette pal = FileTitle[t]->palette();
+    for (int t = 0; t < topicCount(); ++t) {
+        QPalette pal = title(t)->palette();
         pal.setColor(QPalette::WindowText, t == green ? QColor(0, 128, 0) : QColor(Qt::black));
-        FileTitle[t]->setPalette(pal);
+        title(t)->setPalette(pal);
     }
 }
 
@@ -88,8 +114,8 @@ bool TopicChooser::eventFilter(QObject *watched, QEvent *event) {
         hold_.setEnabled(false);
         heldTopic_ = -1;
         if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            for (int t = 0; t < TopicCount; ++t)
-                if (watched == FileTitle[t] || watched == topicPictures[t]) {
+            for (int t = 0; t < topicCount(); ++t)
+                if (watched == title(t) || watched == picture(t)) {
                     heldTopic_ = t;
                     hold_.setEnabled(true);
                 }
@@ -102,9 +128,10 @@ QPixmap TopicChooser::menuPicture(int t, QSize size) const {
     // marked so, so that it stays sharp where the box draws it scaled.
     // Not counted in the topic's budget: the topic it shows is not loaded.
     const double scale = ModalBox::boxScale();
-    QPixmap p = m.LoadPicture(m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code) +
-                                  QStringLiteral(".bmp"),
-                              (QSizeF(size) * scale).toSize(), false);
+    const QString path = t < TopicCount ? m.PicturesPath + QStringLiteral("Menu/") + QString::fromLatin1(Topics[t].code)
+                                        : m.OwnTopics[t - TopicCount].folder + QStringLiteral("Pictures/Menu/") +
+                                              m.OwnTopics[t - TopicCount].code;
+    QPixmap p = m.LoadPicture(path + QStringLiteral(".bmp"), (QSizeF(size) * scale).toSize(), false);
     // As many times its size as it was read larger than the box: a picture no
     // larger than the box as designed keeps its size (and is drawn enlarged).
     if (!p.isNull())
@@ -123,8 +150,8 @@ void TopicChooser::fill() {
     hold_.setEnabled(false);
     if (picturesScale_ != ModalBox::boxScale()) {
         picturesScale_ = ModalBox::boxScale();
-        for (int t = 0; t < TopicCount; ++t)
-            topicPictures[t]->setPicture(menuPicture(t, shownSize::fromTwips(PictureWidth, PictureHeight)));
+        for (int t = 0; t < topicCount(); ++t)
+            picture(t)->setPicture(menuPicture(t, shownSize::fromTwips(PictureWidth, PictureHeight)));
     }
     if (m.TopicIndex >= 0) {
         DemoPicture->setPicture(menuPicture(m.TopicIndex, shownSize::MenuPicture));
@@ -139,14 +166,18 @@ void TopicChooser::FileTitle_Click(int t) {
     host.SelectTopic();
     DemoPicture->setPicture(menuPicture(t, shownSize::MenuPicture));
     colourCaptions(t);
-    m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
+    if (t < TopicCount)
+        m.PlaySoundFile(QStringLiteral("Menu/Title%1.wav").arg(t));
+    else if (const QString &code = m.OwnTopics[t - TopicCount].code;
+             !m.PlaySoundFile(QStringLiteral("Menu/") + code + QStringLiteral(".wav")))
+        m.SpeakText(title(t)->text()); // her title, in the synthetic voice until she records it
     okButton->setEnabled(true);
     okButton->setFocus();
 }
 
 void TopicChooser::FileTitle_DblClick(int t) {
     hold_.setEnabled(false);
-    m.TopicTitle = FileTitle[t]->text();
+    m.TopicTitle = title(t)->text();
     m.TopicIndex = static_cast<qint16>(t);
     host.SelectTopic();
     const bool loaded = host.LoadTopic();
@@ -166,7 +197,7 @@ void TopicChooser::FileTitle_DblClick(int t) {
 
 void TopicChooser::okClicked() {
     DemoPicture->clearPicture();
-    if (m.TopicIndex >= 0 && m.TopicIndex < TopicCount)
+    if (m.TopicIndex >= 0 && m.TopicIndex < topicCount())
         FileTitle_DblClick(m.TopicIndex);
 }
 

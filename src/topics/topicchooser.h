@@ -1,10 +1,12 @@
 #pragma once
-// The topic chooser: the 32 topics in three columns, each a small picture and its
+// The topic chooser: the 32 topics in three columns (a teacher's own topics in
+// rows below them), each a small picture and its
 // caption, the chosen topic's picture, OK and Cancel. A click on a topic (caption
 // or picture) chooses it and says its title; a double click, a double tap or a
 // press held for a moment loads it. Shown modal without a nested event loop: whoever opens
 // it continues in the callback given to showChooser() once it has hidden itself.
 
+#include <QList>
 #include <array>
 #include <functional>
 
@@ -51,6 +53,14 @@ public:
     std::array<ClickLabel *, TopicCount> FileTitle{};
     // Each topic's menu picture, beside its caption, for those who cannot read it.
     std::array<PictureBox *, TopicCount> topicPictures{};
+    // A teacher's own topics (the shared state's OwnTopics when the box was made),
+    // numbered from TopicCount on.
+    QList<ClickLabel *> ownTitles;
+    QList<PictureBox *> ownPictures;
+    // Every topic's caption and picture by its number, and how many there are.
+    ClickLabel *title(int t) const;
+    PictureBox *picture(int t) const;
+    int topicCount() const;
     PictureBox *DemoPicture = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
@@ -62,6 +72,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addTopic(int t, const QString &caption, const QString &tooltip, int left, int top);
     void colourCaptions(int green);
     // Topic t's menu picture for a place of this (designed) size.
     QPixmap menuPicture(int t, QSize size) const;

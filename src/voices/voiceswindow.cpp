@@ -12,7 +12,10 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "mytopics/mytopicstore.h"
 #include "platform/desktop.h"
+#include "platform/ownpictures.h"
+#include "voices/topiceditor.h"
 #include "voices/voicesstyle.h"
 #include "voices/voicetake.h"
 
@@ -69,6 +72,9 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
                           QStringLiteral("Take in the recordings of a file a colleague exported"), this);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportVoices(); });
     connect(importButton, &QPushButton::clicked, this, [this] { importVoices(); });
+    topicsButton = button(QStringLiteral("My topics\u2026"),
+                          QStringLiteral("Topics of your own: your words and your photos"), this);
+    connect(topicsButton, &QPushButton::clicked, this, [this] { openTopics(); });
 
     inputs = new QComboBox(this);
     inputs->setFocusPolicy(Qt::NoFocus);
@@ -87,6 +93,7 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     buttons->addStretch();
     buttons->addWidget(exportButton);
     buttons->addWidget(importButton);
+    buttons->addWidget(topicsButton);
     auto *right = new QVBoxLayout;
     right->addWidget(heading);
     right->addWidget(itemList, 1);
@@ -143,7 +150,17 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     itemList->setFocus();
 }
 
-VoicesWindow::~VoicesWindow() = default;
+VoicesWindow::~VoicesWindow() {
+    delete topicEditor.data();
+}
+
+void VoicesWindow::openTopics() {
+    if (!topicEditor)
+        topicEditor = new TopicEditor(mytopics::ownTopicsFolder(), m.AppPath, ownPicturesBeside(m.Voices.root()));
+    topicEditor->show();
+    topicEditor->raise();
+    topicEditor->activateWindow();
+}
 
 int VoicesWindow::currentGroup() const {
     return groupList->currentRow();

@@ -29,6 +29,7 @@ class QPushButton;
 namespace lirabel {
 
 class SharedState;
+class TopicEditor;
 
 class VoicesWindow : public QWidget {
     Q_OBJECT
@@ -72,6 +73,8 @@ public:
     // replace them; then saves all of it, or nothing.
     void importVoices();
     void importFrom(const QString &path);
+    // "My topics...": the teacher's own topics, in a window of their own.
+    void openTopics();
 
     // Said-list lines readVoiceGroups left out (names leading outside the content,
     // lists that cannot be read): each on standard error, and their count here.
@@ -89,6 +92,8 @@ public:
     QPushButton *removeButton = nullptr;
     QPushButton *exportButton = nullptr;
     QPushButton *importButton = nullptr;
+    QPushButton *topicsButton = nullptr;
+    QPointer<TopicEditor> topicEditor;
     // The file dialog, and the keep-or-replace question ("Keep mine", "Replace",
     // "Cancel"), while one is up.
     QPointer<QFileDialog> fileDialog;

@@ -20,11 +20,12 @@ grep -q 'example\.' <<<"$maintainer" && fail "a placeholder address as the maint
 [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "a Homepage field, with no site"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# The synthetic French voice speaks a teacher's own topics at run time.
 for p in fonts-noto-color-emoji fonts-comic-neue fonts-liberation2 fonts-dejavu-core qt6-qpa-plugins \
-  libqt6widgets6 libpulse0 libsndfile1; do
+  libqt6widgets6 libpulse0 libsndfile1 libespeak-ng1 espeak-ng-data; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
 done
-for p in qt6-base-dev libespeak-ng1 cmake; do
+for p in qt6-base-dev libespeak-ng-dev cmake; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" && fail "Depends names $p, which only the build needs"
 done
 size=$(dpkg-deb -f "$deb" Installed-Size)
