@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "app/program.h"
 #include "core/artwork.h"
+#include "core/keyboardreach.h"
 #include "core/modalbox.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -33,6 +34,7 @@ ContinueBox::ContinueBox(MainForm &form)
     setWindowModality(Qt::ApplicationModal);
     setBlankTitle(this);
     setUpBoxWindow(this, 3405, 1830);
+    setKeyboardReach(this, KeyboardReach::Box);
 
     question = new ClickLabel(this);
     question->setText(QStringLiteral("Encore une fois?"));

@@ -6,6 +6,7 @@
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "app/startform.h"
+#include "core/keyboardreach.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "players/classdialog.h"
@@ -207,6 +208,7 @@ void Program::ShowMessage(const QString &text, std::function<void()> then) {
     setBlankTitle(box);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    setKeyboardReach(box, KeyboardReach::Box);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)](int) {
         if (then)
             then();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/keyboardreach.h"
 #include "core/state.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -23,6 +24,7 @@ int column(int left) {
 TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     : ModalBox(s.services.clock, parent), hold_(s.services.clock, HoldMs), m(s), host(h) {
     setUpBoxWindow(this, 9690 + 3 * ColumnShift, 6540);
+    setKeyboardReach(this, KeyboardReach::Box);
 
     QFont captionFont(QStringLiteral("Comic Sans MS"));
     captionFont.setPointSize(12);
@@ -84,6 +86,20 @@ bool TopicChooser::eventFilter(QObject *watched, QEvent *event) {
     // A press held on a topic loads it: a child on a touch board may not manage a
     // double tap. Any release before the moment has passed is an ordinary click.
     const QEvent::Type type = event->type();
+    // The keyboard's frame on a topic's picture says its title as a click does;
+    // Space or Enter loads it.
+    if (type == keyboardFramedEvent() || type == keyboardPressEvent()) {
+        const auto *at = std::find(topicPictures.begin(), topicPictures.end(), watched);
+        if (at == topicPictures.end())
+            return false;
+        const int t = int(at - topicPictures.begin());
+        event->accept();
+        if (type == keyboardFramedEvent())
+            FileTitle_Click(t);
+        else
+            FileTitle_DblClick(t);
+        return true;
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
         hold_.setEnabled(false);
         heldTopic_ = -1;
