@@ -77,8 +77,7 @@ void ContinueBox::askAfter(int waitMs) {
 void ContinueBox::ask() {
     asking_.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
-    scaleBox(this, ModalBox::boxScale());
-    move(f.geometry().center() - QPoint(width() / 2, height() / 2));
+    ModalBox::scaleAndCentre(this, &f);
     show();
     raise();
     activateWindow();
