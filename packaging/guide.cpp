@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <cstdio>
@@ -33,6 +34,13 @@ QString teachersSections(const QString &markdown) {
     return kept.join(QLatin1Char('\n'));
 }
 
+// The page's fonts, named as a browser finds them: first those the program's
+// package installs (fonts-liberation2, fonts-dejavu-core), which draw every mark
+// the guide uses (the arrows, the school's voice mark), then the browser's own.
+// Qt's own names ('Sans Serif', 'monospace') are no font a browser has.
+const char *const TextFonts = "font-family:'Liberation Sans', 'DejaVu Sans', sans-serif;";
+const char *const CodeFonts = "font-family:'Liberation Mono', 'DejaVu Sans Mono', monospace;";
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -57,6 +65,11 @@ int main(int argc, char **argv) {
                     QTextDocument::MarkdownDialectGitHub);
     doc.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Lirabel: a guide for teachers"));
     QString html = doc.toHtml();
+    static const QRegularExpression code(QStringLiteral("font-family:'[^']*mono[^']*';"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    html.replace(code, QString::fromLatin1(CodeFonts));
+    static const QRegularExpression text(QStringLiteral("font-family:'[^']*';"));
+    html.replace(text, QString::fromLatin1(TextFonts));
     // A readable line on a wide screen, and a page that prints.
     html.replace(QStringLiteral("</head>"),
                  QStringLiteral("<meta charset=\"utf-8\"><style>body { max-width: 46em; margin: 1em auto; "

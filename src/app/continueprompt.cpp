@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "app/program.h"
 #include "core/artwork.h"
+#include "core/keyboardreach.h"
 #include "core/modalbox.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -33,6 +34,7 @@ ContinueBox::ContinueBox(MainForm &form)
     setWindowModality(Qt::ApplicationModal);
     setBlankTitle(this);
     setUpBoxWindow(this, 3405, 1830);
+    setKeyboardReach(this, KeyboardReach::Box);
 
     question = new ClickLabel(this);
     question->setText(QStringLiteral("Encore une fois?"));
@@ -75,8 +77,7 @@ void ContinueBox::askAfter(int waitMs) {
 void ContinueBox::ask() {
     asking_.setEnabled(false);
     m.PlaySoundFile(QStringLiteral("FG001.wav"));
-    scaleBox(this, ModalBox::boxScale());
-    move(f.geometry().center() - QPoint(width() / 2, height() / 2));
+    ModalBox::scaleAndCentre(this, &f);
     show();
     raise();
     activateWindow();

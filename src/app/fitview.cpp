@@ -15,16 +15,33 @@ FitLayout fitLayout(QSize client, QSize page, QSize menu, int gap) {
     FitLayout l;
     if (page.isEmpty() || client.isEmpty())
         return l;
-    const int menuRoom = menu.isEmpty() ? 0 : menu.width() + 2 * gap;
-    const double across = double(std::max(1, client.width() - menuRoom)) / page.width();
-    const double down = double(client.height()) / page.height();
-    l.scale = std::min(across, down);
-    const QSize shown(int(std::floor(page.width() * l.scale)), int(std::floor(page.height() * l.scale)));
-    const int pair = shown.width() + (menu.isEmpty() ? 0 : gap + menu.width());
+    const int gaps = menu.isEmpty() ? 0 : 2 * gap;
+    const auto fits = [&](int room, int pageSide, int menuSide) {
+        return double(std::max(1, room - gaps)) / (pageSide + menuSide);
+    };
+    // Beside: the pair as wide as the page and the menu; below: as tall.
+    const double beside = std::min(fits(client.width(), page.width(), menu.width()),
+                                   double(client.height()) / std::max(page.height(), menu.height()));
+    const double below = std::min(fits(client.height(), page.height(), menu.height()),
+                                  double(client.width()) / std::max(page.width(), menu.width()));
+    const bool under = !menu.isEmpty() && below > beside;
+    l.scale = under ? below : beside;
+    const auto scaled = [&](QSize s) {
+        return QSize(int(std::floor(s.width() * l.scale)), int(std::floor(s.height() * l.scale)));
+    };
+    const QSize shown = scaled(page), menuShown = scaled(menu);
+    if (under) {
+        const int pair = shown.height() + (menu.isEmpty() ? 0 : gap + menuShown.height());
+        const int top = std::max(0, (client.height() - pair) / 2);
+        l.page = QRect(QPoint(std::max(0, (client.width() - shown.width()) / 2), top), shown);
+        l.menu = QPoint(std::max(0, (client.width() - menuShown.width()) / 2), top + shown.height() + gap);
+        return l;
+    }
+    const int pair = shown.width() + (menu.isEmpty() ? 0 : gap + menuShown.width());
     const int left = std::max(0, (client.width() - pair) / 2);
     const int top = std::max(0, (client.height() - shown.height()) / 2);
     l.page = QRect(QPoint(left, top), shown);
-    l.menu = QPoint(left + shown.width() + gap, std::max(0, std::min(top, client.height() - menu.height())));
+    l.menu = QPoint(left + shown.width() + gap, std::max(0, std::min(top, client.height() - menuShown.height())));
     return l;
 }
 

@@ -18,17 +18,19 @@ class QWidget;
 namespace lirabel {
 
 // Where the scaled page and the docked picture menu stand in the window's client
-// area, in its pixels.
+// area, in its pixels. The menu is scaled with the page.
 struct FitLayout {
     double scale = 1;
     QRect page;
     QPoint menu;
 };
 
-// The page (of size `page`) scaled uniformly to the largest size that fits the
-// client, leaving room for the menu (of size `menu`, empty for none) and a gap on
-// each side of it; the page and the menu are centred as a pair, the menu level
-// with the page's top (moved up as far as it must to stay whole).
+// The page (of size `page`) and the menu (of size `menu` as designed, empty for
+// none) scaled as one, uniformly, to the largest size that fits the client with
+// a gap on each side of the menu: the menu beside the page, level with its top
+// (moved up as far as it must to stay whole), or on a screen taller than wide
+// below it where that shows the page larger. The page and the menu are centred
+// as a pair.
 FitLayout fitLayout(QSize client, QSize page, QSize menu, int gap);
 
 class FitView {

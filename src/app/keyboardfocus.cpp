@@ -1,11 +1,15 @@
 #include "app/keyboardfocus.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "app/fitview.h"
@@ -88,6 +92,22 @@ QWidget *framedFor(QWidget *w, const QWidget *pages) {
     return w;
 }
 
+// The targets among `root`'s controls, but those under `skip`.
+std::vector<QWidget *> targetsIn(const QWidget *root, const QWidget *skip) {
+    std::vector<QWidget *> targets;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (!(skip && skip->isAncestorOf(w)) && takesPart(w))
+            if (QWidget *t = framedFor(w, root); std::find(targets.begin(), targets.end(), t) == targets.end())
+                targets.push_back(t);
+    return targets;
+}
+
+// A control keys are typed into: the keys stay its own.
+bool takesText(const QWidget *w) {
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
 // Reading order: top to bottom, then left to right.
 void sortForReading(std::vector<QWidget *> &targets) {
     auto place = [](const QWidget *w) { return w->mapToGlobal(QPoint(0, 0)); };
@@ -136,13 +156,20 @@ void KeyboardFocus::setScanning(bool on) {
 }
 
 std::vector<QWidget *> KeyboardFocus::pageTargets() const {
+    std::vector<QWidget *> targets = targetsIn(f.page(Page::Title)->parentWidget(), f.pictureMenu());
+    sortForReading(targets);
+    return targets;
+}
+
+QWidget *KeyboardFocus::box() const {
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && keyboardReach(modal) == KeyboardReach::Box ? modal : nullptr;
+}
+
+std::vector<QWidget *> KeyboardFocus::boxTargets() const {
     std::vector<QWidget *> targets;
-    const QWidget *pages = f.page(Page::Title)->parentWidget();
-    const PictureMenu *menu = f.pictureMenu();
-    for (QWidget *w : pages->findChildren<QWidget *>())
-        if (!(menu && menu->isAncestorOf(w)) && takesPart(w))
-            if (QWidget *t = framedFor(w, pages); std::find(targets.begin(), targets.end(), t) == targets.end())
-                targets.push_back(t);
+    if (const QWidget *b = box())
+        targets = targetsIn(b, nullptr);
     sortForReading(targets);
     return targets;
 }
@@ -162,6 +189,8 @@ bool KeyboardFocus::inMenu() const {
 }
 
 std::vector<QWidget *> KeyboardFocus::areaTargets() const {
+    if (box())
+        return boxTargets();
     if (inMenu())
         if (std::vector<QWidget *> menu = menuTargets(); !menu.empty())
             return menu;
@@ -174,8 +203,9 @@ QWidget *KeyboardFocus::current(const std::vector<QWidget *> &targets) const {
 }
 
 void KeyboardFocus::showOn(QWidget *target) {
+    const bool moved = target_ != target || !shown_;
     target_ = target;
-    if (!inMenu())
+    if (!inMenu() && !box())
         pageTarget_ = target;
     if (!frame_)
         frame_ = new FocusFrame(target);
@@ -185,6 +215,13 @@ void KeyboardFocus::showOn(QWidget *target) {
     frame_->show();
     frame_->raise();
     shown_ = true;
+    // In a box the framed button takes the focus too, for the keys to come from it.
+    if (box() && target->focusPolicy() & Qt::TabFocus)
+        target->setFocus(Qt::OtherFocusReason);
+    if (moved) {
+        QEvent framed(keyboardFramedEvent());
+        QCoreApplication::sendEvent(target, &framed);
+    }
 }
 
 void KeyboardFocus::hideFrame() {
@@ -235,28 +272,39 @@ void KeyboardFocus::move(Direction d) {
 void KeyboardFocus::tab(bool forward) {
     const std::vector<QWidget *> menu = menuTargets();
     const std::vector<QWidget *> page = pageTargets();
-    if (QWidget *at = inMenu() && shown_ ? current(menu) : nullptr) {
-        const long i = std::find(menu.begin(), menu.end(), at) - menu.begin() + (forward ? 1 : -1);
-        if (i >= 0 && i < long(menu.size())) {
-            showOn(menu[std::size_t(i)]);
-            return;
-        }
-        // Past either end: back to the picture last framed on the page.
-        if (!page.empty()) {
-            const bool there = std::find(page.begin(), page.end(), pageTarget_.data()) != page.end();
-            showOn(pageTarget_ && there ? pageTarget_.data() : page.front());
-            return;
-        }
+    // From the menu, back to the picture last framed on the page at once.
+    if (inMenu() && shown_ && current(menu) && !page.empty()) {
+        const bool there = std::find(page.begin(), page.end(), pageTarget_.data()) != page.end();
+        showOn(pageTarget_ && there ? pageTarget_.data() : page.front());
+        return;
     }
     showOn(forward ? menu.front() : menu.back());
 }
 
+void KeyboardFocus::step(const std::vector<QWidget *> &targets, bool forward) {
+    if (targets.empty())
+        return;
+    const auto at = std::find(targets.begin(), targets.end(), current(targets));
+    if (at == targets.end())
+        showOn(forward ? targets.front() : targets.back());
+    else if (forward)
+        showOn(at + 1 == targets.end() ? targets.front() : *(at + 1));
+    else
+        showOn(at == targets.begin() ? targets.back() : *(at - 1));
+}
+
 void KeyboardFocus::press() {
     QWidget *t = keyboardReach(target_) == KeyboardReach::AsOne ? firstPiece(target_) : target_.data();
-    if (auto *p = qobject_cast<PictureBox *>(t))
-        emit p->clicked();
-    else if (auto *b = qobject_cast<QAbstractButton *>(t))
-        b->click();
+    // Unless the box has done what the press stands for (and accepted it), a click.
+    QEvent pressed(keyboardPressEvent());
+    pressed.ignore();
+    QCoreApplication::sendEvent(target_, &pressed);
+    if (!pressed.isAccepted()) {
+        if (auto *p = qobject_cast<PictureBox *>(t))
+            emit p->clicked();
+        else if (auto *b = qobject_cast<QAbstractButton *>(t))
+            b->click();
+    }
     // The child has just chosen: the next step comes a whole step later.
     if (f.state().SwitchScanning && scan_.enabled()) {
         scan_.setEnabled(false);
@@ -269,13 +317,20 @@ void KeyboardFocus::scanStep() {
         scan_.setEnabled(false);
         return;
     }
-    if (QApplication::activeModalWidget() || !f.isVisible())
+    if ((QApplication::activeModalWidget() && !box()) || !f.isVisible())
         return;
-    const std::vector<QWidget *> targets = areaTargets();
-    if (targets.empty())
-        return;
-    const auto at = std::find(targets.begin(), targets.end(), current(targets));
-    showOn(at == targets.end() || at + 1 == targets.end() ? targets.front() : *(at + 1));
+    step(scanTargets(), true);
+}
+
+std::vector<QWidget *> KeyboardFocus::scanTargets() const {
+    if (box())
+        return boxTargets();
+    std::vector<QWidget *> targets = pageTargets();
+    // Where a child chooses what to play, the menu's buttons come after the pictures.
+    if (f.state().CurrentActivity == Activity::Words)
+        for (QWidget *b : menuTargets())
+            targets.push_back(b);
+    return targets;
 }
 
 bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoRepeat) {
@@ -284,10 +339,13 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     const QWidget *window = receiver->window();
     const PictureMenu *menu = f.pictureMenu();
     const FitView *fit = f.fitView();
-    if (window != &f && !(menu && window == menu) && !(fit && window == fit->stage()))
+    const bool ours = window == &f || (menu && window == menu) || (fit && window == fit->stage());
+    if (QWidget *b = box()) {
+        if ((window != b && !ours) || takesText(receiver))
+            return false;
+    } else if (QApplication::activeModalWidget() || !ours) {
         return false;
-    if (QApplication::activeModalWidget())
-        return false;
+    }
     // Letters, and what Ctrl makes, are never taken: Snap's players' keys (A to
     // Z) and whatever a unit reads in keyPressed go on to the window's handler.
     switch (key) {
@@ -314,8 +372,15 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        if (!shown_ || !target_ || !current(areaTargets()))
-            return false;
+        if (!shown_ || !target_ || !current(areaTargets())) {
+            // In a box, the first press shows where the frame is: nothing unseen
+            // (the button with the focus) is pressed.
+            const std::vector<QWidget *> targets = boxTargets();
+            if (targets.empty())
+                return false;
+            showOn(targets.front());
+            return true;
+        }
         // A switch held down clicks once.
         if (!autoRepeat)
             press();
@@ -323,6 +388,10 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        if (box()) {
+            step(boxTargets(), key == Qt::Key_Tab && !shift);
+            return true;
+        }
         if (menuTargets().empty())
             return false;
         tab(key == Qt::Key_Tab && !shift);

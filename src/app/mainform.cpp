@@ -100,8 +100,9 @@ SharedState &MainForm::state() {
 
 void MainForm::buildPages() {
     client = new QWidget(this);
-    // At least the pages' size; larger only when maximised, the pages centred.
-    client->setMinimumSize(twipsToPx(ClientWidth), twipsToPx(ClientHeight));
+    // The pages' size (the window's size, sizeHint(), keeps it); larger only when
+    // maximised, the pages centred; smaller on a screen smaller than the pages,
+    // which then shows them scaled.
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -271,7 +272,11 @@ QRect MainForm::pageOnScreen() const {
 }
 
 void MainForm::applyFitToScreen() {
-    const bool fit = m.FitToScreen && fillsScreen() && !(windowState() & Qt::WindowMinimized);
+    // A window smaller than the pages' room (on a smaller screen) shows the whole
+    // page scaled down, with the option or without.
+    const bool cramped =
+        isVisible() && (client->width() < twipsToPx(ClientWidth) || client->height() < twipsToPx(ClientHeight));
+    const bool fit = ((m.FitToScreen && fillsScreen()) || cramped) && !(windowState() & Qt::WindowMinimized);
     const bool wasFitted = fitted();
     const QSize pageSize(twipsToPx(PageWidth), twipsToPx(PageHeight));
     if (fit) {
@@ -292,10 +297,17 @@ void MainForm::applyFitToScreen() {
     } else if (fit_ && fit_->active()) {
         fit_->giveBack();
     }
-    if (pictureMenu_)
+    if (pictureMenu_) {
         pictureMenu_->dock(fit ? client : nullptr);
-    // The boxes grow with the page, for the back of the class.
+        if (fit && pictureMenu_->isVisible())
+            pictureMenu_->placeBeside();
+    }
+    // The boxes grow with the page, for the back of the class, and shrink with it
+    // on a small screen; a box up now too.
     ModalBox::setBoxScale(fit ? fit_->scale() : 1);
+    for (QDialog *box : findChildren<QDialog *>())
+        if (box->isVisible() && (qobject_cast<ModalBox *>(box) || box == continueBox_))
+            ModalBox::scaleAndCentre(box, this);
     placePages();
     if (fit != wasFitted)
         for (ActivityUnit *u : units_)
@@ -312,12 +324,15 @@ void MainForm::placeOnScreen() {
     if (!s)
         return;
     const QRect avail = s->availableGeometry();
+    // The size the window has on this screen first.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        resize(sizeHint());
     const QSize outer = frameGeometry().size();
     // The menu's frame is taken to be as wide as this window's.
     const int menuOuter = PictureMenu::widthPx() + outer.width() - width();
     const int pair = outer.width() + PictureMenu::gapPx() + menuOuter;
-    const int left =
-        pair <= avail.width() ? avail.left() + (avail.width() - pair) / 2 : avail.center().x() - outer.width() / 2;
+    const int left = pair <= avail.width() ? avail.left() + (avail.width() - pair) / 2
+                                           : avail.left() + (avail.width() - outer.width()) / 2;
     // A screen lower than the window keeps its title bar, by which it is moved.
     move(left, std::max(avail.top(), avail.center().y() - outer.height() / 2));
 }

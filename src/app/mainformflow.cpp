@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QScreen>
 
 #include "activities/captionstrip.h"
 #include "activities/memory.h"
@@ -255,7 +256,12 @@ bool MainForm::eventFilter(QObject *watched, QEvent *e) {
 }
 
 QSize MainForm::sizeHint() const {
-    return {twipsToPx(ClientWidth), twipsToPx(ClientHeight) + menuBar()->sizeHint().height()};
+    const QSize designed(twipsToPx(ClientWidth), twipsToPx(ClientHeight) + menuBar()->sizeHint().height());
+    // Never larger than the screen, within the window manager's borders.
+    const QScreen *s = screen();
+    if (!s)
+        return designed;
+    return designed.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
 }
 
 void MainForm::resizeEvent(QResizeEvent *e) {
@@ -273,6 +279,9 @@ void MainForm::resizeEvent(QResizeEvent *e) {
 
 void MainForm::moveEvent(QMoveEvent *e) {
     QMainWindow::moveEvent(e);
+    // Moved onto another screen, the window takes the size it has there.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) && size() != sizeHint())
+        resize(sizeHint());
     // A window that fills its screen moves only as it comes to fill it (the
     // window manager may move it after the resize): the page's room and the side
     // windows' column follow.

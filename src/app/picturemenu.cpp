@@ -99,6 +99,7 @@ void PictureMenu::dock(QWidget *into) {
     if (into) {
         setParent(into, Qt::Widget);
     } else {
+        scaleBox(this, 1);
         setParent(&f, Floating);
         setBlankTitle(this);
         SetTopmost(this, true);
@@ -123,6 +124,8 @@ void PictureMenu::openBeside() {
 
 void PictureMenu::placeBeside() {
     if (const FitView *v = f.fitView(); v && docked()) {
+        // Docked, it is scaled with the page.
+        scaleBox(this, v->scale());
         move(v->layout().menu);
         raise();
         return;

@@ -7,6 +7,7 @@
 #include "activities/snapoptions.h"
 #include "app/mainform.h"
 #include "app/startform.h"
+#include "core/keyboardreach.h"
 #include "core/widgets.h"
 #include "mytopics/mytopicstore.h"
 #include "platform/desktop.h"
@@ -237,6 +238,7 @@ void Program::ShowMessage(const QString &text, std::function<void()> then) {
     setBlankTitle(box);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    setKeyboardReach(box, KeyboardReach::Box);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)](int) {
         if (then)
             then();

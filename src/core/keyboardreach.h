@@ -3,6 +3,7 @@
 // clickable picture of the page shown takes part by itself; a unit marks only the
 // exceptions, from where it builds its controls.
 
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,6 +14,8 @@ enum class KeyboardReach {
     LeftOut, // never a target (a control for the teacher, not the child)
     AsOne,   // a picture made of clickable pieces: framed whole, and Space or
              // Enter clicks its first piece that a click would reach
+    Box,     // set on a box a child answers (the chooser, "Qui joue ?", ...):
+             // while it is up, the keys and the scanning go over its controls
 };
 
 inline constexpr char KeyboardReachProperty[] = "lirabelKeyboardReach";
@@ -23,6 +26,19 @@ inline void setKeyboardReach(QWidget *w, KeyboardReach reach) {
 
 inline KeyboardReach keyboardReach(const QWidget *w) {
     return static_cast<KeyboardReach>(w->property(KeyboardReachProperty).toInt());
+}
+
+// Sent to a target as the frame comes onto it, and as Space or Enter presses it
+// (not accepted). A box that does more than a click's work on one of its
+// controls (the chooser says a topic's title when framed, loads it when pressed)
+// takes them in an event filter; a press it accepts stands for the click.
+inline QEvent::Type keyboardFramedEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+inline QEvent::Type keyboardPressEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 } // namespace lirabel

@@ -49,19 +49,24 @@ double boxScale_ = 1;
 } // namespace
 
 void ModalBox::setBoxScale(double s) {
-    boxScale_ = std::max(1.0, s);
+    // Never so small that its text cannot be read.
+    boxScale_ = std::max(0.5, s);
 }
 
 double ModalBox::boxScale() {
     return boxScale_;
 }
 
+void ModalBox::scaleAndCentre(QDialog *box, const QWidget *over) {
+    scaleBox(box, boxScale_);
+    if (over)
+        box->move(over->geometry().center() - QPoint(box->width() / 2, box->height() / 2));
+}
+
 void ModalBox::showBox(std::function<void()> whenHidden) {
     whenHidden_ = std::move(whenHidden);
     fillTimer.setEnabled(true);
-    scaleBox(this, boxScale_);
-    if (QWidget *p = parentWidget())
-        move(p->geometry().center() - QPoint(width() / 2, height() / 2));
+    scaleAndCentre(this, parentWidget());
     show();
     raise();
     activateWindow();

@@ -29,10 +29,12 @@ public:
 
     void showBox(std::function<void()> whenHidden);
 
-    // How much larger than designed the boxes are shown: the page's scale while
-    // it is fitted to a large screen, never less than 1.
+    // How much larger (or smaller) than designed the boxes are shown: the page's
+    // scale while it is shown scaled, 1 otherwise.
     static void setBoxScale(double s);
     static double boxScale();
+    // Sizes a box to the scale in force and centres it over `over`.
+    static void scaleAndCentre(QDialog *box, const QWidget *over);
 
     // The fill timer: armed when the box is shown, it calls fill().
     Timer fillTimer;

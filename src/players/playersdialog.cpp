@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/keyboardreach.h"
 #include "core/state.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -40,6 +41,7 @@ QString keyText(qint16 key) {
 
 PlayersDialog::PlayersDialog(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
     setUpBoxWindow(this, 7785, 5175);
+    setKeyboardReach(this, KeyboardReach::Box);
     const QFont font = comic12();
     auto frame = [&](const QString &caption, const QString &tip, int left) {
         auto *g = new QGroupBox(caption, this);

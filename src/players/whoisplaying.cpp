@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/keyboardreach.h"
 #include "core/state.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -20,6 +21,7 @@ constexpr int PlayerNameLength = 25;
 WhoIsPlaying::WhoIsPlaying(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
     setWindowTitle(QStringLiteral("Qui joue ?"));
     setUpBoxWindow(this, 2 * Margin + Columns * CellWidth, CellsTop + Rows * CellHeight + 840);
+    setKeyboardReach(this, KeyboardReach::Box);
     QFont font(QStringLiteral("Comic Sans MS"));
     font.setPointSize(12);
     font.setBold(true);

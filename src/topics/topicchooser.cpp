@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/keyboardreach.h"
 #include "core/state.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
@@ -25,6 +26,7 @@ TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     : ModalBox(s.services.clock, parent), hold_(s.services.clock, HoldMs), m(s), host(h) {
     const int ownRows = int(m.OwnTopics.size() + 2) / 3;
     setUpBoxWindow(this, 9690 + 3 * ColumnShift, 6540 + ownRows * OwnRowHeight);
+    setKeyboardReach(this, KeyboardReach::Box);
     for (int t = 0; t < TopicCount; ++t)
         addTopic(t, QString::fromUtf8(Topics[t].caption), QString::fromUtf8(Topics[t].tooltip), Topics[t].left,
                  Topics[t].top);
@@ -110,6 +112,21 @@ bool TopicChooser::eventFilter(QObject *watched, QEvent *event) {
     // A press held on a topic loads it: a child on a touch board may not manage a
     // double tap. Any release before the moment has passed is an ordinary click.
     const QEvent::Type type = event->type();
+    // The keyboard's frame on a topic's picture says its title as a click does;
+    // Space or Enter loads it.
+    if (type == keyboardFramedEvent() || type == keyboardPressEvent()) {
+        int t = 0;
+        while (t < topicCount() && watched != picture(t))
+            ++t;
+        if (t == topicCount())
+            return false;
+        event->accept();
+        if (type == keyboardFramedEvent())
+            FileTitle_Click(t);
+        else
+            FileTitle_DblClick(t);
+        return true;
+    }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
         hold_.setEnabled(false);
         heldTopic_ = -1;

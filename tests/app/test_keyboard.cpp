@@ -1,5 +1,6 @@
 // Keyboard and one-switch play: the arrows, Space and Enter, Tab to the picture
-// menu, and switch scanning, through the real windows on the manual clock.
+// menu, the boxes a child answers, and switch scanning, through the real windows
+// on the manual clock.
 #include <QtTest>
 #include <algorithm>
 
@@ -13,7 +14,10 @@
 #include "app/mainform.h"
 #include "app/picturemenu.h"
 #include "app/speaker.h"
+#include "classroom/classroom.h"
+#include "players/whoisplaying.h"
 #include "support/harness.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -22,9 +26,9 @@ namespace {
 constexpr int Pets = 0;
 const QByteArray NoShuffle = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 
-// Pets with `words` words: a voice for each word, its questions and its Memory
-// picture, and the praises and closing sounds.
-Program &pets(Harness &h, int words) {
+// The files of Pets with `words` words: a voice for each word, its questions and
+// its Memory picture, the praises and closing sounds, and the chooser's titles.
+void petsFiles(Harness &h, int words) {
     for (int w = 0; w < words; ++w) {
         h.writeSound(QStringLiteral("Pets/Pets%1.wav").arg(w), 50 * 400);
         for (int digit : {3, 4})
@@ -36,22 +40,47 @@ Program &pets(Harness &h, int words) {
     h.writePicture(QStringLiteral("Pictures/santa fe stucco.bmp"), 185, 139, Qt::darkYellow);
     for (int d = 1; d <= 9; ++d)
         h.writeSound(QStringLiteral("gen10%1.wav").arg(d), 30 * 600);
-    for (const char *s : {"gen110.wav", "FG001.wav", "success.wav", "uhu.wav", "dingdong.wav"})
+    for (const char *s :
+         {"gen110.wav", "FG001.wav", "success.wav", "uhu.wav", "dingdong.wav", "who01.wav", "gen001.wav", "gen002.wav"})
         h.writeSound(QString::fromLatin1(s), 1000);
+    for (int t = 0; t < TopicCount; ++t)
+        h.writeSound(QStringLiteral("Menu/Title%1.wav").arg(t), 1000);
+}
+
+Program &pets(Harness &h, int words) {
+    petsFiles(h, words);
     return h.startWithTopic(Pets, words, 0, NoShuffle);
+}
+
+// Start-up to the chooser, with Pets of `words` words and a class of two.
+Program &petsWithAClass(Harness &h, int words, bool scanning) {
+    petsFiles(h, words);
+    h.writeSettings(NoShuffle);
+    if (scanning)
+        putFile(h.settingsFolder() + QStringLiteral("/lirabel.ini"), "[Options]\nSwitchScanning=1\n");
+    h.writeTopic(QString::fromLatin1(Topics[Pets].code), words);
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    c.addChild(QStringLiteral("Léa"), 3);
+    c.addChild(QStringLiteral("Tom"), 7);
+    return h.startToChooser();
 }
 
 // A key pressed and let go, as the keyboard sends it: to the widget with the
 // focus, else to the active window.
 void press(MainForm &f, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QWidget *to = QApplication::focusWidget()         ? QApplication::focusWidget()
+                  : QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                      : &f;
     QTest::keyClick(to, key, mods);
 }
 
 // The arrows towards `target`, one press at a time, until the frame is on it:
-// up or down to its row first, then along it.
+// up or down to its row first, then along it; along first where that way comes
+// round again (over a blank or past boxes left out).
 bool arrowTo(MainForm &f, QWidget *target) {
     KeyboardFocus &k = f.keyboard();
+    QHash<QWidget *, int> seen;
     for (int step = 0; step < 30; ++step) {
         QWidget *at = k.focused();
         if (at == target)
@@ -61,8 +90,8 @@ bool arrowTo(MainForm &f, QWidget *target) {
             continue;
         }
         const QPoint d = target->mapToGlobal(QPoint(0, 0)) - at->mapToGlobal(QPoint(0, 0));
-        press(f, std::abs(d.y()) > 2 ? (d.y() > 0 ? Qt::Key_Down : Qt::Key_Up)
-                                     : (d.x() > 0 ? Qt::Key_Right : Qt::Key_Left));
+        const bool along = std::abs(d.y()) <= 2 || (++seen[at] > 1 && std::abs(d.x()) > 2);
+        press(f, along ? (d.x() > 0 ? Qt::Key_Right : Qt::Key_Left) : (d.y() > 0 ? Qt::Key_Down : Qt::Key_Up));
     }
     return false;
 }
@@ -88,6 +117,39 @@ int partner(const MemoryGame &g, int b) {
             return o;
     return -1;
 }
+
+// Memory to its end with the switch alone: each box framed by the scanning,
+// then Space. Once pairs are found, a whole round of the frame passes them by.
+void playMemoryBySwitch(Harness &h, Program &m) {
+    MainForm &f = m.mainForm();
+    KeyboardFocus &k = f.keyboard();
+    MemoryGame &g = f.memory();
+    bool roundChecked = false;
+    for (int b = 0; b < 18; ++b) {
+        // The last pair ends the game: no input comes back after it.
+        if (!readyWithin(h, m) && m.PairsFound == 9)
+            break;
+        if (g.board().found(b))
+            continue;
+        if (m.PairsFound == 4 && !roundChecked) {
+            roundChecked = true;
+            for (int step = 0; step < 18; ++step) {
+                h.clock.advance(1500);
+                for (int o = 0; o < 18; ++o)
+                    QVERIFY2(!g.board().found(o) || k.focused() != g.boxes[std::size_t(o)],
+                             qPrintable(QString::number(o)));
+            }
+        }
+        for (int box : {b, partner(g, b)}) {
+            QVERIFY(readyWithin(h, m));
+            QVERIFY2(scanTo(h, f, g.boxes[std::size_t(box)]), qPrintable(QString::number(box)));
+            press(f, Qt::Key_Space);
+            QVERIFY(!g.board().mayOpen(box));
+        }
+    }
+    QVERIFY(roundChecked);
+}
+
 } // namespace
 
 class TestKeyboard : public QObject {
@@ -100,7 +162,10 @@ private slots:
     void sentencesByTheArrowButtonsAndPictures();
     void tabReachesThePictureMenu_data();
     void tabReachesThePictureMenu();
+    void chooserAndWhoIsPlayingByKeys();
+    void keysAloneFromStartUpToQuizAndMemory();
     void switchScanningPlaysWordsAndMemory();
+    void switchAloneFromStartUpToQuizAndMemory();
 };
 
 void TestKeyboard::arrowsAndSpacePlayAQuizSeries() {
@@ -276,31 +341,156 @@ void TestKeyboard::tabReachesThePictureMenu() {
     press(f, Qt::Key_Down);
     QWidget *onPage = k.focused();
     QCOMPARE(onPage, f.words().pictureBoxes[0]);
-    // Tab goes over to the menu's buttons in turn, and back to the page after
-    // the last; Shift+Tab goes the other way.
+    // Tab goes over to the menu, whose buttons the arrows walk; one Tab goes back
+    // to the picture last framed on the page, from any of them.
     press(f, Qt::Key_Tab);
     QCOMPARE(k.focused(), menu->Button[0]);
+    press(f, Qt::Key_Down);
+    QCOMPARE(k.focused(), menu->Button[2]);
     press(f, Qt::Key_Tab);
-    QCOMPARE(k.focused(), menu->Button[1]);
-    press(f, Qt::Key_Tab, Qt::ShiftModifier);
-    press(f, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(k.focused(), onPage);
-    // The buttons greyed for this topic (Memory, Sentences) are passed over.
+    // Shift+Tab goes to the last button taking clicks: those greyed for this
+    // topic (Memory, Sentences) are passed over.
     press(f, Qt::Key_Tab, Qt::ShiftModifier);
     auto lastOn = std::find_if(menu->Button.rbegin(), menu->Button.rend(), [](QWidget *b) { return b->isEnabled(); });
     QVERIFY(lastOn != menu->Button.rbegin());
     QCOMPARE(k.focused(), *lastOn);
-    press(f, Qt::Key_Tab);
+    press(f, Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(k.focused(), onPage);
 
     // Enter on the Quiz button starts Quiz as its click would.
     press(f, Qt::Key_Tab);
-    press(f, Qt::Key_Tab);
-    press(f, Qt::Key_Tab);
-    QCOMPARE(k.focused(), menu->Button[1 + activityIndex(Activity::Quiz)]);
+    QVERIFY(arrowTo(f, menu->Button[1 + activityIndex(Activity::Quiz)]));
     press(f, Qt::Key_Enter);
     h.clock.advance(20);
     QCOMPARE(m.CurrentActivity, Activity::Quiz);
+}
+
+// The chooser and "Qui joue ?" from the keyboard: nothing is pressed before the
+// frame shows where it is, the frame says each topic's title, Space loads.
+void TestKeyboard::chooserAndWhoIsPlayingByKeys() {
+    Harness h;
+    Program &m = petsWithAClass(h, 9, false);
+    MainForm &f = m.mainForm();
+    KeyboardFocus &k = f.keyboard();
+    TopicChooser &chooser = m.topicChooser();
+    QVERIFY(chooser.isVisible());
+    QVERIFY(!k.focused());
+    // Return first only shows the frame, on the first topic: not Cancel.
+    press(f, Qt::Key_Return);
+    QVERIFY(chooser.isVisible() && !m.TopicCancelled);
+    QWidget *first = k.focused();
+    QVERIFY(first && first->parentWidget() == &chooser);
+    const int firstTopic = int(std::find(chooser.topicPictures.begin(), chooser.topicPictures.end(), first) -
+                               chooser.topicPictures.begin());
+    QVERIFY(firstTopic < TopicCount);
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Menu/Title%1.wav").arg(firstTopic)));
+    // Each topic framed says its title, as when clicked, and becomes the chosen one.
+    press(f, Qt::Key_Down);
+    const int below = int(std::find(chooser.topicPictures.begin(), chooser.topicPictures.end(), k.focused()) -
+                          chooser.topicPictures.begin());
+    QVERIFY(below < TopicCount && below != firstTopic);
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Menu/Title%1.wav").arg(below)));
+    QCOMPARE(m.TopicIndex, below);
+    // Tab walks every control of the box, OK and Cancel too, and round again.
+    QSet<QWidget *> tabbed;
+    for (int i = 0; i < TopicCount + 2; ++i) {
+        press(f, Qt::Key_Tab);
+        tabbed.insert(k.focused());
+    }
+    QCOMPARE(tabbed.size(), TopicCount + 2);
+    QVERIFY(tabbed.contains(chooser.cancelButton) && tabbed.contains(chooser.okButton));
+    QCOMPARE(k.focused(), chooser.topicPictures[std::size_t(below)]);
+
+    QVERIFY(arrowTo(f, chooser.topicPictures[Pets]));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QVERIFY(!chooser.isVisible());
+    QCOMPARE(m.TopicIndex, Pets);
+
+    // "Qui joue ?": Space first shows the frame on the first face, not on "Nobody".
+    WhoIsPlaying &who = m.whoIsPlaying();
+    QVERIFY(who.isVisible());
+    press(f, Qt::Key_Space);
+    QCOMPARE(k.focused(), who.faces[0]);
+    QVERIFY(who.isVisible());
+    press(f, Qt::Key_Right);
+    QCOMPARE(k.focused(), who.faces[1]);
+    press(f, Qt::Key_Space);
+    QVERIFY(!who.isVisible());
+    QVERIFY(m.Class.player() && m.Class.player()->name == QStringLiteral("Tom"));
+    // Back on the page, the arrows frame its pictures.
+    h.untilReady();
+    press(f, Qt::Key_Right);
+    QCOMPARE(k.focused(), f.words().pictureBoxes[0]);
+}
+
+// From start-up to a finished Quiz, then to a finished Memory, with keys alone.
+void TestKeyboard::keysAloneFromStartUpToQuizAndMemory() {
+    Harness h;
+    Program &m = petsWithAClass(h, 9, false);
+    MainForm &f = m.mainForm();
+    QVERIFY(arrowTo(f, m.topicChooser().topicPictures[Pets]));
+    press(f, Qt::Key_Enter);
+    h.clock.advance(20);
+    QVERIFY(m.whoIsPlaying().isVisible());
+    press(f, Qt::Key_Down);
+    press(f, Qt::Key_Enter);
+    QVERIFY(!m.whoIsPlaying().isVisible());
+    QVERIFY(m.Class.player());
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Léa"));
+    h.untilReady();
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+
+    press(f, Qt::Key_Tab);
+    QVERIFY(arrowTo(f, menu->Button[1 + activityIndex(Activity::Quiz)]));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, Activity::Quiz);
+    // One Tab back to the page.
+    press(f, Qt::Key_Tab);
+    QVERIFY(!menu->isAncestorOf(f.keyboard().focused()));
+    for (int q = 0; q < 20 && !f.continueBox().isVisible(); ++q) {
+        h.untilReady();
+        QVERIFY(arrowTo(f, f.words().pictureBoxes[std::size_t(f.cycle().askedItem())]));
+        press(f, Qt::Key_Space);
+        while (!m.InputReady && !f.continueBox().isVisible() && h.clock.advanceToNext()) {
+        }
+    }
+    QVERIFY(f.continueBox().isVisible());
+    // "Non", found with the arrows, goes back to the Words page.
+    press(f, Qt::Key_Space);
+    QCOMPARE(f.keyboard().focused(), f.continueBox().yesButton);
+    press(f, Qt::Key_Right);
+    QCOMPARE(f.keyboard().focused(), f.continueBox().noButton);
+    press(f, Qt::Key_Space);
+    h.clock.advance(1100);
+    QVERIFY(!f.continueBox().isVisible());
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+
+    h.untilReady();
+    press(f, Qt::Key_Tab);
+    QVERIFY(arrowTo(f, menu->Button[1 + activityIndex(Activity::Memory1)]));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, Activity::Memory1);
+    press(f, Qt::Key_Tab);
+    MemoryGame &g = f.memory();
+    for (int b = 0; b < 18; ++b) {
+        h.untilReady();
+        if (g.board().found(b))
+            continue;
+        for (int box : {b, partner(g, b)}) {
+            h.untilReady();
+            QVERIFY2(arrowTo(f, g.boxes[std::size_t(box)]), qPrintable(QString::number(box)));
+            press(f, Qt::Key_Space);
+        }
+    }
+    QCOMPARE(m.PairsFound, 9);
+    while (!f.continueBox().isVisible() && h.clock.advanceToNext()) {
+    }
+    QVERIFY(f.continueBox().isVisible());
 }
 
 void TestKeyboard::switchScanningPlaysWordsAndMemory() {
@@ -333,35 +523,62 @@ void TestKeyboard::switchScanningPlaysWordsAndMemory() {
     // Memory to its end, with the switch alone.
     f.activityItem(Activity::Memory1)->trigger();
     QCOMPARE(m.CurrentActivity, Activity::Memory1);
-    MemoryGame &g = f.memory();
-    bool roundChecked = false;
-    for (int b = 0; b < 18; ++b) {
-        // The last pair ends the game: no input comes back after it.
-        if (!readyWithin(h, m) && m.PairsFound == 9)
-            break;
-        if (g.board().found(b))
-            continue;
-        // Once pairs are found, a whole round of the frame passes them by.
-        if (m.PairsFound == 4 && !roundChecked) {
-            roundChecked = true;
-            for (int step = 0; step < 18; ++step) {
-                h.clock.advance(1500);
-                for (int o = 0; o < 18; ++o)
-                    QVERIFY2(!g.board().found(o) || k.focused() != g.boxes[std::size_t(o)],
-                             qPrintable(QString::number(o)));
-            }
-        }
-        for (int box : {b, partner(g, b)}) {
-            QVERIFY(readyWithin(h, m));
-            QVERIFY2(scanTo(h, f, g.boxes[std::size_t(box)]), qPrintable(QString::number(box)));
-            press(f, Qt::Key_Space);
-            QVERIFY(!g.board().mayOpen(box));
-        }
-    }
-    QVERIFY(roundChecked);
+    playMemoryBySwitch(h, m);
     QCOMPARE(m.PairsFound, 9);
     h.clock.advance(5000);
     QVERIFY(h.sound.played.contains(h.soundPath(QStringLiteral("success.wav"))));
+    QVERIFY(f.continueBox().isVisible());
+}
+
+// From start-up to a finished Quiz, then to a finished Memory, with one switch:
+// the chooser, "Qui joue ?", the picture menu on the Words page and the continue
+// prompt are scanned too.
+void TestKeyboard::switchAloneFromStartUpToQuizAndMemory() {
+    Harness h;
+    Program &m = petsWithAClass(h, 9, true);
+    MainForm &f = m.mainForm();
+    QVERIFY(m.SwitchScanning);
+    TopicChooser &chooser = m.topicChooser();
+    QVERIFY(chooser.isVisible());
+    // Each topic the scanning frames says its title.
+    QVERIFY(scanTo(h, f, chooser.topicPictures[Pets]));
+    QCOMPARE(h.sound.played.last(), h.soundPath(QStringLiteral("Menu/Title%1.wav").arg(Pets)));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QVERIFY(!chooser.isVisible());
+    QVERIFY(scanTo(h, f, m.whoIsPlaying().faces[1]));
+    press(f, Qt::Key_Space);
+    QVERIFY(m.Class.player());
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Tom"));
+    PictureMenu *menu = f.pictureMenu();
+    QVERIFY(menu && menu->isVisible());
+
+    QVERIFY(scanTo(h, f, menu->Button[1 + activityIndex(Activity::Quiz)]));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, Activity::Quiz);
+    // Within an activity, the scanning keeps to the page.
+    for (int q = 0; q < 20 && !f.continueBox().isVisible(); ++q) {
+        QVERIFY(readyWithin(h, m));
+        QVERIFY(scanTo(h, f, f.words().pictureBoxes[std::size_t(f.cycle().askedItem())]));
+        press(f, Qt::Key_Space);
+        for (int t = 0; t < 20000 && !m.InputReady && !f.continueBox().isVisible(); t += 50)
+            h.clock.advance(50);
+        QVERIFY(!menu->isAncestorOf(f.keyboard().focused()));
+    }
+    QVERIFY(f.continueBox().isVisible());
+    QVERIFY(scanTo(h, f, f.continueBox().noButton));
+    press(f, Qt::Key_Space);
+    h.clock.advance(1100);
+    QCOMPARE(m.CurrentActivity, Activity::Words);
+
+    QVERIFY(scanTo(h, f, menu->Button[1 + activityIndex(Activity::Memory1)]));
+    press(f, Qt::Key_Space);
+    h.clock.advance(20);
+    QCOMPARE(m.CurrentActivity, Activity::Memory1);
+    playMemoryBySwitch(h, m);
+    QCOMPARE(m.PairsFound, 9);
+    h.clock.advance(5000);
     QVERIFY(f.continueBox().isVisible());
 }
 

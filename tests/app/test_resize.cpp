@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "recorder/voicerecorder.h"
 #include "support/harness.h"
+#include "topics/topicchooser.h"
 
 using namespace lirabel;
 using namespace lirabel::test;
@@ -29,6 +30,9 @@ const QRect Narrow(1600, 0, 800, 600);
 const bool Framed = qEnvironmentVariableIntValue("LIRABEL_TEST_UNFRAMED") != 1;
 // Class screens, further to the right.
 const QRect ClassScreens[] = {{2400, 0, 1280, 720}, {3680, 0, 1280, 800}, {4960, 0, 1366, 768}, {6326, 0, 1920, 1080}};
+// From a netbook's to an 8K board's, and a screen turned upright.
+const QRect OtherScreens[] = {
+    {8246, 0, 1024, 600}, {9270, 0, 1024, 768}, {10294, 0, 1080, 1920}, {11374, 0, 3840, 2160}, {15214, 0, 7680, 4320}};
 
 // Where every page must stand in the window as it is now.
 QPoint expectedPageTopLeft(const MainForm &f) {
@@ -58,7 +62,8 @@ void checkPages(MainForm &f) {
 void maximise(MainForm &f) {
     f.showMaximized();
     QTRY_VERIFY(f.isMaximized());
-    QTRY_VERIFY(f.page(Page::Title)->leftTwips() != 0 || f.page(Page::Title)->topTwips() != 0);
+    // Centred in the larger window, or (on a smaller screen) shown scaled.
+    QTRY_VERIFY(f.fitView() || f.page(Page::Title)->leftTwips() != 0 || f.page(Page::Title)->topTwips() != 0);
 }
 
 void restore(MainForm &f) {
@@ -101,7 +106,6 @@ private slots:
     void captionStripReturnsToItsPlace_data();
     void captionStripReturnsToItsPlace();
     void aHiddenStripStaysWhereItIs();
-    void narrowerScreenCutsThePageEqually();
     void sideWindowsHideNoPageControl_data();
     void sideWindowsHideNoPageControl();
     void sideWindowsOnADisplayThatFramesNothing();
@@ -197,23 +201,6 @@ void TestResize::aHiddenStripStaysWhereItIs() {
     maximise(f);
     checkPages(f);
     QCOMPARE(QPoint(strip->leftTwips(), strip->topTwips()), before);
-}
-
-void TestResize::narrowerScreenCutsThePageEqually() {
-    Harness h;
-    Program &m = petsWithSentences(h);
-    MainForm &f = m.mainForm();
-    f.setScreen(screenOf(Narrow));
-    f.move(Narrow.topLeft() + QPoint(10, 10));
-    maximise(f);
-    QCOMPARE(f.frameGeometry().width(), Narrow.width());
-    checkPages(f);
-    const int left = f.page(Page::Title)->leftTwips();
-    QVERIFY(left < 0);
-    // As much of the page lies beyond the window's right as before its left.
-    QVERIFY(std::abs(pxToTwips(f.frameGeometry().width()) - (left + PageWidth) - left) <= 1);
-    restore(f);
-    checkPages(f);
 }
 
 void TestResize::sideWindowsHideNoPageControl_data() {
@@ -312,50 +299,84 @@ void TestResize::fitToScreen_data() {
     QTest::newRow("800x600, narrower than the page") << Narrow;
     for (const QRect &r : ClassScreens)
         QTest::addRow("%dx%d", r.width(), r.height()) << r;
+    for (const QRect &r : OtherScreens)
+        QTest::addRow("%dx%d", r.width(), r.height()) << r;
 }
 
-// With Fit to screen, a window that fills its screen shows the page scaled as one
-// to the largest size that fits beside the docked picture menu; a tap where the
-// child sees a picture is that picture's; restored, or with the option off, the
-// page is as it always was.
+// With Fit to screen, a window that fills its screen shows the page scaled as one,
+// up or down, to the largest size that fits with the docked picture menu, both
+// wholly on the screen, the menu and the boxes (one up already too) scaled with
+// it; a tap where the child sees a picture is that picture's; restored, or with
+// the option off, the page is as it always was, but on a screen smaller than
+// the pages, where it is still shown whole, scaled.
 void TestResize::fitToScreen() {
     QFETCH(QRect, screen);
     Harness h;
     Program &m = petsWithSentences(h);
     MainForm &f = m.mainForm();
+    const QRect avail = screenOf(screen)->availableGeometry();
     f.setScreen(screenOf(screen));
     f.placeOnScreen();
+    QVERIFY2(avail.contains(f.frameGeometry()), qPrintable(describe(f.frameGeometry()) + " " + describe(avail)));
     f.mnuStars->trigger();
     f.activityItem(Activity::Words)->trigger();
-    // Maximised without the option: where the page stands, as it always has.
+    PictureMenu &menu = *f.pictureMenu();
+    const QSize page(twipsToPx(PageWidth), twipsToPx(PageHeight));
+    const QSize menuDesigned(PictureMenu::widthPx(), PictureMenu::heightPx(int(f.rows().size())));
+    // The whole page and the menu in view, side by side or one above the other,
+    // wholly in the client, the menu at the page's scale; nothing else in view.
+    const auto wholeAndScaled = [&] {
+        QVERIFY(f.fitView());
+        const FitView &v = *f.fitView();
+        const QRect client(QPoint(0, 0), f.client->size());
+        const QRect shown = v.view()->geometry();
+        const QRect menuAt = menu.geometry();
+        QVERIFY(menu.docked() && menu.isVisible() && menu.parentWidget() == f.client);
+        QVERIFY2(client.contains(shown) && client.contains(menuAt) && !shown.intersects(menuAt),
+                 qPrintable(QStringLiteral("page %1, menu %2").arg(describe(shown), describe(menuAt))));
+        QVERIFY(std::abs(menuAt.width() - menuDesigned.width() * v.scale()) <= 1);
+        const QPoint far = v.view()->mapFromScene(QPointF(page.width(), page.height()));
+        QVERIFY(std::abs(far.x() - shown.width()) <= 1 && std::abs(far.y() - shown.height()) <= 1);
+        QVERIFY(std::abs(v.scale() - double(shown.height()) / page.height()) < 0.005);
+        QVERIFY2(avail.contains(f.frameGeometry()), qPrintable(describe(f.frameGeometry())));
+    };
+    // Maximised without the option: where the page stands, as it always has,
+    // unless the screen is smaller than the pages.
     maximise(f);
-    QTRY_COMPARE(f.frameGeometry(), screenOf(screen)->availableGeometry());
+    QTRY_COMPARE(f.frameGeometry(), avail);
+    const bool cramped = f.client->width() < twipsToPx(ClientWidth) || f.client->height() < twipsToPx(ClientHeight);
+    QCOMPARE(cramped, screen.width() < 1000 || screen.height() < 700);
     const QPoint unfitted(f.page(Page::Title)->leftTwips(), f.page(Page::Title)->topTwips());
-    QVERIFY(!f.fitView() && !f.pictureMenu()->docked());
+    if (cramped)
+        wholeAndScaled();
+    else
+        QVERIFY(!f.fitView() && !menu.docked());
 
+    // A box up as the option is turned on follows the page's scale.
+    TopicChooser &chooser = m.topicChooser();
+    const QSize chooserDesigned = chooser.size();
+    f.mnuTopic_Click();
+    h.clock.advance(20);
+    QVERIFY(chooser.isVisible());
     f.mnuFitToScreen->trigger();
     QVERIFY(m.FitToScreen);
-    QVERIFY(f.fitView());
+    wholeAndScaled();
     const FitView &v = *f.fitView();
-    const QSize page(twipsToPx(PageWidth), twipsToPx(PageHeight));
-    const QRect client(QPoint(0, 0), f.client->size());
     const QRect shown = v.view()->geometry();
-    PictureMenu &menu = *f.pictureMenu();
+    const QRect client(QPoint(0, 0), f.client->size());
     const QRect menuAt = menu.geometry();
-    QVERIFY(menu.docked() && menu.isVisible() && menu.parentWidget() == f.client);
-
-    // Whole, side by side, and the largest the client allows: the page takes its
-    // whole height, or its whole width but the menu's margin.
-    QVERIFY2(client.contains(shown) && client.contains(menuAt) && !shown.intersects(menuAt),
+    // The largest the client allows: the page takes its whole height, or its
+    // whole width but the menu's margin, or (the menu below it) the reverse.
+    const int across = menuAt.width() + 2 * PictureMenu::gapPx(), down = menuAt.height() + 2 * PictureMenu::gapPx();
+    QVERIFY2(shown.height() >= client.height() - 1 || shown.width() >= client.width() - across - 1 ||
+                 shown.width() >= client.width() - 1 || shown.height() >= client.height() - down - 1,
              qPrintable(QStringLiteral("page %1, menu %2").arg(describe(shown), describe(menuAt))));
-    const int margin = menuAt.width() + 2 * PictureMenu::gapPx();
-    QVERIFY(shown.height() >= client.height() - 1 || shown.width() >= client.width() - margin - 1);
-    // One scale across and down: the whole page and nothing else is in view.
-    const QPoint far = v.view()->mapFromScene(QPointF(page.width(), page.height()));
-    QVERIFY(std::abs(far.x() - shown.width()) <= 1 && std::abs(far.y() - shown.height()) <= 1);
-    QVERIFY(std::abs(v.scale() - double(shown.height()) / page.height()) < 0.005);
     QCOMPARE(f.page(Page::Words)->window(), v.stage());
     QCOMPARE(f.caption().LabelFrame->window(), v.stage());
+    QVERIFY(std::abs(chooser.width() - chooserDesigned.width() * std::max(0.5, v.scale())) <= 1);
+    QVERIFY2(avail.contains(chooser.geometry()), qPrintable(describe(chooser.geometry())));
+    chooser.cancelClicked();
+    h.clock.advance(20);
 
     // The child taps the fifth picture where it is seen: it is that picture's.
     h.untilReady();
@@ -369,17 +390,27 @@ void TestResize::fitToScreen() {
 
     // The option off: the page stands where it stood, the menu floats again.
     f.mnuFitToScreen->trigger();
-    QVERIFY(!f.fitView() && !menu.docked() && menu.isVisible());
-    QCOMPARE(f.page(Page::Words)->parentWidget(), f.client);
-    QCOMPARE(QPoint(f.page(Page::Title)->leftTwips(), f.page(Page::Title)->topTwips()), unfitted);
-    // On again, then restored: as in any normal window.
+    if (cramped) {
+        wholeAndScaled();
+    } else {
+        QVERIFY(!f.fitView() && !menu.docked() && menu.isVisible());
+        QCOMPARE(menu.size(), menuDesigned);
+        QCOMPARE(f.page(Page::Words)->parentWidget(), f.client);
+        QCOMPARE(QPoint(f.page(Page::Title)->leftTwips(), f.page(Page::Title)->topTwips()), unfitted);
+    }
+    // On again, then restored: as in any normal window, wholly on the screen.
     f.mnuFitToScreen->trigger();
     QVERIFY(f.fitView() && menu.docked());
     f.showNormal();
     QTRY_VERIFY(!f.isMaximized());
-    QTRY_VERIFY(!f.fitView());
-    QVERIFY(!menu.docked());
-    checkPages(f);
+    QTRY_VERIFY(avail.contains(f.frameGeometry()));
+    if (cramped) {
+        wholeAndScaled();
+    } else {
+        QTRY_VERIFY(!f.fitView());
+        QVERIFY(!menu.docked());
+        checkPages(f);
+    }
     QVERIFY(f.page(Page::Words)->isVisible() && !f.page(Page::Puzzle)->isVisible());
 }
 
@@ -587,6 +618,8 @@ int main(int argc, char **argv) {
     // The platform lists the screens by name: "large" first, the primary screen.
     for (const QRect &r : ClassScreens)
         screens << screen(QStringLiteral("room-%1x%2").arg(r.width()).arg(r.height()), r);
+    for (const QRect &r : OtherScreens)
+        screens << screen(QStringLiteral("other-%1x%2").arg(r.width()).arg(r.height()), r);
     // Frames as a window manager draws them: a side window is wider than its client.
     config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [%2]})")
                      .arg(QLatin1String(Framed ? "true" : "false"), screens.join(QLatin1Char(',')))

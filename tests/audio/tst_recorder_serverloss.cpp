@@ -1,8 +1,9 @@
 // The voice recorder and the teachers' window while the sound server goes away
 // under a recording: killed (a crash) or ended in order (`pulseaudio -k`). The
 // recording stops with a message that says so, nothing crashes, and once a server
-// is back the next press records again. The test runs its own server, with
-// module-sine-source as the microphone.
+// is back the next press records again, and the next Play is heard. The test runs
+// its own server, with module-sine-source as the microphone; what is heard is
+// what reaches the null sink.
 
 #include <QtTest>
 
@@ -24,6 +25,8 @@
 using namespace lirabel;
 using pulsetools::acceptMessages;
 using pulsetools::PrivateServer;
+using pulsetools::SinkListener;
+using pulsetools::soundSeconds;
 using pulsetools::visibleMessages;
 using pulsetools::waitFor;
 
@@ -72,6 +75,45 @@ private slots:
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
         QVERIFY(visibleMessages().isEmpty());
+    }
+
+    // A recording kept while the server restarts (in order, or after a crash):
+    // the first Play after it is heard, all of it.
+    void theFirstPlayAfterARestartIsHeard() {
+        PrivateServer server(dir.filePath(QStringLiteral("playback")));
+        QVERIFY(server.start());
+        SharedState m({clock, sound, random}, app.path(), settings.path());
+        VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
+        // A teacher says a word for about a second.
+        r.cmdRecording->click();
+        QVERIFY(r.tSound->isOpen());
+        QTest::qWait(1000);
+        r.cmdRecording->click();
+        const double recorded = double(r.RecordedFrames()) / 44100;
+        QVERIFY2(recorded >= 0.9, qPrintable(QString::number(recorded)));
+        // Played once before each restart, and the first time after it.
+        const auto playIsHeard = [&](const char *when) {
+            SinkListener sink;
+            QVERIFY(sink.start());
+            r.cmdPlayback->click();
+            QVERIFY(r.cmdPlayback->isChecked());
+            QVERIFY(waitFor([&r] { return !r.cmdPlayback->isChecked(); }, 10000));
+            const double heard = soundSeconds(sink.stop(), 2, 44100, 500);
+            QVERIFY2(
+                heard >= recorded - 0.1,
+                qPrintable(QStringLiteral("%1 s heard of %2 s, %3").arg(heard).arg(recorded).arg(QLatin1String(when))));
+            QVERIFY(visibleMessages().isEmpty());
+        };
+        for (const int ending : {SIGTERM, SIGKILL}) {
+            playIsHeard("before the restart");
+            if (QTest::currentTestFailed())
+                return;
+            server.stop(ending);
+            QVERIFY(server.start());
+            playIsHeard(ending == SIGTERM ? "after an orderly restart" : "after a crash");
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void theTeachersWindowStopsAndRecordsAgain() {

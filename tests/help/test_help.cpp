@@ -1,6 +1,9 @@
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "activities/snap.h"
@@ -41,6 +44,7 @@ private slots:
     void thePromptDueBeforeHelpComesAfterIt();
     void theLinkOpensTheGuideOnly();
     void snapsRuleAsTheGamePlaysIt();
+    void guideMarksAreInThePagesFont();
 };
 
 void TestHelp::pagesAndButtons() {
@@ -199,6 +203,47 @@ void TestHelp::snapsRuleAsTheGamePlaysIt() {
     QVERIFY(page.contains(QStringLiteral("A key pressed when the pictures do not match gives the stake to the "
                                          "other player.")));
     QVERIFY(page.contains(QStringLiteral("if the stake reaches all 50, no-one wins.")));
+}
+
+// The guide as a browser shows it: every font it names first is one the machine
+// has, and that font draws every character of the text set in it but the emoji
+// (the colour emoji font draws those wherever they stand).
+void TestHelp::guideMarksAreInThePagesFont() {
+    QFile page(QStringLiteral(LIRABEL_GUIDE_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const QStringList installed = QFontDatabase::families();
+    static const QRegularExpression named(QStringLiteral("font-family:\\s*'([^']+)'"));
+    int names = 0;
+    for (const QRegularExpressionMatch &match : named.globalMatch(html)) {
+        ++names;
+        QVERIFY2(installed.contains(match.captured(1)), qPrintable(match.captured(1)));
+    }
+    QVERIFY(names > 0);
+
+    QTextDocument doc;
+    doc.setHtml(html);
+    int marks = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QStringList families = fragment.charFormat().fontFamilies().toStringList();
+            QVERIFY(!families.isEmpty());
+            QFont font;
+            font.setFamily(families.first());
+            const QFontMetrics metrics(font);
+            for (const char32_t c : fragment.text().toUcs4()) {
+                if (c < 0x80 || c >= 0x1F000 || c == 0xFE0F)
+                    continue;
+                marks += c == 0x25D0;
+                QVERIFY2(metrics.inFontUcs4(c), qPrintable(QStringLiteral("U+%1 in %2: %3")
+                                                               .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                                               .arg(families.first(), fragment.text())));
+            }
+        }
+    }
+    // The school's voice mark is among them.
+    QVERIFY(marks > 0);
 }
 
 QTEST_MAIN(TestHelp)
