@@ -84,7 +84,8 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     r.cmdRecording->click();
     QVERIFY(r.tSound->isOpen());
     qInfo("capture fragment granted: %d bytes", d->captureFragmentBytes());
-    QTest::qWait(1000);
+    // A second of speech, and Stop.
+    QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100; }, 10000));
     r.cmdRecording->click();
     QVERIFY(!r.tSound->isOpen());
     const qint64 frames = r.RecordedFrames();
@@ -103,14 +104,14 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     // What the speaker gets, from a moment before Play.
     pulsetools::SinkListener speaker;
     QVERIFY(speaker.start());
-    QTest::qWait(300);
+    QVERIFY(speaker.hearing());
     QElapsedTimer playing;
     playing.start();
     r.cmdPlayback->click();
     QVERIFY(r.cmdPlayback->isChecked());
     QVERIFY(waitFor([&r] { return !r.cmdPlayback->isChecked(); }, 15000));
     const double playedFor = playing.elapsed() / 1000.0;
-    QTest::qWait(300);
+    QVERIFY(speaker.heardTheEndOf(loudest / 2, 0.2, 10000));
     const QList<qint16> heard = speaker.stop();
     QVERIFY(!r.tSound->isOpen() && r.cmdRecording->isEnabled());
 
@@ -142,9 +143,9 @@ void TstRecorderPulse::theMicrophoneUnpluggedStopsTheRecording() {
     QVERIFY(m.RecorderAvailable);
     r.cmdRecording->click();
     QVERIFY(r.tSound->isOpen());
-    // Long enough for the sine source's first block (it sends two seconds at a
-    // time, whatever the client asks).
-    QTest::qWait(2500);
+    // Until the sine source's first block is in (it sends two seconds at a time,
+    // whatever the client asks).
+    QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100 * 4 / 10; }, 10000));
     pactl({QStringLiteral("unload-module"), module});
     // Not carried on from the speakers' monitor: stopped, and said why.
     QVERIFY(waitFor([&r] { return !r.cmdRecording->isChecked(); }, 5000));

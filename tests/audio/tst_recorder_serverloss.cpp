@@ -53,7 +53,7 @@ private slots:
             r.cmdRecording->click();
             QVERIFY(r.tSound->isOpen() && r.cmdRecording->isChecked());
             // Past the sine source's first block: it sends two seconds at a time.
-            QTest::qWait(2500);
+            QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100 * 3 / 10; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 5000));
             QCOMPARE(visibleMessages(),
@@ -68,7 +68,7 @@ private slots:
         // The last server is up: Record reconnects, Stop keeps a second of sound.
         r.cmdRecording->click();
         QVERIFY(r.tSound->isOpen());
-        QTest::qWait(1000);
+        QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100; }, 10000));
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
         QVERIFY(visibleMessages().isEmpty());
@@ -90,7 +90,7 @@ private slots:
         for (const int ending : Endings) {
             QTest::keyClick(w.itemList, Qt::Key_Space);
             QVERIFY(w.recording());
-            QTest::qWait(500);
+            QVERIFY(waitFor([&w] { return w.takeFrames() > 0; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([&w] { return !w.recording(); }, 5000));
             QCOMPARE(w.status->text(),
@@ -100,7 +100,7 @@ private slots:
         }
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        QTest::qWait(1000);
+        QVERIFY(waitFor([&w] { return w.takeFrames() >= VoicesWindow::SampleRate; }, 10000));
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
     }

@@ -75,7 +75,7 @@ private slots:
         // A second of speech, and the key pressed right after it.
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        QTest::qWait(1000);
+        QVERIFY(waitFor([&w] { return w.takeFrames() >= VoicesWindow::SampleRate; }, 10000));
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(!w.recording());
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
@@ -121,7 +121,7 @@ private slots:
         QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
         Teacher t;
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
-        QTest::qWait(1000);
+        QVERIFY(waitFor([&t] { return t.w->takeFrames() >= VoicesWindow::SampleRate; }, 10000));
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
         QVERIFY2(t.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(t.w->status->text()));
         pactl({QStringLiteral("unload-module"), module});
@@ -137,7 +137,7 @@ private slots:
         pupil.Voices.setRoot(pupilsVoices.path(), {school.path()});
         pulsetools::SinkListener sink;
         QVERIFY(sink.start());
-        QTest::qWait(200);
+        QVERIFY(sink.hearing());
         pupil.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
         QVERIFY(waitFor([&player] { return player.isPlaying(); }, 2000));
         QVERIFY(waitFor([&player] { return !player.isPlaying(); }, 5000));
@@ -188,7 +188,7 @@ private slots:
         Teacher t;
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
         QVERIFY(t.w->recording());
-        QTest::qWait(500);
+        QVERIFY(waitFor([&t] { return t.w->takeFrames() > 0; }, 10000));
         pactl({QStringLiteral("unload-module"), module});
         QVERIFY(waitFor([&t] { return !t.w->recording(); }, 5000));
         QVERIFY2(t.w->status->text().startsWith(QLatin1String("The microphone went away")),
