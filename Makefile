@@ -37,7 +37,7 @@ define configure
 	fi
 endef
 
-.PHONY: all deps test-deps build run test test-asan soak bench package fuzz clean
+.PHONY: all deps test-deps build run test check test-asan soak bench package fuzz clean
 
 all: build
 
@@ -56,6 +56,13 @@ run: build
 
 test: build test-deps
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The edit loop: builds what changed and runs the tests labelled fast, without the
+# sound server's tests (sound) and the long runs (slow). `make test` runs them all.
+check: build test-deps
+	@unlabelled=$$(ctest --test-dir $(BUILD) -N -LE '^(fast|sound|slow)$$' | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	  [ -z "$$unlabelled" ] || echo "Not run by make check, as they have no fast, sound or slow label:" $$unlabelled
+	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^fast$$'
 
 # The whole suite again under AddressSanitizer and UBSan. Content is not generated
 # in this tree: the monkey run takes the main build's pack, the other tests that
