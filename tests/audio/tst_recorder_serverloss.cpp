@@ -68,7 +68,8 @@ private slots:
         // The last server is up: Record reconnects, Stop keeps a second of sound.
         r.cmdRecording->click();
         QVERIFY(r.tSound->isOpen());
-        QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100; }, 10000));
+        // A second of speech: the user's own timing.
+        QTest::qWait(1000);
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
         QVERIFY(visibleMessages().isEmpty());
@@ -90,7 +91,8 @@ private slots:
         for (const int ending : Endings) {
             QTest::keyClick(w.itemList, Qt::Key_Space);
             QVERIFY(w.recording());
-            QVERIFY(waitFor([&w] { return w.takeFrames() > 0; }, 10000));
+            // The take's stream is up beside the server's own reader of the sink.
+            QVERIFY(waitFor([] { return pulsetools::streams("source-outputs") >= 2; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([&w] { return !w.recording(); }, 5000));
             QCOMPARE(w.status->text(),
@@ -100,7 +102,8 @@ private slots:
         }
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        QVERIFY(waitFor([&w] { return w.takeFrames() >= VoicesWindow::SampleRate; }, 10000));
+        // A second of speech: the user's own timing.
+        QTest::qWait(1000);
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
     }
