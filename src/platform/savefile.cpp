@@ -102,7 +102,7 @@ bool replaceFile(const QString &path, const QByteArray &data, int *error) {
 }
 
 QString describeWriteError(int error) {
-    const QString system = QString::fromLocal8Bit(std::strerror(error));
+    QString system = QString::fromLocal8Bit(std::strerror(error));
     switch (error) {
     case ENOSPC:
     case EDQUOT:
