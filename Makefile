@@ -2,6 +2,7 @@
 # missing, build what changed, then start the program or run the suite.
 BUILD      ?= build
 ASAN       ?= build-asan
+TIDY       ?= build-tidy
 FUZZ       ?= build-fuzz
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
@@ -15,8 +16,9 @@ WERROR     ?= OFF
 
 BUILD_ARGS = -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DLIRABEL_WERROR=$(WERROR) $(CMAKE_FLAGS)
 # The sanitizer tree generates no content: the tests that need the pack read the
-# main build's.
+# main build's. Nor does it build the benchmarks, which only `make bench` runs.
 ASAN_ARGS  = -DCMAKE_BUILD_TYPE=Debug -DLIRABEL_WERROR=$(WERROR) -DLIRABEL_SANITIZE=ON -DLIRABEL_CONTENT=OFF \
+             -DLIRABEL_BENCH=OFF \
              -DLIRABEL_PACK_DIR=$(abspath $(BUILD))
 # The long monkey run: how many random events, from which seed.
 SOAK_EVENTS ?= 100000
@@ -37,7 +39,7 @@ define configure
 	fi
 endef
 
-.PHONY: all deps test-deps build run test test-asan soak bench package fuzz clean
+.PHONY: all deps test-deps build run test check tidy test-asan soak bench package fuzz clean
 
 all: build
 
@@ -57,6 +59,13 @@ run: build
 test: build test-deps
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# The edit loop: builds what changed and runs the tests labelled fast, without the
+# sound server's tests (sound) and the long runs (slow). `make test` runs them all.
+check: build test-deps
+	@unlabelled=$$(ctest --test-dir $(BUILD) -N -LE '^(fast|sound|slow)$$' | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	  [ -z "$$unlabelled" ] || echo "Not run by make check, as they have no fast, sound or slow label:" $$unlabelled
+	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^fast$$'
+
 # The whole suite again under AddressSanitizer and UBSan. Content is not generated
 # in this tree: the monkey run takes the main build's pack, the other tests that
 # need it live in the main build only.
@@ -64,6 +73,12 @@ test-asan: build test-deps
 	$(call configure,$(ASAN),$(ASAN_ARGS))
 	@cmake --build $(ASAN) -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+# clang-tidy over src/ with the checks of .clang-tidy; a finding fails it.
+# TIDY_PATH narrows it to part of src/, e.g. TIDY_PATH=voices/.
+tidy: deps
+	@scripts/install-deps clang-tidy
+	@JOBS=$(JOBS) scripts/run-tidy $(TIDY) $(TIDY_PATH)
 
 # The monkey run at length: SOAK_EVENTS random events from SOAK_SEED (make test
 # runs a short one). A broken rule prints its seed and event for the replay.
@@ -92,4 +107,4 @@ fuzz: build
 	@WERROR=$(WERROR) JOBS=$(JOBS) scripts/run-fuzz $(FUZZ) $(BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(TIDY)

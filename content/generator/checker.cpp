@@ -270,4 +270,20 @@ CheckReport checkVoicesFolder(const QString &folder, const QString &content) {
     return Checker(folder).runVoices(readSaidLists(content));
 }
 
+CheckReport checkAnyFolder(const QString &folder, const QString &content) {
+    return isVoicesFolder(folder) ? checkVoicesFolder(folder, content) : checkFolder(folder);
+}
+
+bool fitToUse(const CheckReport &report, bool strict) {
+    return report.fit() && !(strict && report.warnings > 0);
+}
+
+QString verdictLine(const QString &folder, const CheckReport &report, bool strict) {
+    return QStringLiteral("%1: %2 fault(s), %3 warning(s): %4")
+        .arg(folder)
+        .arg(report.faults)
+        .arg(report.warnings)
+        .arg(fitToUse(report, strict) ? QStringLiteral("fit to use") : QStringLiteral("NOT fit to use"));
+}
+
 } // namespace lirabel::content

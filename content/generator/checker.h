@@ -29,6 +29,14 @@ bool isVoicesFolder(const QString &folder);
 // loudness. Report lines are "<folder>: <file>: <fault>".
 CheckReport checkVoicesFolder(const QString &folder, const QString &content);
 
+// What --check does: a voices folder checked against `content`, any other folder
+// as a content folder.
+CheckReport checkAnyFolder(const QString &folder, const QString &content);
+// Whether the folder may be used: no fault, and with `strict` no warning either.
+bool fitToUse(const CheckReport &report, bool strict);
+// The report's last line: the folder, its counts and the verdict.
+QString verdictLine(const QString &folder, const CheckReport &report, bool strict);
+
 // A topic file read by the program's own reader (contentformat/topicfile.h).
 // Returns an empty text when it loads and lays out, else the fault: the
 // reader's, or a word count the program has no layout for.

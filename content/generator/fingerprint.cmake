@@ -2,6 +2,9 @@
 # of the pack includes it, so that a change to the generator remakes the pack
 # without anyone having to remember to say so.
 file(GLOB sources ${DIR}/*.cpp ${DIR}/*.h ${DIR}/*.cmake)
+# The checker (checker.*, checking.h, checkpictures.cpp, checksounds.cpp) only
+# judges folders and never shapes the pack: a change to it remakes nothing.
+list(FILTER sources EXCLUDE REGEX "/check[a-z]*\\.(cpp|h)$")
 list(SORT sources)
 # Files from elsewhere that the generator compiles in and that shape its output.
 if(EXTRA)

@@ -232,7 +232,7 @@ int check(const QString &folder, const QString &content, bool strict, bool puzzl
     // A damaged JPEG is one line of the report; the decoder's own complaints
     // would only repeat it.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
-    const CheckReport report = isVoicesFolder(folder) ? checkVoicesFolder(folder, content) : checkFolder(folder);
+    const CheckReport report = checkAnyFolder(folder, content);
     for (const QString &line : report.lines)
         out(line);
     if (puzzleMeasures) {
@@ -241,13 +241,8 @@ int check(const QString &folder, const QString &content, bool strict, bool puzzl
         for (const QString &line : report.puzzleMeasures)
             out(line);
     }
-    const bool fit = report.fit() && !(strict && report.warnings > 0);
-    out(QStringLiteral("%1: %2 fault(s), %3 warning(s): %4")
-            .arg(folder)
-            .arg(report.faults)
-            .arg(report.warnings)
-            .arg(fit ? QStringLiteral("fit to use") : QStringLiteral("NOT fit to use")));
-    return fit ? 0 : 1;
+    out(verdictLine(folder, report, strict));
+    return fitToUse(report, strict) ? 0 : 1;
 }
 
 int contactSheets(const QString &sourceDir, const QString &outDir) {

@@ -1,6 +1,7 @@
 // Checking a content folder: one line per fault, naming the topic, the file and
 // the fault, and an exit code that says whether the folder is fit to use.
 
+#include "checker.h"
 #include "loudness.h"
 #include "topics/catalogue.h"
 
@@ -8,7 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,27 +143,52 @@ void makeFitFolder(const QString &root) {
     put(root + QStringLiteral("/said/topic-Pets.txt"), "Sounds/Pets/Pets1.wav\tun chien\n");
 }
 
+// What --check prints without --strict, and its exit code without and with it.
 struct Check {
-    int code = -1;
     QStringList lines;
+    int code = -1, strictCode = -1;
 };
 
-Check check(const QString &folder, bool strict, const QStringList &more = {}) {
-    QProcess p;
-    QStringList args = QStringList{QStringLiteral("--check"), folder} + more;
-    if (strict)
-        args << QStringLiteral("--strict");
-    p.start(QStringLiteral(CONTENT_TOOL), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+Check check(const QString &folder, const QString &against = {}) {
+    const CheckReport r = checkAnyFolder(folder, against);
+    return {r.lines + QStringList{verdictLine(folder, r, false)}, fitToUse(r, false) ? 0 : 1,
+            fitToUse(r, true) ? 0 : 1};
 }
 
+bool sameBytes(const QString &a, const QString &b) {
+    QFile fa(a), fb(b);
+    return fa.size() == fb.size() && fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) &&
+           fa.readAll() == fb.readAll();
+}
+
+// Brings `dir` back to what `model` holds: whatever the model lacks or holds as
+// another kind of thing (a link, a FIFO, a folder for a file) goes, and every file
+// missing or changed is copied back. Returns false when something cannot be.
+bool restore(const QString &model, const QString &dir) {
+    const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo &e : QDir(dir).entryInfoList(all)) {
+        const QFileInfo m(model + QLatin1Char('/') + e.fileName());
+        const bool same = !e.isSymLink() && m.exists() && ((e.isDir() && m.isDir()) || (e.isFile() && m.isFile()));
+        if (!same &&
+            !(e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively() : QFile::remove(e.filePath())))
+            return false;
+    }
+    for (const QFileInfo &m : QDir(model).entryInfoList(all)) {
+        const QString there = dir + QLatin1Char('/') + m.fileName();
+        if (m.isDir()) {
+            if (!QDir().mkpath(there) || !restore(m.filePath(), there))
+                return false;
+        } else if (!sameBytes(m.filePath(), there) && !(QFile::remove(there), QFile::copy(m.filePath(), there)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 class TestCheck : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
-    QString root;
+    QString root, fit;
 
     void truncate(const QString &rel, double keep) {
         QFile f(root + QLatin1Char('/') + rel);
@@ -171,17 +197,25 @@ class TestCheck : public QObject {
     }
 
 private slots:
-    void init() {
+    // The fit folder is made once; each test damages its copy and the damage is
+    // undone after it.
+    void initTestCase() {
+        // A damaged JPEG is one line of the report; the decoder's own complaints
+        // would only repeat it.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
+        fit = tmp.path() + QStringLiteral("/fit");
         root = tmp.path() + QStringLiteral("/content");
-        QDir(root).removeRecursively();
-        makeFitFolder(root);
+        makeFitFolder(fit);
+        QVERIFY(restore(fit, root));
     }
 
+    void cleanup() { QVERIFY(restore(fit, root)); }
+
     void aCompleteFolderIsFit() {
-        const Check c = check(root, true);
+        const Check c = check(root);
         QCOMPARE(c.lines.size(), 1);
         QVERIFY2(c.lines[0].endsWith(QLatin1String("0 fault(s), 0 warning(s): fit to use")), qPrintable(c.lines[0]));
-        QCOMPARE(c.code, 0);
+        QCOMPARE(c.strictCode, 0);
     }
 
     void eachFaultIsOneLineNamingTopicFileAndFault_data() {
@@ -359,7 +393,7 @@ private slots:
             QVERIFY(QDir(root).rename(QStringLiteral("Pictures"), QStringLiteral("pictures")));
         }
 
-        const Check c = check(root, false);
+        const Check c = check(root);
         if (damage.startsWith(QLatin1String("alike "))) {
             // Their card corners are empty too: more lines, one of them the likeness.
             QVERIFY2(std::any_of(c.lines.begin(), c.lines.end(), [&](const QString &l) { return l.startsWith(line); }),
@@ -370,7 +404,7 @@ private slots:
                 QVERIFY2(c.lines[0].startsWith(line), qPrintable(c.lines.join(QLatin1Char('\n'))));
         }
         QCOMPARE(c.code, code);
-        QCOMPARE(check(root, true).code, strictCode);
+        QCOMPARE(c.strictCode, strictCode);
     }
 
     // The voices' window plays only regular files inside the voices folder: a
@@ -385,7 +419,7 @@ private slots:
         QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere/notes.wav"),
                             voices + QStringLiteral("/Pets/Pets100.wav")));
         QVERIFY(QFile::link(tmp.path() + QStringLiteral("/elsewhere"), voices + QStringLiteral("/Zoo")));
-        const Check c = check(voices, false, {QStringLiteral("--against"), pack});
+        const Check c = check(voices, pack);
         const QStringList expected{
             QStringLiteral("Pets: Pets/Pets0.wav: is a FIFO"),
             QStringLiteral("Pets: Pets/Pets100.wav: leads out of the folder through a link"),
@@ -407,17 +441,16 @@ private slots:
             "Sounds/Pets/Pets100.wav\tun chat\nSounds/gen101.wav\tBravo !\n");
         put(voices + QStringLiteral("/Pets/Pets0.wav"), wav(22050, 1));
         put(voices + QStringLiteral("/Menu/Title0.wav"), wav(22050, 1));
-        const QStringList against{QStringLiteral("--against"), pack};
-        Check c = check(voices, true, against);
+        Check c = check(voices, pack);
         QCOMPARE(c.lines.size(), 1);
         QVERIFY2(c.lines[0].endsWith(QLatin1String("0 fault(s), 0 warning(s): fit to use")), qPrintable(c.lines[0]));
-        QCOMPARE(c.code, 0);
+        QCOMPARE(c.strictCode, 0);
 
         put(voices + QStringLiteral("/Pets/Pets9.wav"), wav(22050, 1));
         const QByteArray whole = wav(22050, 1);
         put(voices + QStringLiteral("/Pets/Pets100.wav"), whole.left(whole.size() / 2));
         put(voices + QStringLiteral("/gen101.wav"), wav(44100, 2, VoiceLoudness + 8));
-        c = check(voices, false, against);
+        c = check(voices, pack);
         const QStringList expected{
             "Phrases: gen101.wav: warning: 44100 Hz, 2 channel(s), 16-bit PCM: not PCM 22050 Hz 16-bit mono",
             "Phrases: gen101.wav: warning: loudness -10.0 LUFS, 8.0 LU above the voices' -18 LUFS",
@@ -432,11 +465,12 @@ private slots:
         QCOMPARE(c.code, 1);
 
         // Without the said lists nothing can be matched: that is said, not guessed.
-        c = check(voices, false, {QStringLiteral("--against"), tmp.path() + QStringLiteral("/nowhere")});
+        c = check(voices, tmp.path() + QStringLiteral("/nowhere"));
         QVERIFY2(c.lines[0].contains(QLatin1String("--against")), qPrintable(c.lines.join(QLatin1Char('\n'))));
         QCOMPARE(c.code, 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheck)
+// The checker runs as the content tool runs it, with a GUI application for its drawing.
+QTEST_MAIN(TestCheck)
 #include "content_check.moc"

@@ -26,7 +26,7 @@ QString settingsFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = base + QStringLiteral("/lirabel");
+    QString folder = base + QStringLiteral("/lirabel");
     QDir().mkpath(folder);
     return folder;
 }

@@ -108,7 +108,7 @@ bool replaceFileWith(const QString &path, const std::function<bool(int fd)> &wri
 }
 
 QString describeWriteError(int error) {
-    const QString system = QString::fromLocal8Bit(std::strerror(error));
+    QString system = QString::fromLocal8Bit(std::strerror(error));
     switch (error) {
     case ENOSPC:
     case EDQUOT:

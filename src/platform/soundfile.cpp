@@ -21,7 +21,7 @@ std::unique_ptr<SoundFile> SoundFile::open(const QString &path) {
     if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 192000)
         return nullptr;
     std::unique_ptr<SoundFile> file(new SoundFile(std::move(handle), info));
-    file->head_.resize(qsizetype(kReadFrames * file->frameBytes()));
+    file->head_.resize(qsizetype(kReadFrames) * file->frameBytes());
     const qint64 got = file->readFromFile(file->head_.data(), kReadFrames);
     if (got <= 0)
         return nullptr;

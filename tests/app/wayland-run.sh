@@ -24,27 +24,21 @@ export XDG_RUNTIME_DIR=$run HOME=$run XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=
 export PULSE_SERVER=unix:$run/no-server
 unset QT_QPA_PLATFORM
 
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait-until.sh"
+
 weston --backend=headless-backend.so --socket=lirabel-wayland --idle-time=0 >"$run/weston.log" 2>&1 &
 compositor=$!
-for _ in $(seq 100); do
-  [ -S "$run/lirabel-wayland" ] && break
-  sleep 0.1
-done
-[ -S "$run/lirabel-wayland" ] || { echo "weston did not start:"; cat "$run/weston.log"; exit 1; }
+wait_until 10 test -S "$run/lirabel-wayland" || { echo "weston did not start:"; cat "$run/weston.log"; exit 1; }
 
 WAYLAND_DISPLAY=lirabel-wayland XDG_SESSION_TYPE=wayland "$program" --content "$content" >"$run/app.log" 2>&1 &
 app=$!
-# The main window comes after the splash.
-for _ in $(seq 150); do
-  if xwininfo -root -tree | grep -q '"Lirabel": ("lirabel"'; then
-    kill -0 "$app" 2>/dev/null || break
-    echo "the main window is an X window:"
-    xwininfo -root -tree | grep '("lirabel"'
-    exit 0
-  fi
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
+# The main window comes after the splash; the wait ends early if the program does.
+window_or_gone() { xwininfo -root -tree | grep -q '"Lirabel": ("lirabel"' || ! kill -0 "$app" 2>/dev/null; }
+if wait_until 15 window_or_gone && kill -0 "$app" 2>/dev/null; then
+  echo "the main window is an X window:"
+  xwininfo -root -tree | grep '("lirabel"'
+  exit 0
+fi
 echo "no X window named Lirabel; the program said:"
 cat "$run/app.log"
 exit 1

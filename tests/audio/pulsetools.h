@@ -41,6 +41,12 @@ inline bool waitFor(const std::function<bool()> &done, int ms) {
     return true;
 }
 
+// How many streams the server has: "source-outputs" record, "sink-inputs" play.
+inline int streams(const char *kind) {
+    const QString list = pactl({QStringLiteral("list"), QStringLiteral("short"), QLatin1String(kind)});
+    return list.isEmpty() ? 0 : int(list.count(QLatin1Char('\n'))) + 1;
+}
+
 // How long the sound lasts in channel 0 of interleaved 16-bit samples: the 10 ms
 // windows whose RMS is at least minRms.
 inline double soundSeconds(const QList<qint16> &samples, int channels, int rate, double minRms) {
@@ -66,18 +72,36 @@ public:
                       QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
         return parec_.waitForStarted();
     }
+    // Waits until the monitor's first samples arrive: from then on, all the sink
+    // plays is heard.
+    bool hearing(int ms = 5000) { return parec_.bytesAvailable() > 0 || parec_.waitForReadyRead(ms); }
+    // Waits until what was heard holds a sample louder than `loud` followed by
+    // `quietSeconds` of quieter ones: a sound heard to its end.
+    bool heardTheEndOf(int loud, double quietSeconds, int ms) {
+        return waitFor(
+            [&] {
+                bytes_ += parec_.readAllStandardOutput();
+                const auto *samples = reinterpret_cast<const qint16 *>(bytes_.constData());
+                qsizetype end = bytes_.size() / 2, last = end;
+                while (last > 0 && std::abs(samples[last - 1]) <= loud)
+                    --last;
+                return last > 0 && double(end - last) / 2 / 44100 >= quietSeconds;
+            },
+            ms);
+    }
     QList<qint16> stop() {
         QTest::qWait(100);
-        QByteArray bytes = parec_.readAllStandardOutput();
+        bytes_ += parec_.readAllStandardOutput();
         parec_.terminate();
         parec_.waitForFinished(5000);
-        bytes += parec_.readAllStandardOutput();
-        QList<qint16> heard(bytes.size() / 2);
-        std::memcpy(heard.data(), bytes.constData(), size_t(heard.size()) * 2);
+        bytes_ += parec_.readAllStandardOutput();
+        QList<qint16> heard(bytes_.size() / 2);
+        std::memcpy(heard.data(), bytes_.constData(), size_t(heard.size()) * 2);
         return heard;
     }
 
 private:
+    QByteArray bytes_;
     QProcess parec_;
 };
 

@@ -164,7 +164,8 @@ void TstFeedbackPulse::everyFeedbackIsHeardWhole() {
 
     TimedRecorder recorder;
     QVERIFY(recorder.start());
-    QTest::qWait(500);
+    // Its stream is open on the monitor before anything plays.
+    QVERIFY(waitFor([] { return pulsetools::streams("source-outputs") > 0; }, 5000));
     const qsizetype firstRequest = sound.played.size();
     f.quiz().start();
     QuestionCycle &cycle = f.cycle();

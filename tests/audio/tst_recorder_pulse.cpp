@@ -84,6 +84,9 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     r.cmdRecording->click();
     QVERIFY(r.tSound->isOpen());
     qInfo("capture fragment granted: %d bytes", d->captureFragmentBytes());
+    // A second of speech, and Stop: the user's own timing, what the take's length
+    // is checked against (the sine source hands its sound over only every two
+    // seconds, so no count of frames can stand for it).
     QTest::qWait(1000);
     r.cmdRecording->click();
     QVERIFY(!r.tSound->isOpen());
@@ -103,14 +106,14 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
     // What the speaker gets, from a moment before Play.
     pulsetools::SinkListener speaker;
     QVERIFY(speaker.start());
-    QTest::qWait(300);
+    QVERIFY(speaker.hearing());
     QElapsedTimer playing;
     playing.start();
     r.cmdPlayback->click();
     QVERIFY(r.cmdPlayback->isChecked());
     QVERIFY(waitFor([&r] { return !r.cmdPlayback->isChecked(); }, 15000));
     const double playedFor = playing.elapsed() / 1000.0;
-    QTest::qWait(300);
+    QVERIFY(speaker.heardTheEndOf(loudest / 2, 0.2, 10000));
     const QList<qint16> heard = speaker.stop();
     QVERIFY(!r.tSound->isOpen() && r.cmdRecording->isEnabled());
 

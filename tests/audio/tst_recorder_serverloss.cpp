@@ -56,7 +56,7 @@ private slots:
             r.cmdRecording->click();
             QVERIFY(r.tSound->isOpen() && r.cmdRecording->isChecked());
             // Past the sine source's first block: it sends two seconds at a time.
-            QTest::qWait(2500);
+            QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100 * 3 / 10; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 5000));
             QCOMPARE(visibleMessages(),
@@ -71,6 +71,7 @@ private slots:
         // The last server is up: Record reconnects, Stop keeps a second of sound.
         r.cmdRecording->click();
         QVERIFY(r.tSound->isOpen());
+        // A second of speech: the user's own timing.
         QTest::qWait(1000);
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
@@ -132,7 +133,8 @@ private slots:
         for (const int ending : Endings) {
             QTest::keyClick(w.itemList, Qt::Key_Space);
             QVERIFY(w.recording());
-            QTest::qWait(500);
+            // The take's stream is up beside the server's own reader of the sink.
+            QVERIFY(waitFor([] { return pulsetools::streams("source-outputs") >= 2; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([&w] { return !w.recording(); }, 5000));
             QCOMPARE(w.status->text(),
@@ -142,6 +144,7 @@ private slots:
         }
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
+        // A second of speech: the user's own timing.
         QTest::qWait(1000);
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));

@@ -3,6 +3,7 @@
 // nothing here asserts how fast anything happened.
 
 #include "platform/soundplayer.h"
+#include "pulsetools.h"
 #include "wavfixtures.h"
 
 #include <QTemporaryDir>
@@ -74,7 +75,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(player.sinksCreated(), 1);
-        QTest::qWait(1500);
+        // The server's own list: the stream is let go.
+        QVERIFY(QTest::qWaitFor([] { return lirabel::pulsetools::streams("sink-inputs") == 0; }, kWaitMs));
         playsToTheEnd(player, second, pcmBytes(22050, 1, 1.0));
         if (QTest::currentTestFailed())
             return;
@@ -128,7 +130,13 @@ private slots:
         player.stop();
         QVERIFY(!player.isPlaying());
         const qint64 atStop = player.bytesDelivered();
-        QTest::qWait(300);
+        // Until the server has taken 0.3 s of samples from a stream beside it: had
+        // the stopped one gone on, it would have been asked for more by then.
+        PcmSoundPlayer beside;
+        QVERIFY(startsPlaying(beside, tone("long", 22050, 1, 30.0)));
+        const qint64 besideFirst = beside.bytesDelivered();
+        QVERIFY(
+            QTest::qWaitFor([&] { return beside.bytesDelivered() > besideFirst + pcmBytes(22050, 1, 0.3); }, kWaitMs));
         QCOMPARE(player.bytesDelivered(), atStop);
         player.stop();
         QVERIFY(!player.isPlaying());

@@ -75,6 +75,8 @@ private slots:
         // A second of speech, and the key pressed right after it.
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
+        // The teacher's own timing, what the take is checked against (the sine
+        // source hands its sound over only every two seconds).
         QTest::qWait(1000);
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(!w.recording());
@@ -121,6 +123,7 @@ private slots:
         QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
         Teacher t;
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
+        // A second of speech: the teacher's own timing.
         QTest::qWait(1000);
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
         QVERIFY2(t.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(t.w->status->text()));
@@ -137,7 +140,7 @@ private slots:
         pupil.Voices.setRoot(pupilsVoices.path(), {school.path()});
         pulsetools::SinkListener sink;
         QVERIFY(sink.start());
-        QTest::qWait(200);
+        QVERIFY(sink.hearing());
         pupil.PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
         QVERIFY(waitFor([&player] { return player.isPlaying(); }, 2000));
         QVERIFY(waitFor([&player] { return !player.isPlaying(); }, 5000));
@@ -188,7 +191,8 @@ private slots:
         Teacher t;
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
         QVERIFY(t.w->recording());
-        QTest::qWait(500);
+        // The take's stream is up beside with-pulseaudio.sh's reader of the sink.
+        QVERIFY(waitFor([] { return pulsetools::streams("source-outputs") >= 2; }, 10000));
         pactl({QStringLiteral("unload-module"), module});
         QVERIFY(waitFor([&t] { return !t.w->recording(); }, 5000));
         QVERIFY2(t.w->status->text().startsWith(QLatin1String("The microphone went away")),

@@ -55,18 +55,9 @@ export PULSE_COOKIE="$dir/home/.config/pulse/cookie"
 # Tells a program that re-runs itself through this script that it is inside.
 export LIRABEL_PRIVATE_PULSEAUDIO=1
 
-ready=0
-for _ in $(seq 1 100); do
-  if ! kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  if pactl info >/dev/null 2>&1; then
-    ready=1
-    break
-  fi
-  sleep 0.1
-done
-if [ "$ready" -ne 1 ]; then
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait-until.sh"
+answers_or_died() { ! kill -0 "$server_pid" 2>/dev/null || pactl info >/dev/null 2>&1; }
+if ! wait_until 10 answers_or_died || ! kill -0 "$server_pid" 2>/dev/null; then
   echo "with-pulseaudio.sh: the private PulseAudio server did not start:" >&2
   cat "$dir/server.log" >&2
   exit 1
@@ -77,13 +68,12 @@ fi
 # monitor keeps it ticking like a sound card, so streams start at once.
 parec --device=null.monitor --latency-msec=20 >/dev/null 2>&1 &
 reader_pid=$!
-for _ in $(seq 1 50); do
+ticking() {
+  local latency
   latency=$(pactl list sinks 2>/dev/null | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -n 1)
-  if [ -n "$latency" ] && [ "$latency" -lt 100000 ]; then
-    break
-  fi
-  sleep 0.1
-done
+  [ -n "$latency" ] && [ "$latency" -lt 100000 ]
+}
+wait_until 5 ticking
 
 "$@"
 status=$?
