@@ -133,6 +133,7 @@ private slots:
     void classReportFromTheMenu();
     void theClassCanLiveInTheSchoolFolder();
     void namesAreCountedAsTheyAreRead();
+    void aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd();
     void threeChildrenInARowEachHaveTheirOwnTopics();
 };
 
@@ -544,6 +545,50 @@ void TestClass::namesAreCountedAsTheyAreRead() {
     const QList<Child> back = readBack(h);
     QCOMPARE(back.size(), 1);
     QCOMPARE(back[0].name, emoji.repeated(40));
+}
+
+void TestClass::aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd() {
+    Harness h;
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    MainForm &f = m.mainForm();
+    h.clock.advance(20);
+    QVERIFY(m.whoIsPlaying().isVisible() && !m.whoIsPlaying().problem->isVisible());
+    QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
+
+    // The disk fills while Léa plays: no file may grow past a few bytes.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    playQuiz(h, f, {QList<int>{}, {}, {}, {}});
+    // The next child sees it said; she plays all the same.
+    m.mainForm().mnuTopic_Click();
+    h.clock.advance(20);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    h.clock.advance(20);
+    WhoIsPlaying &who = m.whoIsPlaying();
+    QVERIFY(who.isVisible() && who.problem->isVisible());
+    QVERIFY2(who.problem->text().startsWith(QStringLiteral("Progress could not be kept: The class folder")),
+             qPrintable(who.problem->text()));
+    QTest::mouseClick(who.faces[1], Qt::LeftButton);
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Tom"));
+
+    // Ending the program says what is lost before it ends.
+    QSignalSpy ended(&f, &MainForm::ended);
+    f.close();
+    const QStringList shown = visibleMessages();
+    QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("What the children played")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(ended.count(), 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    acceptMessages();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(readBack(h)[0].topics.isEmpty());
 }
 
 void TestClass::threeChildrenInARowEachHaveTheirOwnTopics() {
