@@ -10,6 +10,9 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "contentformat/names.h"
 #include "contentformat/safefile.h"
@@ -31,9 +34,10 @@ Child gameOnly(const GameResult &g) {
     return c;
 }
 
-// A lock file still empty a second after it was made: its maker was killed before
-// it could write its name in it. Removed under Qt's own guard against two copies
-// removing a stale lock at once, and looked at again under it.
+// A lock file still empty a second after it was made, which no process holds
+// (Qt's lock holds an flock on it, which NFS passes between computers): its maker
+// was killed before it could write its name in it. Removed under Qt's own guard
+// against two copies removing a stale lock at once, and looked at again under it.
 bool removeEmptyLock(const QString &path) {
     const auto emptyAndOld = [&] {
         const QFileInfo f(path);
@@ -43,7 +47,15 @@ bool removeEmptyLock(const QString &path) {
     if (!emptyAndOld())
         return false;
     QLockFile guard(path + QStringLiteral(".rmlock"));
-    return guard.tryLock(0) && emptyAndOld() && QFile::remove(path);
+    if (!guard.tryLock(0) || !emptyAndOld())
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = unheld && QFile::remove(path);
+    ::close(fd);
+    return removed;
 }
 
 QString idOf(int n) {
