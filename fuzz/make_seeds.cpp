@@ -323,7 +323,7 @@ void classSeeds(const QString &out) {
     c.topics[QStringLiteral("Pets")].items.insert({ItemKey::Word, 0}, s);
     c.topics[QStringLiteral("Pets")].items.insert({ItemKey::Sentence, 1},
                                                   ItemStats{QStringLiteral("Le chat dort."), 1, 1, 0, {}});
-    c.topics[QStringLiteral("Pets")].days.insert(QDate(2026, 9, 14), DayStats{312, 5, 3});
+    c.topics[QStringLiteral("Pets")].days.insert(QDate(2026, 9, 14), DayStats{312, 5, 3, {}});
     c.games.append({GameResult::Memory, QDate(2026, 9, 14), QStringLiteral("Pets"), 9, 0, 0, false});
     c.games.append({GameResult::Snap, QDate(2026, 9, 15), QStringLiteral("Pets"), 0, 50, 12, true});
     const QByteArray full = childToJson(c);

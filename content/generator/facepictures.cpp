@@ -23,8 +23,8 @@ using namespace draw;
 namespace {
 
 constexpr std::array<const char *, names::FaceCount> Animals = {
-    "🐶", "🐱", "🐭", "🐹", "🐰", "🦊", "🐻", "🐼",    "🐨", "🐯", "🦁", "🐮", "🐷",    "🐸",
-    "🐵", "🐔", "🐧", "🐦", "🐤", "🦉", "🐴", "🦄", "🐝", "🐞", "🐢",    "🐙", "🦋", "🐳"};
+    "🐶", "🐱", "🐭", "🐹",    "🐰", "🦊", "🐻", "🐼", "🐨", "🐯", "🦁", "🐮", "🐷", "🐸", "🐵", "🐔",
+    "🐧", "🐦", "🐤", "🦉", "🐴", "🦄", "🐝", "🐞", "🐢", "🐙", "🦋", "🐳", "🐘", "🐺", "🐑", "🐬"};
 
 // The hue an emoji is mostly drawn in, weighted by how coloured each pixel is;
 // none for a grey one (the panda).

@@ -152,7 +152,7 @@ private slots:
             {"Pets/Pets23.jpg", {274, 198}, "jpeg"},   {"Pets/Pets23@2x.jpg", {548, 396}, "jpeg"},
             {"Menu/Pets.jpg", {166, 120}, "jpeg"},     {"Menu/Pets@2x.jpg", {332, 240}, "jpeg"},
             {"Days/Days6.jpg", {250, 177}, "jpeg"},    {"Days/Days6@2x.jpg", {500, 354}, "jpeg"},
-            {"Faces/face01.jpg", {160, 160}, "jpeg"},  {"Faces/face28@2x.jpg", {320, 320}, "jpeg"},
+            {"Faces/face01.jpg", {160, 160}, "jpeg"},  {"Faces/face32@2x.jpg", {320, 320}, "jpeg"},
             {"Scene6.bmp", {929, 667}, "bmp"},         {"start.jpg", {40, 40}, "jpeg"},
             {"pause.jpg", {40, 40}, "jpeg"},           {"blue.jpg", {185, 139}, "jpeg"},
             {"santa fe stucco.bmp", {185, 139}, "bmp"}};

@@ -201,7 +201,7 @@ private slots:
             QVERIFY2(faces.last().size() == QSize(160, 160), qPrintable(names::facePicture(n)));
         }
         QCOMPARE(names::facePicture(1), QStringLiteral("Faces/face01"));
-        QCOMPARE(names::facePicture(names::FaceCount), QStringLiteral("Faces/face28"));
+        QCOMPARE(names::facePicture(names::FaceCount), QStringLiteral("Faces/face32"));
         auto apart = [](QRgb a, QRgb b) {
             return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         };

@@ -133,6 +133,7 @@ void MainForm::buildPages() {
     wordsRecorderButton = recorderButton(page(Page::Words), 120, 9240);
     sentencesRecorderButton = recorderButton(page(Page::Sentences), 120, 9240);
 
+    buildPlayerBadge();
     caption_ = std::make_unique<CaptionStrip>(client, m, timers_);
     connect(caption_->Label, &ClickLabel::clicked, this, [this] { Label_Click(); });
 }
@@ -410,6 +411,9 @@ void MainForm::placeSpeaker() {
 
 void MainForm::StartActivity(Activity a) {
     m.Class.touch();
+    // The class report's names of the activities, by Activity (Words: none).
+    static const char *const ClassNames[] = {"", "quiz", "puzzle", "memory", "memory", "snap", "sentences"};
+    m.Class.activityStarted(a == Activity::None ? QString() : QString::fromLatin1(ClassNames[activityIndex(a)]));
     if (a != Activity::None)
         unit(a).start();
 }

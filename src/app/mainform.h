@@ -16,6 +16,7 @@
 #include "platform/timer.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace lirabel {
@@ -69,6 +70,13 @@ public:
     // The teacher's class: its children, and the report of what each found hard;
     // classItems is the separator above them.
     QAction *classItems = nullptr;
+    // The child playing, in the page's top right corner: her face and her name
+    // (hidden when nobody is). It grows with the page under Fit to screen.
+    QWidget *playerBadge = nullptr;
+    PictureBox *playerFace = nullptr;
+    QLabel *playerName = nullptr;
+    // Shows the child playing now in the corner, or hides it.
+    void showPlayer();
     QAction *mnuClass = nullptr;
     QAction *mnuClassReport = nullptr;
     // The Activity menu's items, one per row of the activity table.
@@ -229,6 +237,15 @@ private:
     void topicFlowAfterChooser();
     void topicFlowAfterPlayer();
     void endProgram();
+    // Writes the class's last progress; false when some could not be written: the
+    // teacher is told, and then() runs once they have read it.
+    bool keepClassAtEnd(std::function<void()> then);
+    // Where the class report is, when no program opens it, with a button to open
+    // its folder.
+    void showReportPlace(const QString &path);
+    void buildPlayerBadge();
+    // left, top: the page's place in twips.
+    void placePlayerBadge(int left, int top);
 
     std::array<PictureBox *, PageCount> pages_{};
     TimerSet timers_;

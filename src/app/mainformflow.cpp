@@ -131,6 +131,7 @@ void MainForm::topicFlowAfterChooser() {
 
 void MainForm::topicFlowAfterPlayer() {
     topicFlowRunning_ = false;
+    showPlayer();
     auto then = std::move(afterTopicFlow_);
     afterTopicFlow_ = nullptr;
     if (!(m.TopicIndex == -1 && m.TopicCancelled)) {
@@ -302,6 +303,7 @@ void MainForm::placePages() {
     }
     for (int p = 0; p < PageCount; ++p)
         pages_[p]->setTwips(left, top, PageWidth, PageHeight);
+    placePlayerBadge(left, top);
     // The caption strip goes back over the page, where its activity keeps it.
     if (!caption_->LabelFrame->isVisible())
         return;
@@ -327,7 +329,8 @@ void MainForm::endProgram() {
         if (w != this && w->isVisible())
             w->hide();
     hide();
-    emit ended();
+    if (keepClassAtEnd([this] { emit ended(); }))
+        emit ended();
 }
 
 } // namespace lirabel

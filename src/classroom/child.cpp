@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 
 #include "contentformat/names.h"
 
@@ -65,12 +67,22 @@ struct Reader {
         return true;
     }
     bool day(const QString &key, const QJsonValue &v, TopicStats *t) {
+        static const QRegularExpression activityShape(QStringLiteral("^[a-z]{1,16}$"));
         QDate d;
         DayStats s;
         const QJsonObject o = v.toObject();
         if (!date(key, &d) || !v.isObject() || !count(o, "seconds", &s.seconds) || !count(o, "asked", &s.asked) ||
             !count(o, "right", &s.rightFirst))
             return fail(QStringLiteral("the day %1 is not a day's counts").arg(key.left(20)));
+        const QJsonObject activities = o.value(QLatin1String("activities")).toObject();
+        for (auto it = activities.begin(); it != activities.end(); ++it) {
+            ActivityDay a;
+            const QJsonObject one = it.value().toObject();
+            if (!activityShape.match(it.key()).hasMatch() || !count(one, "seconds", &a.seconds) ||
+                !count(one, "asked", &a.asked) || !count(one, "right", &a.rightFirst))
+                return fail(QStringLiteral("the day %1 has an activity that is none").arg(key));
+            s.activities.insert(it.key(), a);
+        }
         t->days.insert(d, s);
         return true;
     }
@@ -111,6 +123,10 @@ struct Reader {
     }
 };
 
+QJsonObject countsJson(int seconds, int asked, int right) {
+    return {{QStringLiteral("seconds"), seconds}, {QStringLiteral("asked"), asked}, {QStringLiteral("right"), right}};
+}
+
 QJsonObject itemJson(const ItemStats &s) {
     QJsonObject with;
     for (auto it = s.wrongWith.begin(); it != s.wrongWith.end(); ++it)
@@ -142,9 +158,26 @@ bool ItemKey::parse(const QString &text, ItemKey *key) {
 
 QString cleanChildName(const QString &typed) {
     QString s;
-    for (const QChar c : typed)
-        s += (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) ? QLatin1Char(' ') : c;
-    return s.simplified().left(Child::MaxNameLength).trimmed();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        // A surrogate is kept only as half of a whole pair.
+        if (c.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) {
+            s += c;
+            s += typed[++i];
+        } else if (c.isSurrogate() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+            s += QLatin1Char(' ');
+        } else {
+            s += c;
+        }
+    }
+    s = s.simplified();
+    // Characters as a reader counts them: an emoji or a letter with its accents is one.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    for (int n = 0; n < Child::MaxNameLength && finder.toNextBoundary() >= 0;)
+        ++n;
+    if (finder.position() >= 0)
+        s.truncate(finder.position());
+    return s.trimmed();
 }
 
 bool childFromJson(const QByteArray &json, const QString &id, Child *child, QString *why) {
@@ -155,14 +188,23 @@ bool childFromJson(const QByteArray &json, const QString &id, Child *child, QStr
     Child c;
     c.id = id;
     c.name = o.value(QLatin1String("name")).toString();
+    c.uid = o.value(QLatin1String("uid")).toString();
+    static const QRegularExpression uidShape(QStringLiteral("^[A-Za-z0-9-]{0,64}$"));
     const double face = o.value(QLatin1String("face")).toDouble(0);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError)
         r.fail(
             QStringLiteral("it is not a whole JSON file (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+    else if (!doc.isObject())
+        r.fail(QStringLiteral("it holds a JSON list or value where a child's file holds one object"));
     else if (o.value(QLatin1String("format")).toInt(0) != Format)
         r.fail(QStringLiteral("it is not a class file of format %1").arg(Format));
-    else if (c.name.isEmpty() || c.name != cleanChildName(c.name))
-        r.fail(QStringLiteral("its name is missing or not a first name"));
+    else if (c.name.isEmpty())
+        r.fail(QStringLiteral("its name is missing"));
+    else if (c.name != cleanChildName(c.name))
+        r.fail(QStringLiteral("its name is not a first name of 1 to %1 characters without control characters")
+                   .arg(Child::MaxNameLength));
+    else if (!uidShape.match(c.uid).hasMatch())
+        r.fail(QStringLiteral("its uid is not letters, digits and dashes"));
     else if (face < 1 || face > names::FaceCount || face != double(int(face)))
         r.fail(QStringLiteral("its face is not one of 1 to %1").arg(names::FaceCount));
     if (r.why.isEmpty()) {
@@ -194,10 +236,15 @@ QByteArray childToJson(const Child &c) {
         QJsonObject items, days;
         for (auto it = t->items.begin(); it != t->items.end(); ++it)
             items.insert(it.key().toString(), itemJson(it.value()));
-        for (auto d = t->days.begin(); d != t->days.end(); ++d)
-            days.insert(d.key().toString(DateFormat), QJsonObject{{QStringLiteral("seconds"), d->seconds},
-                                                                  {QStringLiteral("asked"), d->asked},
-                                                                  {QStringLiteral("right"), d->rightFirst}});
+        for (auto d = t->days.begin(); d != t->days.end(); ++d) {
+            QJsonObject day = countsJson(d->seconds, d->asked, d->rightFirst);
+            QJsonObject activities;
+            for (auto a = d->activities.begin(); a != d->activities.end(); ++a)
+                activities.insert(a.key(), countsJson(a->seconds, a->asked, a->rightFirst));
+            if (!activities.isEmpty())
+                day.insert(QStringLiteral("activities"), activities);
+            days.insert(d.key().toString(DateFormat), day);
+        }
         topics.insert(t.key(), QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("days"), days}});
     }
     QJsonArray games;
@@ -215,12 +262,46 @@ QByteArray childToJson(const Child &c) {
         }
         games.append(o);
     }
-    const QJsonObject o{{QStringLiteral("format"), Format},
-                        {QStringLiteral("name"), c.name},
-                        {QStringLiteral("face"), c.face},
-                        {QStringLiteral("topics"), topics},
-                        {QStringLiteral("games"), games}};
+    QJsonObject o{{QStringLiteral("format"), Format},
+                  {QStringLiteral("name"), c.name},
+                  {QStringLiteral("face"), c.face},
+                  {QStringLiteral("topics"), topics},
+                  {QStringLiteral("games"), games}};
+    if (!c.uid.isEmpty())
+        o.insert(QStringLiteral("uid"), c.uid);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+void addPlay(Child &into, const Child &more) {
+    const auto add = [](int &to, int n) { to = int(std::min<qint64>(qint64(to) + n, MaxCount)); };
+    for (auto t = more.topics.begin(); t != more.topics.end(); ++t) {
+        TopicStats &topic = into.topics[t.key()];
+        for (auto it = t->items.begin(); it != t->items.end(); ++it) {
+            ItemStats &s = topic.items[it.key()];
+            if (!it->text.isEmpty())
+                s.text = it->text;
+            add(s.asked, it->asked);
+            add(s.rightFirst, it->rightFirst);
+            add(s.wrong, it->wrong);
+            for (auto w = it->wrongWith.begin(); w != it->wrongWith.end(); ++w)
+                add(s.wrongWith[w.key()], w.value());
+        }
+        for (auto d = t->days.begin(); d != t->days.end(); ++d) {
+            DayStats &s = topic.days[d.key()];
+            add(s.seconds, d->seconds);
+            add(s.asked, d->asked);
+            add(s.rightFirst, d->rightFirst);
+            for (auto a = d->activities.begin(); a != d->activities.end(); ++a) {
+                ActivityDay &to = s.activities[a.key()];
+                add(to.seconds, a->seconds);
+                add(to.asked, a->asked);
+                add(to.rightFirst, a->rightFirst);
+            }
+        }
+    }
+    into.games += more.games;
+    if (into.games.size() > Child::MaxGames)
+        into.games.remove(0, into.games.size() - Child::MaxGames);
 }
 
 } // namespace lirabel

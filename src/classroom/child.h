@@ -42,10 +42,19 @@ struct ItemStats {
     QMap<ItemKey, int> wrongWith;
 };
 
+// One activity's share of a day: "quiz", "puzzle", "sentences", "memory", "snap".
+struct ActivityDay {
+    int seconds = 0;
+    int asked = 0;
+    int rightFirst = 0;
+};
+
 struct DayStats {
     int seconds = 0;
     int asked = 0;
     int rightFirst = 0;
+    // By activity, where it is known (files of earlier versions have none).
+    QMap<QString, ActivityDay> activities;
 };
 
 struct TopicStats {
@@ -69,6 +78,10 @@ struct Child {
     // The file's name without ".json" ("child03"): chosen by the program, never
     // taken from the name the teacher typed.
     QString id;
+    // Made when the child is added, never the same twice: a copy of the program that
+    // still holds a forgotten child tells her file from that of a child added since
+    // under the same file name. Empty in files of older versions until next written.
+    QString uid;
     QString name;
     // 1 to FaceCount: the face the child taps in "Who is playing?".
     int face = 1;
@@ -88,6 +101,11 @@ struct Child {
 // On refusal returns false and says why in a few words.
 bool childFromJson(const QByteArray &json, const QString &id, Child *child, QString *why);
 QByteArray childToJson(const Child &child);
+
+// Adds what `more` kept (counts, time, games) to `into`: the file as it is now
+// plus what one copy of the program saw since its last save. The captions of
+// `more` replace those of `into`; counts stop at the most a file may hold.
+void addPlay(Child &into, const Child &more);
 
 // A first name as typed: spaces at the ends and inside runs folded, control
 // characters taken out, at most MaxNameLength characters. Empty when nothing is

@@ -71,6 +71,16 @@ QList<PractiseWord> wordsToPractise(const Child &child, const QList<ReportTopic>
             w.asked = it->asked;
             w.rightFirst = it->rightFirst;
             w.wrong = it->wrong;
+            for (auto with = it->wrongWith.begin(); with != it->wrongWith.end(); ++with) {
+                const auto other = t->items.constFind(with.key());
+                ReportItem chosen;
+                if (with.value() > w.choseTimes &&
+                    itemOf(topics, ti, with.key(), other != t->items.cend() ? &other.value() : nullptr, &chosen) &&
+                    !chosen.caption.isEmpty()) {
+                    w.choseInstead = chosen.caption;
+                    w.choseTimes = with.value();
+                }
+            }
             wrong.append(w);
         }
         for (int i = 0; i < topics[ti].words.size(); ++i) {
@@ -162,6 +172,12 @@ QList<TopicProgress> progressPerTopic(const Child &child, const QList<ReportTopi
             w.seconds += d->seconds;
             w.asked += d->asked;
             w.rightFirst += std::min(d->rightFirst, d->asked);
+            for (auto a = d->activities.begin(); a != d->activities.end(); ++a) {
+                ActivityDay &to = played[t.key()].activities[a.key()];
+                to.seconds += a->seconds;
+                to.asked += a->asked;
+                to.rightFirst += std::min(a->rightFirst, a->asked);
+            }
         }
     for (const GameResult &g : child.games) {
         if (!inRange(g.day) || g.topic.isEmpty())

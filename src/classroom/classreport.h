@@ -57,6 +57,10 @@ struct ReportItem {
 struct PractiseWord {
     ReportItem item;
     int asked = 0, rightFirst = 0, wrong = 0;
+    // The picture most often chosen instead (its caption) and how often; empty
+    // when none is known.
+    QString choseInstead;
+    int choseTimes = 0;
 };
 
 // A word (or sentence) many children find hard.
@@ -94,6 +98,8 @@ struct TopicProgress {
     QList<WeekStats> weeks; // oldest first, this week last
     int memoryGames = 0, memoryPairs = 0;
     int snapGames = 0, snapWins = 0;
+    // The weeks' time and questions per activity, by its name in the file.
+    QMap<QString, ActivityDay> activities;
 };
 
 // The topics played (time, questions or games) in the `weeks` weeks up to today,

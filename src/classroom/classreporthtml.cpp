@@ -251,14 +251,22 @@ private:
         else {
             out_ += QStringLiteral("<p class=\"note\">Most often wrong first, then words not asked yet.</p>\n"
                                    "<ul class=\"items\">\n");
-            for (const PractiseWord &w : words)
-                itemCard(w.item, w.asked == 0 && w.wrong == 0
-                                     ? QStringLiteral("<div class=\"small\">not asked yet</div>")
-                                     : QStringLiteral("<div class=\"count\">%1 wrong</div><div class=\"small\">"
-                                                      "first try %2 of %3</div>")
-                                           .arg(w.wrong)
-                                           .arg(w.rightFirst)
-                                           .arg(w.asked));
+            for (const PractiseWord &w : words) {
+                if (w.asked == 0 && w.wrong == 0) {
+                    itemCard(w.item, QStringLiteral("<div class=\"small\">not asked yet</div>"));
+                    continue;
+                }
+                // One pass of arg(): a caption's own "%1" stays as it is.
+                const QString chose = w.choseInstead.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral("<div class=\"small\">chose ") + esc(w.choseInstead) +
+                                                QLatin1Char(' ') + plural(w.choseTimes, "time", "times") +
+                                                QStringLiteral("</div>");
+                itemCard(w.item, QStringLiteral("<div class=\"count\">%1 wrong</div>%2<div class=\"small\">"
+                                                "first try %3 of %4</div>")
+                                     .arg(QString::number(w.wrong), chose, QString::number(w.rightFirst),
+                                          QString::number(w.asked)));
+            }
             out_ += QStringLiteral("</ul>\n");
         }
 
@@ -320,15 +328,27 @@ private:
         out_ +=
             QStringLiteral("<div class=\"topic\"><h3>") + esc(topicTitle(p.topic, p.code)) + QStringLiteral("</h3>");
         chart(p);
-        QStringList games;
-        if (p.memoryGames > 0)
-            games << QStringLiteral("Memory: %1, %2")
-                         .arg(plural(p.memoryGames, "game", "games"), plural(p.memoryPairs, "pair", "pairs"));
-        if (p.snapGames > 0)
-            games << QStringLiteral("Snap: %1, %2 won").arg(plural(p.snapGames, "game", "games")).arg(p.snapWins);
-        if (!games.isEmpty())
-            out_ += QStringLiteral("<p class=\"games\">") + games.join(QStringLiteral(" &middot; ")) +
-                    QStringLiteral("</p>");
+        // A line per activity played, in the menu's order.
+        const struct {
+            const char *key, *name;
+        } activities[] = {
+            {"quiz", "Quiz"}, {"puzzle", "Puzzle"}, {"sentences", "Sentences"}, {"memory", "Memory"}, {"snap", "Snap"}};
+        for (const auto &a : activities) {
+            const ActivityDay d = p.activities.value(QLatin1String(a.key));
+            QStringList parts;
+            if (QLatin1String(a.key) == QLatin1String("memory") && p.memoryGames > 0)
+                parts << plural(p.memoryGames, "game", "games") << plural(p.memoryPairs, "pair", "pairs");
+            if (QLatin1String(a.key) == QLatin1String("snap") && p.snapGames > 0)
+                parts << plural(p.snapGames, "game", "games") << QString::number(p.snapWins) + QStringLiteral(" won");
+            if (d.asked > 0)
+                parts << QStringLiteral("%1 of %2 right at the first try")
+                             .arg(QString::number(d.rightFirst), QString::number(d.asked));
+            if (d.seconds > 0)
+                parts << esc(durationText(d.seconds));
+            if (!parts.isEmpty())
+                out_ += QStringLiteral("<p class=\"games\"><b>") + QLatin1String(a.name) + QStringLiteral("</b>: ") +
+                        parts.join(QStringLiteral(", ")) + QStringLiteral("</p>");
+        }
         out_ += QStringLiteral("</div>\n");
     }
 

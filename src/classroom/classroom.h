@@ -5,11 +5,17 @@
 //
 // Every change is written at once, each child's file replaced whole (written
 // beside it and renamed over it), so that a full disk or a crash leaves the
-// earlier file as it was.
+// earlier file as it was. The folder may be shared by several copies of the
+// program (two accounts, or a school's network folder): each write happens under
+// the folder's lock and adds what this copy saw since its last write to the file
+// as it is then, so no copy's answers are lost to another's, and a child another
+// copy forgot is never written again (docs/CLASS.md).
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "classroom/child.h"
 
@@ -50,12 +56,17 @@ public:
     bool forgetChild(const QString &id, QString *why = nullptr);
 
     // ---- who is playing: a child's id, or empty for nobody (nothing is kept).
+    // Her time counts from now, her tap on her face.
     void choosePlayer(const QString &id);
     const Child *player() const;
 
     // ---- what is kept of the child playing now (nothing when nobody is).
-    // A topic was loaded for them.
+    // A topic was loaded: the time so far is the child's of the topic before;
+    // nobody's time runs again until a child taps her face or acts.
     void topicStarted(const QString &code);
+    // An activity started ("quiz", "puzzle", "sentences", "memory", "snap"; empty
+    // for the Words pages and the rest): time and answers count for it too.
+    void activityStarted(const QString &activity);
     // The child did something: the time since their last action, up to a couple
     // of minutes, counts as time spent on the topic today.
     void touch();
@@ -74,19 +85,41 @@ public:
 
     // Why the last write of progress failed; empty after one that worked.
     QString lastSaveError() const { return saveError_; }
+    // Why the class folder cannot be written, checked when the class is read: the
+    // children play, and nothing is kept. Empty when it can be (or has no class).
+    QString folderProblem() const { return folderProblem_; }
+    // Whether some progress is not in the files yet (a write failed): it is tried
+    // again at every save.
+    bool hasUnsaved() const { return !pending_.isEmpty(); }
 
     // Past this long without an action, a child is taken to have left the screen.
     static constexpr int IdleMs = 120'000;
-    // The children "Who is playing?" has room for.
+    // The children "Who is playing?" has room for: the files child01 to child32.
     static constexpr int MaxChildren = 32;
+    // How long a copy waits for another's write, and the age at which a lock left
+    // by a copy that ended (or a machine that stopped) is taken away.
+    static constexpr int LockWaitMs = 3000;
+    static constexpr int StaleLockMs = 10'000;
     // A child file larger than this is refused unread.
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
 private:
     Child *playing();
+    Child *find(const QString &id);
     QString pathOf(const QString &id) const;
     bool write(const Child &c, QString *why);
-    void save(Child &c);
+    // Runs work holding the class folder's lock; false with why when the lock
+    // cannot be had or work fails.
+    bool locked(QString *why, const std::function<bool()> &work);
+    enum class Found { Same, Gone, Unreadable };
+    // The file of `mine` as it is now, under the lock: Gone when it was forgotten
+    // (no file, or another child's since).
+    Found current(const Child &mine, Child *now, QString *why) const;
+    // Applies change to the child and to what is kept for the next save.
+    void record(Child &c, const std::function<void(Child &)> &change);
+    // Writes the child's unsaved progress under the lock; sets lastSaveError.
+    void save(QString id);
+    void drop(QString id);
 
     Clock &clock_;
     QString folder_;
@@ -94,10 +127,14 @@ private:
     QList<Refused> refused_;
     QString playerId_;
     QString topic_;
+    QString activity_;
     std::int64_t lastTouchMs_ = -1;
-    // Time spent not yet written, in ms.
+    // Time spent not yet counted, in ms.
     std::int64_t unsavedMs_ = 0;
+    // By child id: what this copy saw since its last write of that child's file.
+    QMap<QString, Child> pending_;
     QString saveError_;
+    QString folderProblem_;
 };
 
 } // namespace lirabel

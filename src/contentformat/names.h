@@ -41,9 +41,9 @@ inline QString sharpPicture(const QString &stem) {
 }
 
 // The faces a child of a class may take as theirs, under Pictures/: "Faces/face01"
-// to "Faces/face28" (n from 1), each with its sharp picture. A content folder
-// without them is allowed.
-constexpr int FaceCount = 28;
+// to "Faces/face32" (n from 1), each with its sharp picture: one for each child a
+// class has room for. A content folder without them is allowed.
+constexpr int FaceCount = 32;
 inline QString facePicture(int n) {
     return QStringLiteral("Faces/face") + nn(n);
 }

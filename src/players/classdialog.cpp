@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/state.h"
 #include "core/widgets.h"
@@ -15,7 +16,7 @@
 namespace lirabel {
 
 namespace {
-constexpr int FaceColumns = 7, FaceCell = 960, FaceSide = 900;
+constexpr int FaceColumns = 8, FaceCell = 840, FaceSide = 780;
 constexpr int RightLeft = 4560, FacesTop = 1080, ButtonsTop = 5040;
 // A name in the list and the picture beside it.
 constexpr int ListFace = 48;
@@ -38,7 +39,9 @@ ClassDialog::ClassDialog(SharedState &s, QWidget *parent) : ModalBox(s.services.
     nameLabel->setGeometry(twipsRect(RightLeft, 180, 1500, 495));
     nameBox = new QLineEdit(this);
     nameBox->setFont(font);
-    nameBox->setMaxLength(Child::MaxNameLength);
+    // Room for 40 characters of several code units each (accents, emoji); the
+    // name is cut at 40 characters as they are read.
+    nameBox->setMaxLength(8 * Child::MaxNameLength);
     nameBox->setGeometry(twipsRect(RightLeft + 1560, 180, 5160, 495));
     auto *faceLabel = new QLabel(QStringLiteral("Face:"), this);
     faceLabel->setFont(font);
@@ -142,7 +145,15 @@ void ClassDialog::addClicked() {
         showNotes(why);
         return;
     }
-    showChildren(m.Class.children().last().id);
+    // Ready for the next child: an empty name and a face nobody has yet.
+    showChildren({});
+    nameBox->clear();
+    int face = 1;
+    while (face < names::FaceCount && std::any_of(m.Class.children().begin(), m.Class.children().end(),
+                                                  [&](const Child &c) { return c.face == face; }))
+        ++face;
+    chooseFace(face);
+    nameBox->setFocus();
     showNotes();
 }
 
@@ -194,7 +205,9 @@ void ClassDialog::showNotes(const QString &problem) {
         lines << problem;
     for (const Classroom::Refused &r : m.Class.refused())
         lines << QStringLiteral("%1 was not read: %2.").arg(r.file, r.why);
-    if (!m.Class.lastSaveError().isEmpty())
+    if (!m.Class.folderProblem().isEmpty())
+        lines << m.Class.folderProblem();
+    else if (!m.Class.lastSaveError().isEmpty())
         lines << QStringLiteral("Progress could not be kept: %1").arg(m.Class.lastSaveError());
     lines << QStringLiteral("The class is kept in %1").arg(QDir::toNativeSeparators(m.Class.folder()));
     notes->setText(lines.join(QLatin1Char('\n')));

@@ -49,6 +49,10 @@ WhoIsPlaying::WhoIsPlaying(SharedState &s, QWidget *parent) : ModalBox(s.service
         faces[std::size_t(i)] = face;
         names[std::size_t(i)] = name;
     }
+    problem = new QLabel(this);
+    problem->setTextFormat(Qt::PlainText);
+    problem->setWordWrap(true);
+    problem->setGeometry(twipsRect(Margin, CellsTop + Rows * CellHeight + 120, Columns * CellWidth - 1500, 600));
     nobodyButton = addBoxButton(this, QStringLiteral("Nobody"), Margin + Columns * CellWidth - 1215,
                                 CellsTop + Rows * CellHeight + 180);
     nobodyButton->setToolTip(QStringLiteral(" Play without keeping anything "));
@@ -70,6 +74,12 @@ void WhoIsPlaying::fill() {
         faces[std::size_t(i)]->setVisible(used);
         names[std::size_t(i)]->setVisible(used);
     }
+    // The child plays all the same; the teacher sees that nothing is kept.
+    QString why = m.Class.folderProblem();
+    if (why.isEmpty() && !m.Class.lastSaveError().isEmpty())
+        why = QStringLiteral("Progress could not be kept: %1").arg(m.Class.lastSaveError());
+    problem->setText(why);
+    problem->setVisible(!why.isEmpty());
     m.PlaySoundFile(QStringLiteral("who01.wav"));
 }
 

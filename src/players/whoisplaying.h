@@ -29,6 +29,9 @@ public:
     std::array<PictureBox *, Places> faces{};
     std::array<ClickLabel *, Places> names{};
     QLabel *title = nullptr;
+    // Why what the child plays will not be kept (the class folder cannot be
+    // written, or the last save failed); hidden when all is well.
+    QLabel *problem = nullptr;
     QPushButton *nobodyButton = nullptr;
 
     // The child at place i taps their face or name.

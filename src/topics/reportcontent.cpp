@@ -88,7 +88,7 @@ bool writeClassReport(const QString &path, const Classroom &classroom, const QSt
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (why)
-            *why = QStringLiteral("The folder %1 cannot be made.").arg(folder);
+            *why = QStringLiteral("The class report could not be written: the folder %1 cannot be made.").arg(folder);
         return false;
     }
     int error = 0;

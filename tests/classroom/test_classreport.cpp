@@ -3,7 +3,10 @@
 // that names content the folder no longer has; that text from files shows as
 // text; the weeks of the charts.
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "classroom/classreport.h"
@@ -115,6 +118,15 @@ private slots:
         QCOMPARE(list[5].asked + list[5].wrong, 0);
         QCOMPARE(captions(wordsToPractise(c, topics(), 3)), (QStringList{"une pomme", "un chien", "un lapin"}));
 
+        // The card names the picture chosen instead most often.
+        pets.items[W1].wrongWith = {{W2, 1}, {W4, 2}};
+        pets.items[W2].wrongWith = {{ItemKey{ItemKey::Word, 11}, 3}}; // past the topic's words: unknown
+        const QList<PractiseWord> chose = wordsToPractise(c, topics());
+        QCOMPARE(chose[1].choseInstead, QStringLiteral("une souris"));
+        QCOMPARE(chose[1].choseTimes, 2);
+        QVERIFY(chose[2].choseInstead.isEmpty());
+        QVERIFY(html(input({c})).contains(QStringLiteral("chose une souris 2 times")));
+
         // A topic the child never played gives no never-asked words.
         c.topics.remove(QStringLiteral("Fruit"));
         QCOMPARE(captions(wordsToPractise(c, topics())),
@@ -207,11 +219,11 @@ private slots:
     void unknownTopicAndItemsPastTheTopicAreLeftOutOfTheLists() {
         Child c = child(QStringLiteral("child01"), QStringLiteral("Inès"));
         c.topics[QStringLiteral("Dinosaurs")].items[W0] = stats(3, 0, 9);
-        c.topics[QStringLiteral("Dinosaurs")].days[QDate(2026, 12, 14)] = {300, 3, 0};
+        c.topics[QStringLiteral("Dinosaurs")].days[QDate(2026, 12, 14)] = {300, 3, 0, {}};
         c.topics[QStringLiteral("Pets")].items[ItemKey{ItemKey::Word, 11}] = stats(3, 0, 9);
         c.topics[QStringLiteral("Pets")].items[ItemKey{ItemKey::Sentence, 8}] = stats(3, 0, 9);
         c.topics[QStringLiteral("Pets")].items[W0] = stats(3, 1, 2);
-        c.topics[QStringLiteral("Pets")].days[QDate(2026, 12, 15)] = {120, 3, 1};
+        c.topics[QStringLiteral("Pets")].days[QDate(2026, 12, 15)] = {120, 3, 1, {}};
         GameResult g;
         g.kind = GameResult::Memory;
         g.day = QDate(2026, 12, 15);
@@ -266,11 +278,16 @@ private slots:
     void progressGoesByWeeksFromMonday() {
         Child c = child(QStringLiteral("child01"), QStringLiteral("Jade"));
         QMap<QDate, DayStats> &days = c.topics[QStringLiteral("Pets")].days;
-        days[QDate(2026, 11, 29)] = {600, 10, 10}; // the Sunday before the first week
-        days[QDate(2026, 11, 30)] = {120, 4, 1};
-        days[QDate(2026, 12, 6)] = {60, 4, 3};     // the same week's Sunday
-        days[QDate(2026, 12, 14)] = {45, 0, 0};    // time with no question
-        days[QDate(2026, 12, 17)] = {600, 10, 10}; // after today
+        days[QDate(2026, 11, 29)] = {600, 10, 10, {}}; // the Sunday before the first week
+        days[QDate(2026, 11, 30)] = {120, 4, 1, {}};
+        days[QDate(2026, 12, 6)] = {60, 4, 3, {}};     // the same week's Sunday
+        days[QDate(2026, 12, 14)] = {45, 0, 0, {}};    // time with no question
+        days[QDate(2026, 12, 17)] = {600, 10, 10, {}}; // after today
+        // Per activity, where the file says.
+        days[QDate(2026, 11, 29)].activities[QStringLiteral("quiz")] = {600, 10, 10};
+        days[QDate(2026, 11, 30)].activities[QStringLiteral("quiz")] = {100, 3, 1};
+        days[QDate(2026, 12, 6)].activities[QStringLiteral("puzzle")] = {60, 4, 3};
+        days[QDate(2026, 12, 14)].activities[QStringLiteral("quiz")] = {45, 0, 0};
         const auto game = [&](GameResult::Kind kind, QDate day, const char *topic, int pairs, bool won) {
             GameResult g;
             g.kind = kind;
@@ -313,9 +330,64 @@ private slots:
         // One bar: the first week, half right (the share drawn in 60 units' height).
         QCOMPARE(page.count(QStringLiteral("<rect")), 1);
         QVERIFY(page.contains(QStringLiteral("height=\"30\"")));
-        QVERIFY(page.contains(QStringLiteral("Memory: 1 game, 5 pairs")));
-        QVERIFY(page.contains(QStringLiteral("Snap: 2 games, 1 won")));
+        QCOMPARE(p[0].activities.value(QStringLiteral("quiz")).asked, 3);
+        QCOMPARE(p[0].activities.value(QStringLiteral("quiz")).seconds, 145);
+        // A line per activity, in the menu's order.
+        const QStringList lines{"<b>Quiz</b>: 1 of 3 right at the first try, 2 min",
+                                "<b>Puzzle</b>: 3 of 4 right at the first try, 1 min", "<b>Memory</b>: 1 game, 5 pairs",
+                                "<b>Snap</b>: 2 games, 1 won"};
+        qsizetype at = 0;
+        for (const QString &line : lines) {
+            QVERIFY2(page.indexOf(line, at) > at, qPrintable(line));
+            at = page.indexOf(line, at);
+        }
         QVERIFY(page.contains(QStringLiteral("played on 7 days, 4 min, right at the first try 50% of 8 questions")));
+    }
+
+    // Printed by a real browser where the machine has one (the test set-up
+    // installs it): the class on its page, each child on one page of her own.
+    // LIRABEL_KEEP_PRINT=folder keeps the PDF to look at.
+    void printsEachChildOnAnA4PageOfHerOwn() {
+        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (chromium.isEmpty() || pdfinfo.isEmpty())
+            QSKIP("chromium or pdfinfo is not installed");
+        QList<Child> children;
+        for (int n = 1; n <= 3; ++n) {
+            Child c = child(QStringLiteral("child0%1").arg(n), QStringLiteral("Enfant %1").arg(n), n);
+            // Every item of both topics wrong: two full rows of cards and more.
+            for (const ReportTopic &t : topics()) {
+                for (int i = 0; i < t.words.size(); ++i) {
+                    ItemStats s = stats(3, 1, 2);
+                    s.wrongWith = {{ItemKey{ItemKey::Word, (i + 1) % int(t.words.size())}, 2}};
+                    c.topics[t.code].items[ItemKey{ItemKey::Word, i}] = s;
+                }
+                for (int d = 0; d < 50; d += 3)
+                    c.topics[t.code].days[QDate(2026, 12, 16).addDays(-d)] = {600, 10, 6, {}};
+            }
+            children << c;
+        }
+        QTemporaryDir dir;
+        QFile page(dir.filePath(QStringLiteral("class-report.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(classReportHtml(input(children)));
+        page.close();
+        const QString pdf = dir.filePath(QStringLiteral("class-report.pdf"));
+        QProcess browser;
+        browser.start(chromium,
+                      {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--no-pdf-header-footer"), QStringLiteral("--print-to-pdf=") + pdf,
+                       QUrl::fromLocalFile(page.fileName()).toString()});
+        QVERIFY(browser.waitForFinished(120'000));
+        QVERIFY2(QFile::exists(pdf), browser.readAllStandardError().constData());
+        QProcess info;
+        info.start(pdfinfo, {pdf});
+        QVERIFY(info.waitForFinished(30'000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("(A4)")), qPrintable(out));
+        if (const QString keep = qEnvironmentVariable("LIRABEL_KEEP_PRINT"); !keep.isEmpty())
+            QFile::copy(pdf, keep + QStringLiteral("/class-report.pdf"));
     }
 };
 

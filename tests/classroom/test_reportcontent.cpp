@@ -81,7 +81,7 @@ private slots:
         const QString folder = home.path() + QStringLiteral("/class");
         classroom.open(folder);
         QVERIFY(classroom.addChild(QStringLiteral("Léa"), 3));
-        putFile(folder + QStringLiteral("/notes.json"), "{}");
+        putFile(folder + QStringLiteral("/child02.json"), "{}");
         classroom.reload();
         QCOMPARE(classroom.refused().size(), 1);
         // Léa clicks word 0 when asked word 1, then word 1.
@@ -100,7 +100,7 @@ private slots:
         const QString page = QString::fromUtf8(fileContents(path));
         QVERIFY(page.endsWith(QStringLiteral("</html>\n")));
         QVERIFY(page.contains(QStringLiteral("<h1>Léa</h1>")));
-        QVERIFY(page.contains(QStringLiteral("notes.json")));
+        QVERIFY(page.contains(QStringLiteral("child02.json")));
         // un mot 1, wrong once and never right first: hard, and first to practise.
         QVERIFY(page.contains(QStringLiteral("<div class=\"caption\">un mot 1</div><div class=\"count\">1 child")));
         QVERIFY(page.contains(QStringLiteral("<div class=\"caption\">un mot 1</div><div class=\"count\">1 wrong")));
@@ -115,7 +115,7 @@ private slots:
         // reads only its children's files.
         QVERIFY(writeClassReport(path, classroom, app.path(), QDate(2026, 9, 2)));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"child01.json", "class-report.html", "notes.json"}));
+                 (QStringList{"child01.json", "child02.json", "class-report.html"}));
         classroom.reload();
         QCOMPARE(classroom.children().size(), 1);
         QCOMPARE(classroom.refused().size(), 1);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <csignal>
@@ -45,16 +46,17 @@ std::unique_ptr<Classroom> leaOnPets(Harness &h) {
     twoChildren(h);
     auto c = std::make_unique<Classroom>(h.clock);
     c->open(h.classFolder());
-    c->choosePlayer(QStringLiteral("child01"));
     c->topicStarted(QStringLiteral("Pets"));
+    c->choosePlayer(QStringLiteral("child01"));
     return c;
 }
 
-// Pets with four words and the voices a Quiz says.
-void petsVoices(Harness &h) {
+// A topic (Pets by default) with four words and the voices a Quiz says.
+void petsVoices(Harness &h, const QString &code = QStringLiteral("Pets")) {
     for (int w = 0; w < 4; ++w) {
-        h.writeSound(QStringLiteral("Pets/Pets3%1.wav").arg(twoDigits(w)), 50 * 800);
-        h.writeSound(QStringLiteral("Pets/Pets1%1.wav").arg(twoDigits(w)), 35 * 700);
+        const QString voice = code + QLatin1Char('/') + code;
+        h.writeSound(voice + QStringLiteral("3") + twoDigits(w) + QStringLiteral(".wav"), 50 * 800);
+        h.writeSound(voice + QStringLiteral("1") + twoDigits(w) + QStringLiteral(".wav"), 35 * 700);
     }
     for (int d = 1; d <= 9; ++d)
         h.writeSound(QStringLiteral("gen10%1.wav").arg(d), 30 * 600);
@@ -86,13 +88,16 @@ void playQuiz(Harness &h, MainForm &f, const std::array<QList<int>, 4> &wrong) {
     h.clock.advance(100);
 }
 
-void chooseTopicAs(Harness &h, Program &m, int place) {
+// The teacher chooses a topic; the child at `place` comes to the screen
+// (walkMs) and taps her face.
+void chooseTopicAs(Harness &h, Program &m, int place, int topic = Pets, int walkMs = 0) {
     m.mainForm().mnuTopic_Click();
     h.clock.advance(20);
-    m.topicChooser().FileTitle_Click(Pets);
-    m.topicChooser().FileTitle_DblClick(Pets);
+    m.topicChooser().FileTitle_Click(topic);
+    m.topicChooser().FileTitle_DblClick(topic);
     h.clock.advance(20);
     QVERIFY(m.whoIsPlaying().isVisible());
+    h.clock.advance(walkMs);
     QTest::mouseClick(m.whoIsPlaying().faces[std::size_t(place)], Qt::LeftButton);
     QVERIFY(!m.whoIsPlaying().isVisible());
 }
@@ -127,6 +132,9 @@ private slots:
     void classWindowAddsChangesAndForgets();
     void classReportFromTheMenu();
     void theClassCanLiveInTheSchoolFolder();
+    void namesAreCountedAsTheyAreRead();
+    void aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd();
+    void threeChildrenInARowEachHaveTheirOwnTopics();
 };
 
 void TestClass::aDamagedFileIsRefusedAlone() {
@@ -145,10 +153,14 @@ void TestClass::aDamagedFileIsRefusedAlone() {
         {"child08", R"({"format":1,"name":"Ali","face":2,"games":[{"game":"memory","day":"2026-10-01","pairs":-3}]})"},
         {"child09", R"({"format":2,"name":"Ali","face":2})"},
         {"child10", R"({"format":1,"name":"","face":2})"},
+        {"child12", R"({"format":1,"name":"\ud800broken","face":2})"},
+        {"child13", R"([{"format":1,"name":"Ali","face":2}])"},
     };
     for (const auto &[id, bytes] : edited)
         putFile(folder + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".json"), bytes);
-    putFile(folder + QStringLiteral("/notes.json"), "{}");
+    // Files the program never names are not read, however many there are.
+    for (const char *stray : {"notes.json", "child1.json", "child001.json", "child33.json"})
+        putFile(folder + QLatin1Char('/') + QLatin1String(stray), "{}");
     QVERIFY(QFile::link(folder + QStringLiteral("/child01.json"), folder + QStringLiteral("/child11.json")));
 
     Classroom c(h.clock);
@@ -162,10 +174,15 @@ void TestClass::aDamagedFileIsRefusedAlone() {
     }
     QCOMPARE(refused, (QStringList{"child02.json", "child03.json", "child04.json", "child05.json", "child06.json",
                                    "child07.json", "child08.json", "child09.json", "child10.json", "child11.json",
-                                   "notes.json"}));
+                                   "child12.json", "child13.json"}));
+    // Each reason says what is wrong, once.
+    QCOMPARE(c.refused()[10].why, QStringLiteral("its name is not a first name of 1 to 40 characters without "
+                                                 "control characters"));
+    QCOMPARE(c.refused()[11].why,
+             QStringLiteral("it holds a JSON list or value where a child's file holds one object"));
     // A new child never takes a refused file's name: it stays for the teacher.
     QVERIFY(c.addChild(QStringLiteral("Sam"), 4));
-    QCOMPARE(c.children().last().id, QStringLiteral("child12"));
+    QCOMPARE(c.children().last().id, QStringLiteral("child14"));
     QCOMPARE(fileContents(folder + QStringLiteral("/child02.json")), whole.left(whole.size() / 2));
 
     // The class window names each refused file.
@@ -335,7 +352,7 @@ void TestClass::aFailedWriteKeepsTheEarlierFile() {
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     c.answered(W2, QStringLiteral("un chien"), W0, true);
     setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY2(c.lastSaveError().contains(QStringLiteral("child01.json")), qPrintable(c.lastSaveError()));
+    QVERIFY2(c.lastSaveError().contains(QStringLiteral("cannot be written")), qPrintable(c.lastSaveError()));
     QCOMPARE(fileContents(file), before);
     QCOMPARE(QDir(h.classFolder()).entryList(QDir::Files).size(), 2);
 
@@ -366,7 +383,10 @@ void TestClass::classWindowAddsChangesAndForgets() {
     d.nameBox->insert(QStringLiteral("  <b>Zoé</b>  "));
     d.faceButtons[4]->click();
     d.addButton->click();
-    d.nameBox->setText(QStringLiteral("Tom"));
+    // Ready for the next child: the name typed after an empty box, a face of her own.
+    QVERIFY(d.nameBox->text().isEmpty());
+    QCOMPARE(d.chosenFace(), 1);
+    d.nameBox->insert(QStringLiteral("Tom"));
     d.faceButtons[8]->click();
     d.addButton->click();
     QCOMPARE(d.list->count(), 2);
@@ -435,9 +455,27 @@ void TestClass::classReportFromTheMenu() {
     QVERIFY(!m.mainForm().mnuClassReport_Click());
     QCOMPARE(h.openedPages.size(), 1);
     const QStringList shown = visibleMessages();
-    QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("The class report could not be written")),
+    QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("The class report could not be written")) &&
+                 shown[0].count(QStringLiteral("could not be written")) == 1,
              qPrintable(shown.join(QLatin1Char('|'))));
     acceptMessages();
+
+    // No program opens web pages: a box says where the report is and opens its folder.
+    QVERIFY(QDir(page).removeRecursively());
+    m.openPage = [&h, page](const QString &path) {
+        h.openedPages << path;
+        return path != page;
+    };
+    QVERIFY(!m.mainForm().mnuClassReport_Click());
+    QVERIFY(QFile::exists(page));
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box && box->text().contains(page));
+    QAbstractButton *openFolder = box->buttons().constFirst();
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == QStringLiteral("Open its folder"))
+            openFolder = b;
+    openFolder->click();
+    QCOMPARE(h.openedPages.last(), h.classFolder());
 }
 
 void TestClass::theClassCanLiveInTheSchoolFolder() {
@@ -483,6 +521,135 @@ void TestClass::theClassCanLiveInTheSchoolFolder() {
     QCOMPARE(next.Class.children().size(), 1);
     QCOMPARE(next.Class.children()[0].name, QStringLiteral("Zoé"));
     qunsetenv("XDG_DATA_DIRS");
+}
+
+void TestClass::namesAreCountedAsTheyAreRead() {
+    const QString emoji = QStringLiteral("\U0001F600"), accented = QStringLiteral("e\u0301");
+    const struct {
+        QString typed, kept;
+    } cases[] = {
+        {emoji.repeated(40), emoji.repeated(40)},
+        {emoji.repeated(41), emoji.repeated(40)},
+        {accented.repeated(45), accented.repeated(40)},
+        {QStringLiteral("Léa") + QChar(0xD800) + QStringLiteral("Zoé"), QStringLiteral("Léa Zoé")},
+        {QStringLiteral("  Ana\tMaria ") + QChar(0xDC00), QStringLiteral("Ana Maria")},
+    };
+    for (const auto &c : cases)
+        QCOMPARE(cleanChildName(c.typed), c.kept);
+
+    // Forty emoji are a name the class reads back.
+    Harness h;
+    Classroom c(h.clock);
+    c.open(h.classFolder());
+    QVERIFY(c.addChild(emoji.repeated(40), 2));
+    const QList<Child> back = readBack(h);
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back[0].name, emoji.repeated(40));
+}
+
+void TestClass::aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd() {
+    Harness h;
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    MainForm &f = m.mainForm();
+    h.clock.advance(20);
+    QVERIFY(m.whoIsPlaying().isVisible() && !m.whoIsPlaying().problem->isVisible());
+    QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
+
+    // The disk fills while Léa plays: no file may grow past a few bytes.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    playQuiz(h, f, {QList<int>{}, {}, {}, {}});
+    // The next child sees it said; she plays all the same.
+    m.mainForm().mnuTopic_Click();
+    h.clock.advance(20);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    h.clock.advance(20);
+    WhoIsPlaying &who = m.whoIsPlaying();
+    QVERIFY(who.isVisible() && who.problem->isVisible());
+    QVERIFY2(who.problem->text().startsWith(QStringLiteral("Progress could not be kept: The class folder")),
+             qPrintable(who.problem->text()));
+    QTest::mouseClick(who.faces[1], Qt::LeftButton);
+    QCOMPARE(m.Class.player()->name, QStringLiteral("Tom"));
+
+    // Ending the program says what is lost before it ends.
+    QSignalSpy ended(&f, &MainForm::ended);
+    f.close();
+    const QStringList shown = visibleMessages();
+    QVERIFY2(shown.size() == 1 && shown[0].startsWith(QStringLiteral("What the children played")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(ended.count(), 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    acceptMessages();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(readBack(h)[0].topics.isEmpty());
+}
+
+void TestClass::threeChildrenInARowEachHaveTheirOwnTopics() {
+    Harness h;
+    twoChildren(h);
+    {
+        Classroom c(h.clock);
+        c.open(h.classFolder());
+        QVERIFY(c.addChild(QStringLiteral("Zoé"), 9));
+    }
+    constexpr int Colours = 1, Fruit = 3;
+    for (const char *code : {"Pets", "Colour", "Fruit"}) {
+        h.writeTopic(QLatin1String(code), 4);
+        petsVoices(h, QLatin1String(code));
+    }
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    MainForm &f = m.mainForm();
+    h.clock.advance(4000);
+    QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
+    playQuiz(h, f, {QList<int>{2}, {}, {}, {}});
+    // Each next child takes some seconds to come to the screen.
+    // Who plays shows in the page's corner while she plays.
+    QVERIFY(f.playerBadge->isVisible());
+    QCOMPARE(f.playerName->text(), QStringLiteral("Léa"));
+    chooseTopicAs(h, m, 1, Colours, 6000);
+    playQuiz(h, f, {QList<int>{1}, {}, {}, {}});
+    QCOMPARE(f.playerName->text(), QStringLiteral("Tom"));
+    chooseTopicAs(h, m, 2, Fruit, 6000);
+    playQuiz(h, f, {QList<int>{}, {3}, {}, {}});
+    QCOMPARE(f.playerName->text(), QStringLiteral("Zoé"));
+
+    QVERIFY(m.mainForm().mnuClassReport_Click());
+    const QList<Child> kept = readBack(h);
+    const QStringList codes{"Pets", "Colour", "Fruit"}, titles{"Les animaux familiers", "Les couleurs", "Les fruits"};
+    const QString html = QString::fromUtf8(fileContents(h.classFolder() + QStringLiteral("/class-report.html")));
+    for (int i = 0; i < 3; ++i) {
+        // Only the topic she played: the seconds while the next child came to the
+        // screen are nobody's.
+        QCOMPARE(kept[i].topics.keys(), QStringList{codes[i]});
+        const DayStats day = kept[i].topics.value(codes[i]).days.value(QDate(2026, 9, 1));
+        QCOMPARE(day.asked, 4);
+        QVERIFY(day.seconds >= 1);
+        const qsizetype from = html.indexOf(QStringLiteral("id=\"%1\"").arg(kept[i].id));
+        const QString page = html.mid(from, html.indexOf(QStringLiteral("</section>"), from) - from);
+        QVERIFY(from > 0);
+        for (int t = 0; t < 3; ++t)
+            QVERIFY2(page.contains(titles[t]) == (t == i), qPrintable(kept[i].name + QLatin1Char(' ') + titles[t]));
+    }
+    // Her wrong click named on the card: the picture chosen instead.
+    QVERIFY(html.contains(QStringLiteral("chose un mot 2 1 time")));
+    // A line per activity: each played a Quiz.
+    QCOMPARE(html.count(QStringLiteral("<b>Quiz</b>: 3 of 4 right at the first try")), 3);
+
+    // Nobody plays: the corner is empty.
+    m.mainForm().mnuTopic_Click();
+    h.clock.advance(20);
+    m.topicChooser().FileTitle_Click(Pets);
+    m.topicChooser().FileTitle_DblClick(Pets);
+    h.clock.advance(20);
+    m.whoIsPlaying().nobodyButton->click();
+    QVERIFY(!f.playerBadge->isVisible());
 }
 
 QTEST_MAIN(TestClass)
