@@ -120,8 +120,10 @@ QString VoiceFolder::findIn(Source &source, const QString &name) {
 
 bool VoiceFolder::saysWhatContentSays(const Listing &l, const QString &onDisk, const QString &name) const {
     const auto text = l.files.constFind((onDisk + QLatin1String(TakeTextSuffix)).toLower());
-    if (text == l.files.constEnd())
-        return true; // an older take: it says what the content says
+    // An older take says what the content says; a content without said lists
+    // cannot tell what its sounds say, and takes play by name there as they did.
+    if (text == l.files.constEnd() || said_.isEmpty())
+        return true;
     // Its first line is the text; more lines say how it was made.
     const QString path = l.path + *text;
     const auto bytes = staysInside(l.path, path) ? readRegularFile(path, MaxTakeTextBytes) : std::nullopt;

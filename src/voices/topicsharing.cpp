@@ -254,11 +254,17 @@ std::optional<TopicImportPlan> planTopicImport(const QString &archivePath, const
     QSet<QString> codes, titles;
     for (int t = 0; t < TopicCount; ++t)
         titles.insert(saidKey(QString::fromUtf8(Topics[t].caption)));
-    for (const TeacherTopic &t : topicsIn(topicsRoot)) {
+    // The same topic come again (by its title) before another under its code.
+    const QList<TeacherTopic> there = topicsIn(topicsRoot);
+    for (const bool byTitle : {true, false})
+        for (const TeacherTopic &t : there)
+            if (plan.clashCode.isEmpty() && (byTitle ? saidKey(t.title) == saidKey(plan.title) : t.code == plan.code)) {
+                plan.clashCode = t.code;
+                plan.clashTitle = t.title;
+            }
+    for (const TeacherTopic &t : there) {
         codes.insert(t.code);
         titles.insert(saidKey(t.title));
-        if (plan.clashCode.isEmpty() && (t.code == plan.code || saidKey(t.title) == saidKey(plan.title)))
-            plan.clashCode = t.code;
     }
     // A bundled topic's title clashes too, but is never replaced.
     const bool clashes = !plan.clashCode.isEmpty() || titles.contains(saidKey(plan.title));

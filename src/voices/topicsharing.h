@@ -44,8 +44,9 @@ struct TopicImportPlan {
     QString archiveName;
     VoicesArchive archive;
     QString code, title; // as in the file
-    // The topic already there under the same code or the same title; empty for none.
-    QString clashCode;
+    // The topic already there under the same title, or else the same code; empty
+    // for none.
+    QString clashCode, clashTitle;
     // What it becomes as a copy: the next free code and a title not taken.
     QString copyCode, copyTitle;
 };

@@ -98,9 +98,12 @@ void VoicesWindow::importTopicFrom(const QString &path) {
     // Never written over without asking.
     auto *box = new QMessageBox(
         QMessageBox::Question, QStringLiteral("Import a topic"),
-        QStringLiteral("A topic \u201C%1\u201D is already there. Import this one as a copy, \u201C%2\u201D%3?")
-            .arg(plan->title, plan->copyTitle,
-                 plan->clashCode.isEmpty() ? QString() : QStringLiteral(", or replace the one you have")),
+        plan->clashCode.isEmpty()
+            ? QStringLiteral("A topic \u201C%1\u201D comes with Lirabel. Import this one as a copy, \u201C%2\u201D?")
+                  .arg(plan->title, plan->copyTitle)
+            : QStringLiteral("You have a topic \u201C%1\u201D already, under the same title or code as \u201C%2\u201D "
+                             "in %3. Import it as a copy, \u201C%4\u201D, or replace yours with it?")
+                  .arg(plan->clashTitle, plan->title, plan->archiveName, plan->copyTitle),
         QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

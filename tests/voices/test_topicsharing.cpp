@@ -7,11 +7,14 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <cmath>
 
 #include "support/harness.h"
 #include "support/tarfixture.h"
+#include "support/voiceswindowdriver.h"
+#include "voices/saidlist.h"
 #include "voices/takestore.h"
 #include "voices/teachertakes.h"
 #include "voices/topicsharing.h"
@@ -137,6 +140,7 @@ class TestTopicSharing : public QObject {
     Q_OBJECT
 private slots:
     void exportedOnOneAccountImportsOnAnother();
+    void theWindowsButtonsExportAndImport();
     void hostileTopicFilesAreRefusedWithNothingWritten_data();
     void hostileTopicFilesAreRefusedWithNothingWritten();
 };
@@ -192,6 +196,60 @@ void TestTopicSharing::exportedOnOneAccountImportsOnAnother() {
             QCOMPARE(got.value(it.key()), it.value());
     }
     QCOMPARE(topicsIn(beth.topics()).size(), 2);
+}
+
+void TestTopicSharing::theWindowsButtonsExportAndImport() {
+    QTemporaryDir work;
+    const Account anne(work.filePath(QStringLiteral("anne"))), beth(work.filePath(QStringLiteral("beth")));
+    anne.writeTopic(QStringLiteral("My1"), Title);
+    beth.writeTopic(QStringLiteral("My1"), QStringLiteral("Les fruits"), 40); // hers, under the same code
+    const QMap<QString, QByteArray> bethsOwn = tree(beth.topics());
+    const QString file = work.filePath(QStringLiteral("ferme.tar.gz"));
+    // Each teacher's window on her own account.
+    const auto window = [](Harness &h, const Account &a) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(a.home));
+        Program &m = h.startWithTopic(0, 9, 0, "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n");
+        m.Voices.setRoot(a.voices());
+        auto w = std::make_unique<VoicesWindow>(m, readVoiceGroups(saidListsFolder(h.appFolder())),
+                                                std::make_unique<ScriptedAudioDevice>(h.clock, h.audio));
+        w->show();
+        return w;
+    };
+    {
+        Harness h;
+        const auto w = window(h, anne);
+        // Her only topic: no need to choose it first.
+        chooseFile(*w, w->exportTopicButton, file);
+        QVERIFY2(w->status->text().startsWith(QLatin1String("Exported your topic")), qPrintable(w->status->text()));
+    }
+    Harness h;
+    const auto w = window(h, beth);
+    // Her My1 is in the way: she is asked, and takes it as a copy.
+    chooseFile(*w, w->importTopicButton, file);
+    QVERIFY(w->question);
+    QVERIFY2(w->question->text().contains(QStringLiteral("You have a topic \u201CLes fruits\u201D already")),
+             qPrintable(w->question->text()));
+    QVERIFY(!QFileInfo::exists(beth.topics() + QStringLiteral("/Data/My2.txt"))); // nothing yet
+    answerQuestion(*w, QStringLiteral("Import as a copy"));
+    QVERIFY2(w->status->text().startsWith(QStringLiteral("Imported the topic \u201C%1\u201D").arg(Title)),
+             qPrintable(w->status->text()));
+    QList<TeacherTopic> topics = topicsIn(beth.topics());
+    QCOMPARE(topics.size(), 2);
+    QCOMPARE(topics[0].title, QStringLiteral("Les fruits"));
+    QCOMPARE(topics[1].code, QStringLiteral("My2"));
+    QCOMPARE(topics[1].title, Title); // no title of hers was taken: kept as it was
+    QMap<QString, QByteArray> now = tree(beth.topics());
+    for (auto it = bethsOwn.constBegin(); it != bethsOwn.constEnd(); ++it)
+        QCOMPARE(now.value(it.key()), it.value());
+
+    // Again: the title is now hers; Cancel leaves all as it was, Replace puts it in My2's place.
+    chooseFile(*w, w->importTopicButton, file);
+    answerQuestion(*w, QStringLiteral("Cancel"));
+    QCOMPARE(tree(beth.topics()), now);
+    chooseFile(*w, w->importTopicButton, file);
+    answerQuestion(*w, QStringLiteral("Replace"));
+    QCOMPARE(topicsIn(beth.topics()).size(), 2);
+    QCOMPARE(tree(beth.topics()), now);
 }
 
 void TestTopicSharing::hostileTopicFilesAreRefusedWithNothingWritten_data() {

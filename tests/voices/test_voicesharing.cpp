@@ -21,6 +21,7 @@
 #include "platform/desktop.h"
 #include "support/harness.h"
 #include "support/tarfixture.h"
+#include "support/voiceswindowdriver.h"
 #include "voices/saidlist.h"
 #include "voices/voicesarchive.h"
 #include "voices/voicesharing.h"
@@ -114,31 +115,9 @@ struct Account {
         QVERIFY2(w->status->text().startsWith(QLatin1String("Saved")), qPrintable(w->status->text()));
     }
     // Clicks Export or Import and picks path in the file dialog it opens.
-    void choose(QPushButton *button, const QString &path) {
-        button->click();
-        QVERIFY(w->fileDialog);
-        QVERIFY(w->fileDialog->isVisible());
-        // Typed in, then Save or Open.
-        w->fileDialog->selectFile(path);
-        auto *box = w->fileDialog->findChild<QDialogButtonBox *>();
-        QVERIFY(box);
-        QPushButton *go = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
-                                                              : box->button(QDialogButtonBox::Open);
-        QVERIFY(go && go->isEnabled());
-        go->click();
-        QTRY_VERIFY(!w->fileDialog);
-    }
+    void choose(QPushButton *button, const QString &path) { chooseFile(*w, button, path); }
     // Answers the keep-or-replace question with the button of that caption.
-    void answer(const QString &caption) {
-        QVERIFY(w->question && w->question->isVisible());
-        for (QAbstractButton *b : w->question->buttons())
-            if (b->text().remove(QLatin1Char('&')) == caption) {
-                b->click();
-                QTRY_VERIFY(!w->question);
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("no button %1").arg(caption)));
-    }
+    void answer(const QString &caption) { answerQuestion(*w, caption); }
     QString status() const { return w->status->text(); }
 };
 
