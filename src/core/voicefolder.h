@@ -9,7 +9,7 @@
 // ("Pets/Pets0.wav.txt" holding "un chat"), and a take plays only where the
 // content in use says that same text under that name. A take without its text
 // (one recorded before takes carried theirs) is taken as saying what the content
-// says.
+// says; in a content without said lists, takes play by name.
 
 #include <QHash>
 #include <QSet>
