@@ -13,6 +13,7 @@
 #include "platform/soundplayer.h"
 #include "platform/timer.h"
 #include "voices/takestore.h"
+#include "voices/topicsharing.h"
 #include "voices/voicesharing.h"
 #include "voices/voiceswindow.h"
 
@@ -32,6 +33,10 @@ int main(int argc, char **argv) {
             return lirabel::importVoicesCommand(options.value(QStringLiteral("import-voices")),
                                                 options.isSet(QStringLiteral("system")),
                                                 options.isSet(QStringLiteral("replace")), options.contentFolder);
+        if (options.exitCode < 0 && options.isSet(QStringLiteral("import-topic")))
+            return lirabel::importTopicCommand(options.value(QStringLiteral("import-topic")),
+                                               options.isSet(QStringLiteral("system")),
+                                               options.isSet(QStringLiteral("replace")));
     }
     if (options.exitCode >= 0) {
         std::fputs(qPrintable(options.output), stdout);
@@ -65,6 +70,7 @@ int main(int argc, char **argv) {
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::PulseAudioDevice>(); };
     m.Voices.setRoot(lirabel::voicesFolder(), lirabel::schoolVoicesFolders());
+    m.Voices.setSaidTexts(lirabel::saidTexts(lirabel::readVoiceGroups(lirabel::saidListsFolder(m.AppPath))));
     // A take the voices window was killed in the middle of saving goes back to the
     // one before, whole, before any of it is played.
     lirabel::recoverInterruptedTake(m.Voices.root());

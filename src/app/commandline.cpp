@@ -25,10 +25,17 @@ const OptionRow Options[] = {
      "Take in the recordings of a voices file a teacher exported from her window (Export), without a window: "
      "into your own voices folder, or the school's with --system. Recordings already there are kept unless "
      "--replace is given."},
+    {"import-topic", "FILE",
+     "Take in a topic a teacher exported from her window (Export topic), with its pictures and her recordings, "
+     "without a window: into your own topics, or the school's with --system. A topic of the same code or title "
+     "comes in as a copy unless --replace is given."},
     {"system", "",
-     "With --import-voices: into the school's voices folder, heard on every account (the first of "
-     "$XDG_DATA_DIRS/lirabel/voices that can be written, /usr/local/share/lirabel/voices by default)."},
-    {"replace", "", "With --import-voices: the file's recordings replace those already there."},
+     "With --import-voices or --import-topic: into the school's folders, for every account (the first of "
+     "$XDG_DATA_DIRS/lirabel/voices and .../topics that can be written, /usr/local/share/lirabel/... by "
+     "default)."},
+    {"replace", "",
+     "With --import-voices: the file's recordings replace those already there. With --import-topic: the "
+     "file's topic replaces the one of the same code or title."},
     // For the package's tests: loads the topic, plays its first word and exits.
     {"try-topic", "CODE", "", true},
     // Qt's own choice of window system, as every Qt program takes it.
@@ -136,9 +143,11 @@ StartOptions readCommandLine(const QStringList &arguments, const QString &progra
     }
 
     for (const char *option : {"system", "replace"})
-        if (result.isSet(QLatin1String(option)) && !result.isSet(QStringLiteral("import-voices")))
+        if (result.isSet(QLatin1String(option)) && !result.isSet(QStringLiteral("import-voices")) &&
+            !result.isSet(QStringLiteral("import-topic")))
             return refuse(
-                QStringLiteral("--%1 goes with --import-voices FILE (see lirabel --help)").arg(QLatin1String(option)));
+                QStringLiteral("--%1 goes with --import-voices FILE or --import-topic FILE (see lirabel --help)")
+                    .arg(QLatin1String(option)));
 
     if (result.isSet(QStringLiteral("content"))) {
         const QString dir = result.value(QStringLiteral("content"));

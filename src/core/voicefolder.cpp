@@ -18,6 +18,17 @@ void VoiceFolder::setRoot(const QString &root, const QStringList &schoolRoots) {
             sources_.push_back(Source{folder(r), {}, {}, false});
 }
 
+QString saidKey(const QString &text) {
+    return text.normalized(QString::NormalizationForm_C).simplified();
+}
+
+void VoiceFolder::setSaidTexts(const QHash<QString, QString> &texts) {
+    said_.clear();
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        said_.insert(it.key().toLower(), saidKey(it.value()));
+    forgetAll();
+}
+
 void VoiceFolder::forget(const QString &folder) {
     for (Source &s : sources_)
         s.listings.remove(folder.toLower());
@@ -117,8 +128,23 @@ QString VoiceFolder::findIn(Source &source, const QString &name) {
     // A link in the voices folder that leads out of it is not followed.
     if (verdict == l.usable.end())
         verdict = l.usable.insert(onDisk, l.inside && (!l.links.contains(onDisk) || staysInside(source.root, path)) &&
+                                              saysWhatContentSays(l, onDisk, name) &&
                                               detail::soundFileFits(path, TakeRate, qint64(MaxTakeSeconds) * TakeRate));
     return *verdict ? path : QString();
+}
+
+bool VoiceFolder::saysWhatContentSays(const Listing &l, const QString &onDisk, const QString &name) const {
+    const auto text = l.files.constFind((onDisk + QLatin1String(TakeTextSuffix)).toLower());
+    // An older take says what the content says; a content without said lists
+    // cannot tell what its sounds say, and takes play by name there as they did.
+    if (text == l.files.constEnd() || said_.isEmpty())
+        return true;
+    // Its first line is the text; more lines say how it was made.
+    const QString path = l.path + *text;
+    const auto bytes = staysInside(l.path, path) ? readRegularFile(path, MaxTakeTextBytes) : std::nullopt;
+    const auto said = said_.constFind(name.toLower());
+    return bytes && said != said_.constEnd() &&
+           saidKey(QString::fromUtf8(*bytes).section(QLatin1Char('\n'), 0, 0)) == *said;
 }
 
 } // namespace lirabel

@@ -3,6 +3,13 @@
 // played in place of the bundled ones of the same name. Each of its folders is
 // listed once and the listing kept, so an empty or absent voices folder costs
 // one directory read per folder used, and a sound costs no look-up at all.
+//
+// A recording belongs to what it says, not to its file name: two contents may
+// give the same name to different words. Beside each take lies its text
+// ("Pets/Pets0.wav.txt" holding "un chat"), and a take plays only where the
+// content in use says that same text under that name. A take without its text
+// (one recorded before takes carried theirs) is taken as saying what the content
+// says; in a content without said lists, takes play by name.
 
 #include <QHash>
 #include <QSet>
@@ -26,6 +33,11 @@ public:
     // their order; they are only read.
     void setRoot(const QString &root, const QStringList &schoolRoots = {});
     const QString &root() const { return sources_.front().root; }
+
+    // What the content in use says under each of its sound names (relative to
+    // Sounds/, any case), from its said lists. A take with a text of its own plays
+    // only under a name the content gives that same text.
+    void setSaidTexts(const QHash<QString, QString> &texts);
 
     // The recording for a name relative to Sounds/ ("Pets/Pets0.wav",
     // "gen101.wav"), the teacher's own first, then the school's, found as written
@@ -65,9 +77,20 @@ private:
     // The names in a folder (its folders, or its files), and among the files
     // those that are links.
     QStringList readFolder(const QString &path, bool folders, QSet<QString> *links = nullptr);
+    bool saysWhatContentSays(const Listing &l, const QString &onDisk, const QString &name) const;
 
     std::vector<Source> sources_ = std::vector<Source>(1); // the teacher's first
+    QHash<QString, QString> said_;                         // lower-case name -> saidKey of its text
     int reads_ = 0;
 };
+
+// The text of a take, kept beside it: the take's name and this.
+inline constexpr char TakeTextSuffix[] = ".txt";
+// The longest take text read.
+constexpr qint64 MaxTakeTextBytes = 4096;
+
+// Texts compared as a caption shows them, whatever the spaces or the Unicode
+// form a list was written in.
+QString saidKey(const QString &text);
 
 } // namespace lirabel

@@ -132,6 +132,15 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refuse
     return groups;
 }
 
+QHash<QString, QString> saidTexts(const QList<VoiceGroup> &groups) {
+    QHash<QString, QString> texts;
+    for (const VoiceGroup &g : groups)
+        for (const VoiceItem &item : g.items)
+            for (const QString &name : item.names)
+                texts.insert(name, item.text);
+    return texts;
+}
+
 QString saidListsFingerprint(const QString &saidFolder) {
     if (saidFolder.isEmpty())
         return {};

@@ -4,6 +4,7 @@
 // titles, the praises and the prompts), each text once, with every sound file
 // that says it. One recording of a text serves all of them.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ QString saidListsFolder(const QString &contentFolder);
 // saidFolder. Each one dropped adds a line "<list>: <name>: <why>" (or
 // "<list>: <why>") to refused.
 QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused = nullptr);
+
+// What each sound name of groups says (name relative to Sounds/ -> text), for
+// VoiceFolder::setSaidTexts.
+QHash<QString, QString> saidTexts(const QList<VoiceGroup> &groups);
 
 // A fingerprint of the said lists in saidFolder (their names and bytes, SHA-256,
 // 32 hex digits): two contents with the same fingerprint say the same texts under

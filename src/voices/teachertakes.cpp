@@ -55,15 +55,32 @@ QString TeacherTakes::schoolsFile(const VoiceItem &item) const {
     return item.names.isEmpty() ? QString() : voices_.find(item.names.first());
 }
 
+QList<TakeFile> takeFiles(const VoiceItem &item, const QByteArray &wav) {
+    QList<TakeFile> files;
+    const QByteArray text = item.text.toUtf8() + '\n';
+    for (const QString &n : item.names) {
+        files.append({n, wav});
+        files.append({n + QLatin1String(TakeTextSuffix), text});
+    }
+    return files;
+}
+
+QStringList withTexts(const QStringList &names) {
+    QStringList all = names;
+    for (const QString &n : names)
+        all << n + QLatin1String(TakeTextSuffix);
+    return all;
+}
+
 bool TeacherTakes::save(const VoiceItem &item, const QByteArray &wav, QString *why) {
-    const bool saved = saveTake(voices_.root(), item.names, wav, why);
+    const bool saved = saveTakeFiles(voices_.root(), takeFiles(item, wav), why);
     for (const QString &n : item.names)
         voices_.forget(folderOf(n));
     return saved;
 }
 
 bool TeacherTakes::remove(const VoiceItem &item, QString *why) {
-    const bool removed = removeTake(voices_.root(), item.names, why);
+    const bool removed = removeTake(voices_.root(), withTexts(item.names), why);
     voices_.forgetAll();
     return removed;
 }

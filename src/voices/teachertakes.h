@@ -9,12 +9,20 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "voices/saidlist.h"
 
 namespace lirabel {
 
 class VoiceFolder;
+struct TakeFile;
+
+// The files of an item's take: the recording under each of its names, and its
+// text beside each (VoiceFolder plays a take only where the content says it).
+QList<TakeFile> takeFiles(const VoiceItem &item, const QByteArray &wav);
+// Names and the texts kept beside them.
+QStringList withTexts(const QStringList &names);
 
 class TeacherTakes {
 public:

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -81,6 +82,10 @@ QString fileFault(const QString &file) {
     return {};
 }
 
+bool isTopicName(const QString &name) {
+    return name.startsWith(QLatin1String(TopicArchiveFolder));
+}
+
 // A take as the program keeps it (voicefolder.h): the bytes when they are a WAV
 // file the program plays whole, converted to 16-bit mono at TakeRate when they
 // are of another format, or why they are refused (too long, or no recording).
@@ -126,6 +131,7 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
     QByteArray manifest;
     bool haveManifest = false;
     QHash<QString, QByteArray> files;
+    QList<ArchivedFile> topicFiles;
     QSet<QString> seen;
     qint64 total = 0;
     int count = 0;
@@ -172,8 +178,8 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
             return refuse(QStringLiteral("%1 is a socket").arg(quoted(given)));
         if (type == AE_IFDIR) {
             // Folders are made as their files need them; "." is the top itself.
-            if (!name.isEmpty() && name != QLatin1String("voices") &&
-                !name.startsWith(QLatin1String(VoicesArchiveFolder)))
+            if (!name.isEmpty() && name != QLatin1String("voices") && name != QLatin1String("topic") &&
+                !name.startsWith(QLatin1String(VoicesArchiveFolder)) && !isTopicName(name))
                 return refuse(QStringLiteral("%1 is not part of a voices file").arg(quoted(given)));
             continue;
         }
@@ -184,7 +190,7 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
         if (archive_entry_sparse_count(entry) > 0)
             return refuse(QStringLiteral("%1 is a sparse file").arg(quoted(given)));
         const bool isManifest = name == QLatin1String(VoicesManifestName);
-        if (!isManifest) {
+        if (!isManifest && !isTopicName(name)) {
             if (const QString fault = fileFault(name); !fault.isEmpty())
                 return refuse(QStringLiteral("%1 %2").arg(quoted(given), fault));
         }
@@ -222,6 +228,8 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
         if (isManifest) {
             manifest = bytes;
             haveManifest = true;
+        } else if (isTopicName(name)) {
+            topicFiles.append({name.mid(qsizetype(qstrlen(TopicArchiveFolder))), bytes});
         } else {
             files.insert(name, bytes);
         }
@@ -233,6 +241,21 @@ std::optional<VoicesArchive> readOpened(archive *a, QString *why, const ArchiveL
     std::optional<VoicesArchive> result = parseVoicesManifest(manifest, &fault);
     if (!result)
         return refuse(QStringLiteral("its %1 %2").arg(QLatin1String(VoicesManifestName), fault));
+    for (const ArchivedFile &f : topicFiles) {
+        const QString fault =
+            result->topic.isEmpty()
+                ? QStringLiteral("belongs to no topic of its %1").arg(QLatin1String(VoicesManifestName))
+                : topicFileFault(f.name, result->topic);
+        if (!fault.isEmpty())
+            return refuse(QStringLiteral("%1 %2").arg(quoted(TopicArchiveFolder + f.name), fault));
+    }
+    if (!result->topic.isEmpty()) {
+        for (const QString &needed : {QStringLiteral("Data/%1.txt"), QStringLiteral("Data/%1.ini")})
+            if (std::none_of(topicFiles.begin(), topicFiles.end(),
+                             [&](const ArchivedFile &f) { return f.name == needed.arg(result->topic); }))
+                return refuse(QStringLiteral("its topic has no %1").arg(quoted(needed.arg(result->topic))));
+        result->topicFiles = topicFiles;
+    }
     QTemporaryFile scratch;
     for (ArchivedTake &take : result->takes) {
         const auto found = files.find(take.file);
@@ -270,7 +293,28 @@ QByteArray voicesManifest(const VoicesArchive &archive) {
             text += '\t' + n.toUtf8();
         text += '\n';
     }
+    if (!archive.topic.isEmpty())
+        text += "topic\t" + archive.topic.toUtf8() + '\n';
     return text;
+}
+
+bool isTeacherTopicCode(const QString &code) {
+    static const QRegularExpression pattern(QStringLiteral("^My[0-9]{1,3}$"));
+    return pattern.match(code).hasMatch();
+}
+
+QString topicFileFault(const QString &name, const QString &code) {
+    if (cleanName(name) != name)
+        return QStringLiteral("is not a plain name");
+    if (name == QStringLiteral("Data/%1.txt").arg(code) || name == QStringLiteral("Data/%1.ini").arg(code) ||
+        name == QStringLiteral("said/topic-%1.txt").arg(code) ||
+        name == QStringLiteral("Pictures/Menu/%1.jpg").arg(code) ||
+        name == QStringLiteral("Pictures/Menu/%1@2x.jpg").arg(code))
+        return {};
+    const QRegularExpression picture(QStringLiteral("^Pictures/%1/%1[0-9]{1,3}a?(@2x)?\\.jpg$").arg(code));
+    if (picture.match(name).hasMatch())
+        return {};
+    return QStringLiteral("is not one of the files of topic %1").arg(code);
 }
 
 std::optional<VoicesArchive> parseVoicesManifest(const QByteArray &bytes, QString *why) {
@@ -316,6 +360,12 @@ std::optional<VoicesArchive> parseVoicesManifest(const QByteArray &bytes, QStrin
             (f[0] == QLatin1String("program") ? archive.program : archive.content) = f[1];
             continue;
         }
+        if (f[0] == QLatin1String("topic")) {
+            if (f.size() != 2 || !archive.topic.isEmpty() || !isTeacherTopicCode(f[1]))
+                return refuse(QStringLiteral("has a bad topic record on %1").arg(where));
+            archive.topic = f[1];
+            continue;
+        }
         if (f[0] != QLatin1String("take"))
             continue; // a record of a later version
         if (f.size() < 4)
@@ -341,7 +391,7 @@ std::optional<VoicesArchive> parseVoicesManifest(const QByteArray &bytes, QStrin
     if (!haveProgram || !haveContent)
         return refuse(QStringLiteral("lacks its %1 record")
                           .arg(haveProgram ? QStringLiteral("content") : QStringLiteral("program")));
-    if (archive.takes.isEmpty())
+    if (archive.takes.isEmpty() && archive.topic.isEmpty())
         return refuse(QStringLiteral("lists no recording"));
     return archive;
 }
@@ -387,6 +437,9 @@ bool writeArchive(const std::function<int(archive *)> &open, const VoicesArchive
         if (!add(voices.takes[i].file, *bytes))
             return false;
     }
+    for (const ArchivedFile &f : voices.topicFiles)
+        if (!add(TopicArchiveFolder + f.name, f.bytes))
+            return false;
     if (archive_write_close(a.get()) != ARCHIVE_OK) {
         say(why, errorOf(a.get()));
         return false;

@@ -12,6 +12,13 @@
 //   program <TAB> 0.1                       the Lirabel that wrote it
 //   content <TAB> 3f9c...                   saidListsFingerprint of its content
 //   take <TAB> voices/Pets/Pets0.wav <TAB> un chat <TAB> Pets/Pets0.wav <TAB> Pets/Pets100.wav
+//   topic <TAB> My1                         a teacher's topic comes with it
+//
+// A topic's file (made by Export topic) also holds the topic's own files under
+// topic/, laid out as in a content folder, and only those: Data/My1.txt,
+// Data/My1.ini, said/topic-My1.txt, Pictures/Menu/My1.jpg (and @2x), and
+// Pictures/My1/My1<digits>[a].jpg (and @2x). Its takes are those of the topic's
+// texts; it may have none.
 //
 // A take line gives the file, what it says, and the sounds it stood for on the
 // machine that wrote it; the text is what matches it to another machine's
@@ -43,11 +50,25 @@ struct ArchivedTake {
     QByteArray bytes;  // the WAV file
 };
 
+// One of a topic's own files: its name below topic/ ("Data/My1.txt").
+struct ArchivedFile {
+    QString name;
+    QByteArray bytes;
+};
+
 struct VoicesArchive {
     QString program; // the version of Lirabel that wrote it
     QString content; // the fingerprint of the said lists it was made for
     QList<ArchivedTake> takes;
+    QString topic; // the code of the teacher's topic it holds; empty for none
+    QList<ArchivedFile> topicFiles;
 };
+
+// A teacher's topic code: "My" and 1 to 3 digits.
+bool isTeacherTopicCode(const QString &code);
+// Why name (relative to a content folder) is not one of topic code's own files;
+// empty when it is.
+QString topicFileFault(const QString &name, const QString &code);
 
 // What is read of an archive at most. A take the teachers' window makes is under
 // a megabyte (20 s at most), a whole content's takes a few dozen.
@@ -59,6 +80,7 @@ struct ArchiveLimits {
 
 inline constexpr char VoicesManifestName[] = "lirabel-voices.txt";
 inline constexpr char VoicesArchiveFolder[] = "voices/";
+inline constexpr char TopicArchiveFolder[] = "topic/";
 inline constexpr int VoicesArchiveFormat = 1;
 
 // The archive's bytes; empty with a reason in why when libarchive fails.

@@ -12,7 +12,9 @@
 #include "core/voicefolder.h"
 #include "platform/desktop.h"
 #include "platform/savefile.h"
+#include "voices/questiontakes.h"
 #include "voices/takestore.h"
+#include "voices/teachertakes.h"
 
 namespace lirabel {
 
@@ -21,12 +23,6 @@ namespace {
 void say(QString *why, const QString &text) {
     if (why)
         *why = text;
-}
-
-// Texts are matched as a caption shows them, whatever the spaces or the Unicode
-// form a list was written in.
-QString matchKey(const QString &text) {
-    return text.normalized(QString::NormalizationForm_C).simplified();
 }
 
 QString quotedList(const QStringList &texts, int shown = 3) {
@@ -49,6 +45,7 @@ bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QS
     const ArchiveLimits limits;
     VoiceFolder mine;
     mine.setRoot(root);
+    mine.setSaidTexts(saidTexts(groups));
     VoicesArchive archive;
     archive.program = QStringLiteral(LIRABEL_VERSION);
     archive.content = contentFingerprint;
@@ -66,8 +63,10 @@ bool exportVoices(const QString &root, const QList<VoiceGroup> &groups, const QS
                 archive.takes.append({file, item.text, item.names, {}});
                 paths << path;
                 for (const QString &n : item.names)
-                    if (const QString p = mine.findMine(n); !p.isEmpty())
+                    if (const QString p = mine.findMine(n); !p.isEmpty()) {
                         covered.insert(QDir::cleanPath(p));
+                        covered.insert(QDir::cleanPath(p + QLatin1String(TakeTextSuffix)));
+                    }
                 break;
             }
         }
@@ -124,7 +123,7 @@ std::optional<ImportPlan> planImport(const QString &archivePath, const QList<Voi
     QHash<QString, QList<const VoiceItem *>> byText;
     for (const VoiceGroup &g : groups)
         for (const VoiceItem &item : g.items)
-            byText[matchKey(item.text)].append(&item);
+            byText[saidKey(item.text)].append(&item);
     if (byText.isEmpty()) {
         say(why, QStringLiteral("the list of what the voices say was not found beside the content, so %1 cannot be "
                                 "matched to its items")
@@ -139,10 +138,11 @@ std::optional<ImportPlan> planImport(const QString &archivePath, const QList<Voi
     plan.sameContent = !contentFingerprint.isEmpty() && archive->content == contentFingerprint;
     VoiceFolder mine;
     mine.setRoot(root);
+    mine.setSaidTexts(saidTexts(groups));
     QSet<const VoiceItem *> taken;
     QSet<QString> namesTaken;
     for (const ArchivedTake &take : archive->takes) {
-        const QList<const VoiceItem *> candidates = byText.value(matchKey(take.text));
+        const QList<const VoiceItem *> candidates = byText.value(saidKey(take.text));
         QSet<QString> itsNames;
         for (const QString &n : take.names)
             itsNames.insert(n.toLower());
@@ -199,20 +199,11 @@ std::optional<ImportPlan> planImport(const QString &archivePath, const QList<Voi
 
 bool applyImport(const ImportPlan &plan, ExistingTakes existing, QString *why) {
     QList<TakeFile> files;
-    VoiceFolder mine;
-    mine.setRoot(plan.root);
     for (const ImportPlan::Item &item : plan.items) {
         if (item.state == ImportPlan::Same || (item.state == ImportPlan::Mine && existing == ExistingTakes::Keep))
             continue;
-        for (const QString &n : item.names) {
-            // A name that already holds these very bytes needs no writing.
-            if (item.state == ImportPlan::New) {
-                const QString path = mine.findMine(n);
-                if (!path.isEmpty() && readRegularFile(path, item.bytes.size()) == item.bytes)
-                    continue;
-            }
-            files.append({n, item.bytes});
-        }
+        // Each recording with the text it was matched by, under this content's names.
+        files += takeFiles({item.text, item.names}, item.bytes);
     }
     if (files.isEmpty())
         return true;
@@ -273,13 +264,14 @@ int importVoicesCommand(const QString &archivePath, bool system, bool replace, c
     // A take or import killed in this folder is finished first.
     recoverInterruptedTake(root);
     const QString said = saidListsFolder(contentFolder);
+    const QList<VoiceGroup> groups = readVoiceGroups(said);
     QString why;
     const std::optional<ImportPlan> plan =
-        planImport(archivePath, readVoiceGroups(said), saidListsFingerprint(said), root, &why);
+        planImport(archivePath, itemsToRecord(groups), saidListsFingerprint(said), root, &why);
     if (!plan)
         return refuse(why);
     const ExistingTakes existing = replace ? ExistingTakes::Replace : ExistingTakes::Keep;
-    if (!applyImport(*plan, existing, &why))
+    if (!applyImport(*plan, existing, &why) || !makeQuestions(root, groups, {}, &why))
         return refuse(QStringLiteral("nothing was imported from %1: %2").arg(plan->archiveName, why));
     std::printf("%s\n", qPrintable(describeImport(*plan, existing)));
     std::printf("Voices folder: %s\n", qPrintable(root));

@@ -1,5 +1,7 @@
 #include "voices/voiceswindow.h"
 
+#include "voices/questiontakes.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include "mytopics/mytopicstore.h"
 #include "platform/desktop.h"
 #include "platform/ownpictures.h"
+#include "voices/questiontakes.h"
 #include "voices/topiceditor.h"
 #include "voices/voicesstyle.h"
 #include "voices/voicetake.h"
@@ -25,10 +28,13 @@ using namespace voicesstyle;
 
 VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::unique_ptr<AudioDevice> device,
                            QWidget *parent)
-    : QWidget(parent), m(state), groups_(std::move(groups)), takes_(state.Voices), capture_(std::move(device)) {
+    : QWidget(parent), m(state), allGroups_(std::move(groups)), groups_(itemsToRecord(allGroups_)),
+      takes_(state.Voices), capture_(std::move(device)) {
     // A take a kill interrupted goes back to the one before it, whole, before the
     // list says what is in the teacher's voice.
     takes_.recover();
+    // A take plays, and counts, only where this content says what it says.
+    m.Voices.setSaidTexts(saidTextsWithLead(allGroups_));
     fingerprint_ = saidListsFingerprint(saidListsFolder(m.AppPath));
     setWindowTitle(QStringLiteral("Lirabel: record voices"));
     setAutoFillBackground(true);
@@ -75,6 +81,12 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     topicsButton = button(QStringLiteral("My topics\u2026"),
                           QStringLiteral("Topics of your own: your words and your photos"), this);
     connect(topicsButton, &QPushButton::clicked, this, [this] { openTopics(); });
+    exportTopicButton = button(QStringLiteral("Export topic\u2026"),
+                               QStringLiteral("Save your topic with its pictures and your voice in one file"), this);
+    importTopicButton =
+        button(QStringLiteral("Import topic\u2026"), QStringLiteral("Take in a topic a colleague exported"), this);
+    connect(exportTopicButton, &QPushButton::clicked, this, [this] { exportTopic(); });
+    connect(importTopicButton, &QPushButton::clicked, this, [this] { importTopic(); });
 
     inputs = new QComboBox(this);
     inputs->setFocusPolicy(Qt::NoFocus);
@@ -93,11 +105,16 @@ VoicesWindow::VoicesWindow(SharedState &state, QList<VoiceGroup> groups, std::un
     buttons->addStretch();
     buttons->addWidget(exportButton);
     buttons->addWidget(importButton);
-    buttons->addWidget(topicsButton);
+    auto *topicButtons = new QHBoxLayout;
+    topicButtons->addStretch();
+    topicButtons->addWidget(topicsButton);
+    topicButtons->addWidget(exportTopicButton);
+    topicButtons->addWidget(importTopicButton);
     auto *right = new QVBoxLayout;
     right->addWidget(heading);
     right->addWidget(itemList, 1);
     right->addLayout(buttons);
+    right->addLayout(topicButtons);
     right->addWidget(status);
     auto *bottom = new QHBoxLayout;
     auto *mic = new QLabel(QStringLiteral("Microphone:"), this);
@@ -242,6 +259,8 @@ void VoicesWindow::refreshButtons() {
         std::any_of(groups_.begin(), groups_.end(), [](const VoiceGroup &g) { return !g.items.isEmpty(); });
     exportButton->setEnabled(anything && !recording());
     importButton->setEnabled(anything && !recording());
+    exportTopicButton->setEnabled(!recording());
+    importTopicButton->setEnabled(!recording());
 }
 
 void VoicesWindow::refreshAll() {
@@ -290,6 +309,13 @@ void VoicesWindow::playCurrent() {
         playBundled();
 }
 
+bool VoicesWindow::questionsFollow(const QString &text, QString *why) {
+    const bool lead = text.isEmpty() || text == QLatin1String(QuestionLead);
+    const bool made = makeQuestions(takes_.root(), allGroups_, lead ? QStringList() : QStringList{text}, why);
+    takes_.reread();
+    return made;
+}
+
 void VoicesWindow::removeMine() {
     const VoiceItem *it = item();
     if (!it || recording())
@@ -298,7 +324,7 @@ void VoicesWindow::removeMine() {
     // Every name, as written and under another case; a link is removed, never
     // followed.
     QString why;
-    const bool removed = takes_.remove(*it, &why);
+    const bool removed = takes_.remove(*it, &why) && questionsFollow(it->text, &why);
     refreshItem(currentItem());
     refreshGroup(currentGroup());
     refreshButtons();
@@ -355,7 +381,7 @@ void VoicesWindow::stopTake() {
     }
     // All the item's files or none of them.
     QString why;
-    const bool saved = takes_.save(it, wavFile(fitted.samples), &why);
+    const bool saved = takes_.save(it, wavFile(fitted.samples), &why) && questionsFollow(it.text, &why);
     refreshItem(takeItem_);
     refreshGroup(takeGroup_);
     refreshButtons();

@@ -16,6 +16,7 @@
 #include "voices/saidlist.h"
 #include "voices/takecapture.h"
 #include "voices/teachertakes.h"
+#include "voices/topicsharing.h"
 #include "voices/voicesharing.h"
 
 class QApplication;
@@ -44,6 +45,8 @@ public:
                  QWidget *parent = nullptr);
     ~VoicesWindow() override;
 
+    // What she records: the content's items without the word questions, which are
+    // made from her "Trouve" and her words (questiontakes.h).
     const QList<VoiceGroup> &groups() const { return groups_; }
     int currentGroup() const;
     int currentItem() const;
@@ -75,6 +78,14 @@ public:
     void importFrom(const QString &path);
     // "My topics...": the teacher's own topics, in a window of their own.
     void openTopics();
+    // Export topic: one of her own topics (the one chosen on the left, or her
+    // only one) with its pictures and recordings, into one file.
+    void exportTopic();
+    void exportTopicTo(const QString &path);
+    // Import topic: a colleague's topic file; one already there by code or title
+    // comes in as a copy, or replaces hers when she says so.
+    void importTopic();
+    void importTopicFrom(const QString &path);
 
     // Said-list lines readVoiceGroups left out (names leading outside the content,
     // lists that cannot be read): each on standard error, and their count here.
@@ -94,6 +105,8 @@ public:
     QPushButton *importButton = nullptr;
     QPushButton *topicsButton = nullptr;
     QPointer<TopicEditor> topicEditor;
+    QPushButton *exportTopicButton = nullptr;
+    QPushButton *importTopicButton = nullptr;
     // The file dialog, and the keep-or-replace question ("Keep mine", "Replace",
     // "Cancel"), while one is up.
     QPointer<QFileDialog> fileDialog;
@@ -115,17 +128,23 @@ private:
     void refreshButtons();
     void refreshAll();
     void finishImport(ExistingTakes existing);
-    void openFileDialog(bool save);
+    // The questions made from her takes follow a change of the word text (every
+    // question for "Trouve" or an empty text).
+    bool questionsFollow(const QString &text, QString *why);
+    void openFileDialog(bool save, bool topic = false);
+    void finishTopicImport(const TopicImportPlan &plan, TopicClash clash);
     void say(const QString &text, bool bad);
     bool handleKey(int key);
 
     SharedState &m;
-    QList<VoiceGroup> groups_;
+    QList<VoiceGroup> allGroups_; // every item the content says
+    QList<VoiceGroup> groups_;    // what she records: no question made from her words
     TeacherTakes takes_;
     TakeCapture capture_;
     int takeGroup_ = -1, takeItem_ = -1;
     QString fingerprint_; // of the content's said lists
     std::optional<ImportPlan> pending_;
+    QString topicToExport_;
 };
 
 // Opens the teachers' window on the content beside the program (or in

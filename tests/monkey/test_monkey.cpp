@@ -44,12 +44,14 @@
 #include "app/continueprompt.h"
 #include "app/mainform.h"
 #include "app/picturemenu.h"
+#include "core/voicefolder.h"
 #include "help/help.h"
 #include "players/playersdialog.h"
 #include "recorder/voicerecorder.h"
 #include "support/harness.h"
 #include "topics/catalogue.h"
 #include "topics/topicchooser.h"
+#include "voices/questiontakes.h"
 #include "voices/saidlist.h"
 #include "voices/takestore.h"
 #include "voices/voiceswindow.h"
@@ -136,7 +138,8 @@ public:
         if (keep.open(QIODevice::WriteOnly))
             keep.write("a file beside the voices folder");
         keep.close();
-        groups_ = readVoiceGroups(saidListsFolder(pack));
+        // What the window lists: the word questions are made from her words.
+        groups_ = itemsToRecord(readVoiceGroups(saidListsFolder(pack)));
         for (const VoiceGroup &g : groups_) {
             expected_.emplace_back(size_t(g.items.size()), char(0));
             for (const VoiceItem &it : g.items)
@@ -935,7 +938,10 @@ private:
                 const QString name = QDir(voicesRoot_).relativeFilePath(it.next());
                 if (isTakeTemporary(it.fileName()))
                     return QStringLiteral("a save's temporary is left in the voices folder: ") + name;
-                if (!allNames_.count(name))
+                // A take's text lies beside it under its name and ".txt".
+                const QString take =
+                    name.endsWith(QLatin1String(TakeTextSuffix)) ? name.chopped(int(qstrlen(TakeTextSuffix))) : name;
+                if (!allNames_.count(take))
                     return QStringLiteral("a file the said lists do not name is in the voices folder: ") + name;
             }
         }

@@ -14,6 +14,7 @@
 
 #include "voices/saidlist.h"
 #include "voices/takestore.h"
+#include "voices/teachertakes.h"
 #include "voices/voicesharing.h"
 #include "voices/voicetake.h"
 
@@ -77,9 +78,9 @@ void TestImportDurability::killedWhileImporting() {
     for (int t = 0; t < 2; ++t) {
         const QString teacher = work.path() + QStringLiteral("/teacher%1").arg(t);
         for (int i = 0; i < Items; ++i)
-            QVERIFY(saveTake(teacher, groups[0].items[i].names, tone(i, t ? 330 : 220)));
+            QVERIFY(saveTakeFiles(teacher, takeFiles(groups[0].items[i], tone(i, t ? 330 : 220))));
         states[t] = filesBelow(teacher);
-        QCOMPARE(states[t].size(), 2 * Items);
+        QCOMPARE(states[t].size(), 4 * Items); // each take with its text
         files[t] = work.path() + QStringLiteral("/voices%1.tar.gz").arg(t);
         QString why;
         QVERIFY2(exportVoices(teacher, groups, saidListsFingerprint(said), files[t], nullptr, &why), qPrintable(why));

@@ -199,7 +199,7 @@ void TestTakes::aSubfolderLinkingOutIsRefused() {
     u.record();
     QVERIFY2(u.status().startsWith(QStringLiteral("Saved")), qPrintable(u.status()));
     QCOMPARE(filesBelow(inside.path() + QStringLiteral("/shared")),
-             (QStringList{QStringLiteral("Pets0.wav"), QStringLiteral("Pets100.wav")}));
+             (QStringList{"Pets0.wav", "Pets0.wav.txt", "Pets100.wav", "Pets100.wav.txt"}));
     QVERIFY(u.w->hasMine(u.chat()));
 }
 
@@ -340,7 +340,9 @@ void TestTakes::theStoreOfTakesOnItsOwn() {
     QVERIFY(!takes.has(chien));
     QCOMPARE(takes.count(items), 1);
     QCOMPARE(mine(chat), QStringLiteral("Pets/Pets0.wav"));
-    QCOMPARE(filesBelow(root), (QStringList{QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")}));
+    // Each file with the text it says beside it.
+    QCOMPARE(filesBelow(root),
+             (QStringList{"Pets/Pets0.wav", "Pets/Pets0.wav.txt", "Pets/Pets100.wav", "Pets/Pets100.wav.txt"}));
 
     // One name leading out of the folder: the whole take is refused.
     const VoiceItem climbing{QStringLiteral("un chien"),
@@ -349,8 +351,8 @@ void TestTakes::theStoreOfTakesOnItsOwn() {
     QVERIFY(!takes.save(climbing, toneWav(0.8), &why));
     QVERIFY(why.contains(QStringLiteral("../out.wav")));
     QVERIFY(!takes.has(chien));
-    QCOMPARE(filesBelow(home.path()),
-             (QStringList{QStringLiteral("voices/Pets/Pets0.wav"), QStringLiteral("voices/Pets/Pets100.wav")}));
+    QCOMPARE(filesBelow(home.path()), (QStringList{"voices/Pets/Pets0.wav", "voices/Pets/Pets0.wav.txt",
+                                                   "voices/Pets/Pets100.wav", "voices/Pets/Pets100.wav.txt"}));
 
     // A file gone behind its back, and one renamed to another case.
     QVERIFY(QFile::remove(root + QStringLiteral("/Pets/Pets100.wav")));

@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/loudness.h"
 #include "support/harness.h"
+#include "voices/questiontakes.h"
 #include "voices/saidlist.h"
 #include "voices/voiceswindow.h"
 #include "voices/voicetake.h"
@@ -28,15 +29,15 @@ const QByteArray ShuffleOff = "0\r\n-1\r\n5\r\n7\r\n1500\r\n1\r\n0\r\n";
 constexpr double Pi = 3.14159265358979;
 
 // What the content generator lists for a small Pets topic and two phrases.
-void writeSaidLists(Harness &h) {
-    h.writeFile(QStringLiteral(".lirabel-content/said/topic-Pets.txt"),
-                "Sounds/Menu/Title0.wav\tLes animaux\n"
-                "Sounds/Pets/Pets0.wav\tun chat\n"
-                "Sounds/Pets/Pets100.wav\tun chat\n"
-                "Sounds/Pets/Pets300.wav\tTrouve un chat.\n"
-                "Sounds/Pets/Pets1.wav\tun chien\n"
-                "Sounds/Pets/Pets101.wav\tun chien\n"
-                "Sounds/Pets/Pets20.wav\tLe chat dort.\tLe cha dort.\n");
+const QByteArray PetsList = "Sounds/Menu/Title0.wav\tLes animaux\n"
+                            "Sounds/Pets/Pets0.wav\tun chat\n"
+                            "Sounds/Pets/Pets100.wav\tun chat\n"
+                            "Sounds/Pets/Pets300.wav\tTrouve un chat.\n"
+                            "Sounds/Pets/Pets1.wav\tun chien\n"
+                            "Sounds/Pets/Pets101.wav\tun chien\n"
+                            "Sounds/Pets/Pets20.wav\tLe chat dort.\tLe cha dort.\n";
+void writeSaidLists(Harness &h, const QByteArray &pets = PetsList) {
+    h.writeFile(QStringLiteral(".lirabel-content/said/topic-Pets.txt"), pets);
     h.writeFile(QStringLiteral(".lirabel-content/said/phrases.txt"), "Sounds/gen101.wav\tBravo !\n"
                                                                      "Sounds/FG001.wav\tEncore une fois ?\n");
 }
@@ -91,12 +92,15 @@ std::function<std::pair<qint16, qint16>(qint64)> tone(double from, double to, do
 
 struct Teacher {
     Harness h;
-    QTemporaryDir voices;
+    QTemporaryDir ownVoices;
+    QTemporaryDir &voices;
     Program *m = nullptr;
     std::unique_ptr<VoicesWindow> w;
 
-    explicit Teacher(bool withInput = true) {
-        writeSaidLists(h);
+    explicit Teacher(bool withInput = true) : Teacher(ownVoices, PetsList, withInput) {}
+    // The content's Pets said list given, and the voices folder of another teacher's window.
+    Teacher(QTemporaryDir &voicesFolder, const QByteArray &pets, bool withInput = true) : voices(voicesFolder) {
+        writeSaidLists(h, pets);
         if (withInput)
             h.audio.inputs = {QStringLiteral("Microphone")};
         m = &h.startWithTopic(0, 9, 0, ShuffleOff);
@@ -125,6 +129,8 @@ private slots:
     void saidListsGroupItemsByText();
     void aTakeIsTrimmedNormalisedAndPlayedByTheProgram();
     void removeGivesBackTheBundledVoice();
+    void aTakePlaysOnlyWhereTheContentSaysItsText();
+    void aQuestionIsMadeFromHerTrouveAndHerWord();
     void badTakesAreRefusedAndNothingIsWritten_data();
     void badTakesAreRefusedAndNothingIsWritten();
     void keysMoveThroughItemsAndTopics();
@@ -251,7 +257,7 @@ void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
     VoicesWindow &w = *t.w;
     QCOMPARE(w.currentGroup(), 0);
     QCOMPARE(w.currentItem(), 0);
-    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/4")));
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/3")));
     t.record(2500);
     QVERIFY(!w.recording());
     QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
@@ -265,7 +271,10 @@ void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
     QVERIFY(other.open(QIODevice::ReadOnly));
     QCOMPARE(other.readAll(), saved);
     QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/Pets300.wav"))));
-    QVERIFY(QDir(t.voices.path() + QStringLiteral("/Pets")).entryList(QDir::Files | QDir::Hidden).size() == 2);
+    // Each beside the text it says.
+    QCOMPARE(QDir(t.voices.path() + QStringLiteral("/Pets")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Pets0.wav", "Pets0.wav.txt", "Pets100.wav", "Pets100.wav.txt"}));
+    QCOMPARE(fileContents(t.voice(QStringLiteral("Pets/Pets100.wav.txt"))), QByteArray("un chat\n"));
 
     const WavInfo wav = readWav(t.voice(QStringLiteral("Pets/Pets0.wav")));
     QCOMPARE(wav.rate, 22050);
@@ -280,8 +289,8 @@ void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
     QVERIFY2(std::abs(*lufs - VoiceLoudness) < 0.5, qPrintable(QString::number(*lufs)));
 
     QVERIFY(w.hasMine(w.groups()[0].items[0]));
-    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("1/4")));
-    QVERIFY(w.heading->text().contains(QLatin1String("1 of 4")));
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("1/3")));
+    QVERIFY(w.heading->text().contains(QLatin1String("1 of 3")));
     QVERIFY(w.playMineButton->isEnabled() && w.removeButton->isEnabled());
 
     // Enter plays it; the program's Words page plays it for the first picture and
@@ -304,6 +313,124 @@ void TestVoices::aTakeIsTrimmedNormalisedAndPlayedByTheProgram() {
     QCOMPARE(t.h.sound.played, QStringList{t.voice(QStringLiteral("Pets/Pets100.wav"))});
 }
 
+void TestVoices::aTakePlaysOnlyWhereTheContentSaysItsText() {
+    QTemporaryDir voices;
+    // Her own copy of the content: the first picture of Pets is her donkey.
+    const QByteArray herPets = "Sounds/Pets/Pets0.wav\tun \xC3\xA2ne\n"
+                               "Sounds/Pets/Pets100.wav\tun \xC3\xA2ne\n"
+                               "Sounds/Pets/Pets1.wav\tun chien\n";
+    {
+        Teacher hers(voices, herPets);
+        hers.h.audio.signal = tone(0.5, 1.5, 4000);
+        hers.record(2500);
+        QVERIFY2(hers.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(hers.w->status->text()));
+        hers.h.sound.played.clear();
+        hers.m->PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
+        QCOMPARE(hers.h.sound.played, QStringList{hers.voice(QStringLiteral("Pets/Pets0.wav"))});
+    }
+    // "un chien" recorded before takes kept their text (a take alone), and
+    // "Trouve un chat." with its text in another Unicode form and spacing.
+    writeVoice(voices.path(), QStringLiteral("Pets/Pets1.wav"), toneWav(1));
+    writeVoice(voices.path(), QStringLiteral("Pets/Pets101.wav"), toneWav(1));
+    writeVoice(voices.path(), QStringLiteral("Pets/Pets300.wav"), toneWav(1));
+    writeVoice(voices.path(), QStringLiteral("Pets/Pets300.wav.txt"), "  Trouve  un chat. \n");
+
+    // The bundled content says "un chat" under the donkey's names: hers is
+    // neither played nor counted there, and Remove is not offered for it.
+    Teacher bundled(voices, PetsList);
+    const QList<VoiceItem> &items = bundled.w->groups()[0].items;
+    QCOMPARE(items[0].text, QStringLiteral("un chat"));
+    QVERIFY(!bundled.w->hasMine(items[0]));
+    QVERIFY(bundled.w->hasMine(items[1]));
+    QVERIFY2(bundled.w->groupList->item(0)->text().endsWith(QLatin1String("1/3")),
+             qPrintable(bundled.w->groupList->item(0)->text()));
+    const struct {
+        const char *name;
+        bool hers;
+    } cases[] = {
+        {"Pets/Pets0.wav", false}, {"Pets/Pets100.wav", false}, {"Pets/Pets1.wav", true}, {"Pets/Pets300.wav", true}};
+    for (const auto &c : cases) {
+        bundled.h.writeSound(QString::fromLatin1(c.name), 44100);
+        bundled.h.sound.played.clear();
+        bundled.m->PlaySoundFile(QString::fromLatin1(c.name));
+        QCOMPARE(bundled.h.sound.played, QStringList{c.hers ? bundled.voice(QString::fromLatin1(c.name))
+                                                            : bundled.h.soundPath(QString::fromLatin1(c.name))});
+    }
+    bundled.m->LoadTopic();
+    bundled.h.sound.played.clear();
+    QTest::mouseClick(bundled.m->mainForm().words().pictureBoxes[0], Qt::LeftButton);
+    QCOMPARE(bundled.h.sound.played, QStringList{bundled.h.soundPath(QStringLiteral("Pets/Pets0.wav"))});
+}
+
+void TestVoices::aQuestionIsMadeFromHerTrouveAndHerWord() {
+    Teacher t;
+    VoicesWindow &w = *t.w;
+    const auto texts = [&](int group) {
+        QStringList out;
+        for (const VoiceItem &i : w.groups()[group].items)
+            out << i.text;
+        return out;
+    };
+    // She records words and "Trouve"; the question is not an item of its own.
+    QCOMPARE(texts(0), (QStringList{"un chat", "un chien", "Le chat dort."}));
+    QCOMPARE(texts(TopicCount).last(), QStringLiteral("Trouve"));
+    const auto recordItem = [&](int group, const QString &text, double seconds) {
+        w.selectGroup(group);
+        w.selectItem(int(texts(group).indexOf(text)));
+        // The device counts frames across takes: each take's tone from its own start.
+        auto first = std::make_shared<qint64>(-1);
+        const auto speech = tone(0.5, 0.5 + seconds, 4000);
+        t.h.audio.signal = [first, speech](qint64 frame) {
+            if (*first < 0)
+                *first = frame;
+            return speech(frame - *first);
+        };
+        t.record(int(seconds * 1000) + 1500);
+        QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
+    };
+    const QString question = QStringLiteral("Pets/Pets300.wav");
+    t.h.writeSound(question, 44100);
+    const auto played = [&] {
+        t.h.sound.played.clear();
+        t.m->PlaySoundFile(question);
+        return t.h.sound.played.value(0);
+    };
+
+    // The word alone: the question keeps the bundled voice, which says all of it.
+    recordItem(0, QStringLiteral("un chat"), 1.0);
+    QVERIFY(!QFile::exists(t.voice(question)));
+    QCOMPARE(played(), t.h.soundPath(question));
+
+    // With "Trouve": her "Trouve", a short pause, her word; under its own text.
+    recordItem(TopicCount, QStringLiteral("Trouve"), 0.4);
+    const auto checkMade = [&] {
+        const WavInfo lead = readWav(t.voice(QStringLiteral("Trouve.wav")));
+        const WavInfo word = readWav(t.voice(QStringLiteral("Pets/Pets0.wav")));
+        const WavInfo made = readWav(t.voice(question));
+        QCOMPARE(made.rate, VoiceRate);
+        const size_t pause = size_t(VoiceRate * QuestionPauseMs / 1000);
+        QCOMPARE(made.samples.size(), lead.samples.size() + pause + word.samples.size());
+        QVERIFY(std::equal(lead.samples.begin(), lead.samples.end(), made.samples.begin()));
+        QVERIFY(std::equal(word.samples.begin(), word.samples.end(), made.samples.end() - long(word.samples.size())));
+        QVERIFY(fileContents(t.voice(question + QStringLiteral(".txt"))).startsWith("Trouve un chat.\n"));
+        QCOMPARE(played(), t.voice(question));
+    };
+    checkMade();
+    // The word said again: the question follows.
+    recordItem(0, QStringLiteral("un chat"), 1.4);
+    checkMade();
+    // The word back to the bundled voice: so is the question.
+    w.selectItem(0);
+    w.removeMine();
+    QVERIFY(!QFile::exists(t.voice(question)));
+    QCOMPARE(played(), t.h.soundPath(question));
+
+    // A question she recorded whole herself is hers: never made over.
+    writeVoice(t.voices.path(), question, toneWav(2));
+    recordItem(0, QStringLiteral("un chat"), 1.0);
+    QCOMPARE(fileContents(t.voice(question)), toneWav(2));
+}
+
 void TestVoices::removeGivesBackTheBundledVoice() {
     Teacher t;
     t.h.writeSound(QStringLiteral("Pets/Pets0.wav"), 9000);
@@ -321,7 +448,7 @@ void TestVoices::removeGivesBackTheBundledVoice() {
     QVERIFY(!QFile::exists(t.voice(QStringLiteral("Pets/PETS100.WAV"))));
     QVERIFY(!w.hasMine(w.groups()[0].items[0]));
     QVERIFY(!w.removeButton->isEnabled() && !w.playMineButton->isEnabled());
-    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/4")));
+    QVERIFY(w.groupList->item(0)->text().endsWith(QLatin1String("0/3")));
     t.h.sound.played.clear();
     t.m->PlaySoundFile(QStringLiteral("Pets/Pets0.wav"));
     t.m->PlaySoundFile(QStringLiteral("Pets/Pets100.wav"));
@@ -397,7 +524,7 @@ void TestVoices::keysMoveThroughItemsAndTopics() {
     for (int g = 1; g < TopicCount; ++g)
         QTest::keyClick(w.itemList, Qt::Key_Right);
     QCOMPARE(w.currentGroup(), TopicCount);
-    QCOMPARE(w.heading->text(), QStringLiteral("Phrases: 0 of 3 in your voice"));
+    QCOMPARE(w.heading->text(), QStringLiteral("Phrases: 0 of 4 in your voice")); // with "Trouve"
     QCOMPARE(w.itemList->item(0)->text(), QStringLiteral("\u25CB  Bravo !"));
 
     // Without a microphone the voices still play; Record says why it cannot.

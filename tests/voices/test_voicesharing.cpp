@@ -21,6 +21,8 @@
 #include "platform/desktop.h"
 #include "platform/soundfile.h"
 #include "support/harness.h"
+#include "support/tarfixture.h"
+#include "support/voiceswindowdriver.h"
 #include "voices/saidlist.h"
 #include "voices/voicesarchive.h"
 #include "voices/voicesharing.h"
@@ -114,96 +116,11 @@ struct Account {
         QVERIFY2(w->status->text().startsWith(QLatin1String("Saved")), qPrintable(w->status->text()));
     }
     // Clicks Export or Import and picks path in the file dialog it opens.
-    void choose(QPushButton *button, const QString &path) {
-        button->click();
-        QVERIFY(w->fileDialog);
-        QVERIFY(w->fileDialog->isVisible());
-        // Typed in, then Save or Open.
-        w->fileDialog->selectFile(path);
-        auto *box = w->fileDialog->findChild<QDialogButtonBox *>();
-        QVERIFY(box);
-        QPushButton *go = box->button(QDialogButtonBox::Save) ? box->button(QDialogButtonBox::Save)
-                                                              : box->button(QDialogButtonBox::Open);
-        QVERIFY(go && go->isEnabled());
-        go->click();
-        QTRY_VERIFY(!w->fileDialog);
-    }
+    void choose(QPushButton *button, const QString &path) { chooseFile(*w, button, path); }
     // Answers the keep-or-replace question with the button of that caption.
-    void answer(const QString &caption) {
-        QVERIFY(w->question && w->question->isVisible());
-        for (QAbstractButton *b : w->question->buttons())
-            if (b->text().remove(QLatin1Char('&')) == caption) {
-                b->click();
-                QTRY_VERIFY(!w->question);
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("no button %1").arg(caption)));
-    }
+    void answer(const QString &caption) { answerQuestion(*w, caption); }
     QString status() const { return w->status->text(); }
 };
-
-// A tar archive written by hand, so that its headers may say anything.
-struct TarEntry {
-    QByteArray name = {};
-    QByteArray data = {};
-    char type = '0'; // '0' file, '1' hard link, '2' symbolic link, '3' device, '5' folder, '6' FIFO
-    QByteArray link = {};
-    qint64 declared = -1; // the size the header claims; -1: the data's
-};
-
-QByteArray tar(const QList<TarEntry> &entries) {
-    QByteArray out;
-    for (const TarEntry &e : entries) {
-        QByteArray h(512, '\0');
-        const auto field = [&](int at, int length, const QByteArray &v) {
-            std::copy_n(v.constData(), std::min<qsizetype>(length, v.size()), h.data() + at);
-        };
-        const auto octal = [&](int at, int length, qint64 v) {
-            field(at, length - 1, QByteArray::number(v, 8).rightJustified(length - 1, '0'));
-        };
-        field(0, 100, e.name);
-        octal(100, 8, e.type == '5' ? 0755 : 0644);
-        octal(108, 8, 1000);
-        octal(116, 8, 1000);
-        octal(124, 12, e.declared >= 0 ? e.declared : e.data.size());
-        octal(136, 12, 1700000000);
-        std::fill_n(h.data() + 148, 8, ' ');
-        h[156] = e.type;
-        field(157, 100, e.link);
-        field(257, 6, QByteArray("ustar", 6));
-        field(263, 2, "00");
-        unsigned sum = 0;
-        for (const char c : h)
-            sum += static_cast<unsigned char>(c);
-        field(148, 7, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0');
-        out += h + e.data + QByteArray((512 - e.data.size() % 512) % 512, '\0');
-    }
-    return out + QByteArray(1024, '\0');
-}
-
-la_ssize_t appendTo(archive *, void *data, const void *buffer, size_t length) {
-    static_cast<QByteArray *>(data)->append(static_cast<const char *>(buffer), qsizetype(length));
-    return la_ssize_t(length);
-}
-
-QByteArray gzip(const QByteArray &raw) {
-    QByteArray out;
-    archive *a = archive_write_new();
-    archive_write_add_filter_gzip(a);
-    archive_write_set_format_raw(a);
-    archive_write_set_bytes_in_last_block(a, 1);
-    archive_write_open2(a, &out, nullptr, appendTo, nullptr, nullptr);
-    archive_entry *e = archive_entry_new();
-    archive_entry_set_pathname(e, "voices.tar");
-    archive_entry_set_filetype(e, AE_IFREG);
-    archive_entry_set_size(e, raw.size());
-    archive_write_header(a, e);
-    archive_write_data(a, raw.constData(), size_t(raw.size()));
-    archive_entry_free(e);
-    archive_write_close(a);
-    archive_write_free(a);
-    return out;
-}
 
 QByteArray manifest(const QByteArray &takes, const QByteArray &first = "lirabel voices 1") {
     return first + "\nprogram\t0.1\ncontent\t0123456789abcdef\n" + takes;
@@ -242,7 +159,7 @@ void TestVoiceSharing::exportedOnOneAccountImportsOnAnother() {
                  qPrintable(anne.status()));
         recorded = tree(anne.root);
     }
-    QCOMPARE(recorded.size(), 5); // Pets/, three takes and the stray file
+    QCOMPARE(recorded.size(), 8); // Pets/, three takes with their texts and the stray file
     QVERIFY(QFileInfo(file).isFile());
 
     Account beth;
@@ -254,15 +171,13 @@ void TestVoiceSharing::exportedOnOneAccountImportsOnAnother() {
              qPrintable(beth.status()));
     // Byte for byte what Anne recorded, under every name of each item, and nothing else.
     const QMap<QString, QByteArray> arrived = tree(beth.root);
-    QCOMPARE(arrived.keys(), (QStringList{QStringLiteral("Pets"), QStringLiteral("Pets/Pets0.wav"),
-                                          QStringLiteral("Pets/Pets100.wav"), QStringLiteral("gen101.wav")}));
-    for (const QString &name :
-         {QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav"), QStringLiteral("gen101.wav")})
-        QCOMPARE(arrived[name], recorded[name]);
+    recorded.remove(QStringLiteral("Pets/stray.wav"));
+    QCOMPARE(arrived, recorded);
+    QCOMPARE(arrived.value(QStringLiteral("gen101.wav.txt")), QByteArray("Bravo !\n"));
     // The window and the program see them at once.
     QVERIFY(beth.w->hasMine(beth.item(0, 0)));
     QVERIFY(beth.w->itemList->item(0)->text().startsWith(QStringLiteral("\u25CF  un chat")));
-    QVERIFY(beth.w->groupList->item(0)->text().endsWith(QLatin1String("1/3")));
+    QVERIFY(beth.w->groupList->item(0)->text().endsWith(QLatin1String("1/2")));
     beth.h.sound.played.clear();
     beth.m->PlaySoundFile(QStringLiteral("Pets/Pets100.wav"));
     beth.m->PlaySoundFile(QStringLiteral("gen101.wav"));
@@ -295,7 +210,7 @@ void TestVoiceSharing::anotherContentIsMatchedByWhatIsSaid() {
     {
         Account anne;
         anne.record(0, 0); // un chat
-        anne.record(0, 2); // un chien
+        anne.record(0, 1); // un chien
         take = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
         anne.choose(anne.w->exportButton, file);
     }
@@ -310,8 +225,8 @@ void TestVoiceSharing::anotherContentIsMatchedByWhatIsSaid() {
         s.contains(QStringLiteral("Left out 1 recording that no item of this content says: \u201Cun chien\u201D.")),
         qPrintable(s));
     QVERIFY2(s.contains(QLatin1String("for other words")), qPrintable(s));
-    QCOMPARE(tree(dora.root).keys(), (QStringList{QStringLiteral("Pets"), QStringLiteral("Pets/Pets105.wav"),
-                                                  QStringLiteral("Pets/Pets5.wav")}));
+    QCOMPARE(tree(dora.root).keys(),
+             (QStringList{"Pets", "Pets/Pets105.wav", "Pets/Pets105.wav.txt", "Pets/Pets5.wav", "Pets/Pets5.wav.txt"}));
     QCOMPARE(fileContents(dora.voice(QStringLiteral("Pets/Pets5.wav"))), take);
     QCOMPARE(fileContents(dora.voice(QStringLiteral("Pets/Pets105.wav"))), take);
     QVERIFY(dora.w->hasMine(dora.item(0, 0)));
@@ -348,7 +263,7 @@ void TestVoiceSharing::keepMineOrReplace() {
     {
         Account anne;
         anne.record(0, 0);
-        anne.record(0, 2);
+        anne.record(0, 1);
         anneChat = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
         anneDog = fileContents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
         anne.choose(anne.w->exportButton, file);
@@ -371,8 +286,8 @@ void TestVoiceSharing::keepMineOrReplace() {
         QCOMPARE(fileContents(beth.voice(n)), hersStay ? bethChat : anneChat);
     for (const QString &n : {QStringLiteral("Pets/Pets1.wav"), QStringLiteral("Pets/Pets101.wav")})
         QCOMPARE(fileContents(beth.voice(n)), othersArrive ? anneDog : QByteArray());
-    QCOMPARE(beth.w->hasMine(beth.item(0, 2)), othersArrive);
-    QCOMPARE(tree(beth.root).size(), othersArrive ? 5 : 3);
+    QCOMPARE(beth.w->hasMine(beth.item(0, 1)), othersArrive);
+    QCOMPARE(tree(beth.root).size(), othersArrive ? 9 : 5); // Pets/, each take with its text
 }
 
 void TestVoiceSharing::hostileFilesAreRefusedAndNothingIsWritten_data() {
@@ -381,7 +296,6 @@ void TestVoiceSharing::hostileFilesAreRefusedAndNothingIsWritten_data() {
     const QByteArray wav = toneWav(0.5);
     const TarEntry man{VoicesManifestName, manifest(OneTake)};
     const TarEntry take{"voices/Pets/Pets0.wav", wav};
-    const auto gz = [](const QList<TarEntry> &e) { return gzip(tar(e)); };
 
     QTest::newRow("a ../ entry") << gz({man, take, {"voices/../../evil.wav", wav}})
                                  << "\u201Cvoices/../../evil.wav\u201D climbs out of the folder";
@@ -439,7 +353,7 @@ void TestVoiceSharing::hostileFilesAreRefusedAndNothingIsWritten() {
     const QString path = stick.path() + QStringLiteral("/from-a-stranger.tar.gz");
     putFile(path, file);
     Account anne;
-    anne.record(0, 2);
+    anne.record(0, 1);
     const QMap<QString, QByteArray> before = tree(anne.root);
     anne.choose(anne.w->importButton, path);
     QVERIFY(!anne.w->question);
@@ -555,7 +469,7 @@ void TestVoiceSharing::theAdministratorsCommand() {
     QString content;
     Account anne;
     anne.record(0, 0);
-    anne.record(0, 2);
+    anne.record(0, 1);
     chat = fileContents(anne.voice(QStringLiteral("Pets/Pets0.wav")));
     dog = fileContents(anne.voice(QStringLiteral("Pets/Pets1.wav")));
     anne.choose(anne.w->exportButton, file);
