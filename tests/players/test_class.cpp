@@ -102,6 +102,15 @@ void chooseTopicAs(Harness &h, Program &m, int place, int topic = Pets, int walk
     QVERIFY(!m.whoIsPlaying().isVisible());
 }
 
+// A class of two started on Pets, "Qui joue ?" showing.
+Program &classOnPets(Harness &h) {
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    h.clock.advance(20);
+    return m;
+}
+
 // What the class folder holds now, read as the program reads it.
 QList<Child> readBack(Harness &h) {
     Classroom c(h.clock);
@@ -199,11 +208,8 @@ void TestClass::aDamagedFileIsRefusedAlone() {
 
 void TestClass::quizSeriesOfTwoChildrenTakingTurns() {
     Harness h;
-    twoChildren(h);
-    petsVoices(h);
-    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    Program &m = classOnPets(h);
     MainForm &f = m.mainForm();
-    h.clock.advance(20);
     // The faces, in the class's order, with the names as plain text.
     WhoIsPlaying &who = m.whoIsPlaying();
     QVERIFY(who.isVisible());
@@ -549,11 +555,8 @@ void TestClass::namesAreCountedAsTheyAreRead() {
 
 void TestClass::aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd() {
     Harness h;
-    twoChildren(h);
-    petsVoices(h);
-    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    Program &m = classOnPets(h);
     MainForm &f = m.mainForm();
-    h.clock.advance(20);
     QVERIFY(m.whoIsPlaying().isVisible() && !m.whoIsPlaying().problem->isVisible());
     QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
 
