@@ -102,6 +102,19 @@ void chooseTopicAs(Harness &h, Program &m, int place, int topic = Pets, int walk
     QVERIFY(!m.whoIsPlaying().isVisible());
 }
 
+// The disk fills: no file of this process may grow past `bytes`. Returns the
+// limit to set back.
+rlimit fillTheDisk(rlim_t bytes) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &tiny) != 0)
+        qFatal("the file size limit cannot be set");
+    return old;
+}
+
 // A class of two started on Pets, "Qui joue ?" showing.
 Program &classOnPets(Harness &h) {
     twoChildren(h);
@@ -350,12 +363,7 @@ void TestClass::aFailedWriteKeepsTheEarlierFile() {
     const QByteArray before = fileContents(file);
 
     // The disk fills: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const rlimit old = fillTheDisk(64);
     c.answered(W2, QStringLiteral("un chien"), W0, true);
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY2(c.lastSaveError().contains(QStringLiteral("cannot be written")), qPrintable(c.lastSaveError()));
@@ -561,12 +569,7 @@ void TestClass::aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd() {
     QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
 
     // The disk fills while Léa plays: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 16;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const rlimit old = fillTheDisk(16);
     playQuiz(h, f, {QList<int>{}, {}, {}, {}});
     // The next child sees it said; she plays all the same.
     m.mainForm().mnuTopic_Click();
