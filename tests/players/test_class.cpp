@@ -102,6 +102,28 @@ void chooseTopicAs(Harness &h, Program &m, int place, int topic = Pets, int walk
     QVERIFY(!m.whoIsPlaying().isVisible());
 }
 
+// The disk fills: no file of this process may grow past `bytes`. Returns the
+// limit to set back.
+rlimit fillTheDisk(rlim_t bytes) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &tiny) != 0)
+        qFatal("the file size limit cannot be set");
+    return old;
+}
+
+// A class of two started on Pets, "Qui joue ?" showing.
+Program &classOnPets(Harness &h) {
+    twoChildren(h);
+    petsVoices(h);
+    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    h.clock.advance(20);
+    return m;
+}
+
 // What the class folder holds now, read as the program reads it.
 QList<Child> readBack(Harness &h) {
     Classroom c(h.clock);
@@ -199,11 +221,8 @@ void TestClass::aDamagedFileIsRefusedAlone() {
 
 void TestClass::quizSeriesOfTwoChildrenTakingTurns() {
     Harness h;
-    twoChildren(h);
-    petsVoices(h);
-    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    Program &m = classOnPets(h);
     MainForm &f = m.mainForm();
-    h.clock.advance(20);
     // The faces, in the class's order, with the names as plain text.
     WhoIsPlaying &who = m.whoIsPlaying();
     QVERIFY(who.isVisible());
@@ -344,12 +363,7 @@ void TestClass::aFailedWriteKeepsTheEarlierFile() {
     const QByteArray before = fileContents(file);
 
     // The disk fills: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const rlimit old = fillTheDisk(64);
     c.answered(W2, QStringLiteral("un chien"), W0, true);
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY2(c.lastSaveError().contains(QStringLiteral("cannot be written")), qPrintable(c.lastSaveError()));
@@ -549,21 +563,13 @@ void TestClass::namesAreCountedAsTheyAreRead() {
 
 void TestClass::aFullDiskIsSaidAtWhoIsPlayingAndAtTheEnd() {
     Harness h;
-    twoChildren(h);
-    petsVoices(h);
-    Program &m = h.startWithTopic(Pets, 4, 0, NoShuffle);
+    Program &m = classOnPets(h);
     MainForm &f = m.mainForm();
-    h.clock.advance(20);
     QVERIFY(m.whoIsPlaying().isVisible() && !m.whoIsPlaying().problem->isVisible());
     QTest::mouseClick(m.whoIsPlaying().faces[0], Qt::LeftButton);
 
     // The disk fills while Léa plays: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 16;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const rlimit old = fillTheDisk(16);
     playQuiz(h, f, {QList<int>{}, {}, {}, {}});
     // The next child sees it said; she plays all the same.
     m.mainForm().mnuTopic_Click();
