@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 #include "contentformat/safefile.h"
+#include "mytopics/mytopicstore.h"
 #include "topics/catalogue.h"
 
 namespace lirabel {
@@ -61,6 +63,24 @@ QString nameFault(const QString &entry, const QString &sounds) {
     return {};
 }
 
+// The sounds one said list names, each with its text, in the list's order; a
+// name that may not be written under is refused by name.
+QList<std::pair<QString, QString>> saidLines(const QString &list, const QByteArray &bytes, const QString &sounds,
+                                             const std::function<void(const QString &)> &refuse) {
+    QList<std::pair<QString, QString>> out;
+    for (const QString &line : QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() < 2 || parts[1].trimmed().isEmpty())
+            continue;
+        if (const QString fault = nameFault(parts[0], sounds); !fault.isEmpty()) {
+            refuse(QStringLiteral("%1: %2: %3").arg(list, parts[0].left(200), fault));
+            continue;
+        }
+        out.append({parts[0].mid(7), parts[1]});
+    }
+    return out;
+}
+
 } // namespace
 
 QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused) {
@@ -103,16 +123,7 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refuse
             refuse(QStringLiteral("%1: %2").arg(list, why));
             continue;
         }
-        for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(QLatin1Char('\t'));
-            if (parts.size() < 2 || parts[1].trimmed().isEmpty())
-                continue;
-            if (const QString fault = nameFault(parts[0], sounds); !fault.isEmpty()) {
-                refuse(QStringLiteral("%1: %2: %3").arg(list, parts[0].left(200), fault));
-                continue;
-            }
-            const QString name = parts[0].mid(7);
-            const QString &text = parts[1];
+        for (const auto &[name, text] : saidLines(list, *bytes, sounds, refuse)) {
             if (const auto m = title.match(name); m.hasMatch()) {
                 titles.push_back({m.captured(1).toInt(), {text, name}});
                 continue;
@@ -129,6 +140,32 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refuse
     for (const auto &[index, said] : titles)
         add(phrases, phraseText, said.first, said.second);
     groups.append(phrases);
+    return groups;
+}
+
+QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, QStringList *refused) {
+    const auto refuse = [refused](const QString &line) {
+        if (refused)
+            refused->append(line);
+    };
+    qsizetype at = groups.isEmpty() || !groups.last().code.isEmpty() ? groups.size() : groups.size() - 1;
+    for (const mytopics::MyTopicEntry &topic : mytopics::listAllTopics()) {
+        const QString said = topic.folder + QStringLiteral("said");
+        const QString list = QStringLiteral("topic-%1.txt").arg(topic.code);
+        const QString path = said + QLatin1Char('/') + list;
+        QString why;
+        const auto bytes = staysInside(topic.folder, path) ? readRegularFile(path, MaxSaidListBytes, &why)
+                                                           : std::optional<QByteArray>();
+        if (!bytes) {
+            refuse(QStringLiteral("%1: %2").arg(list, why.isEmpty() ? QStringLiteral("leads out of its folder") : why));
+            continue;
+        }
+        VoiceGroup group{topic.title, topic.code, {}};
+        QHash<QString, qsizetype> byText;
+        for (const auto &[name, text] : saidLines(list, *bytes, soundsOf(said), refuse))
+            add(group, byText, text, name);
+        groups.insert(at++, group);
+    }
     return groups;
 }
 

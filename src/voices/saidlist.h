@@ -38,6 +38,11 @@ QString saidListsFolder(const QString &contentFolder);
 // "<list>: <why>") to refused.
 QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused = nullptr);
 
+// groups with a teacher's own topics (the account's, then the school's) added
+// before the phrases, each titled as she titled it; a said list of hers that
+// cannot be read adds a line to refused.
+QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, QStringList *refused = nullptr);
+
 // What each sound name of groups says (name relative to Sounds/ -> text), for
 // VoiceFolder::setSaidTexts.
 QHash<QString, QString> saidTexts(const QList<VoiceGroup> &groups);

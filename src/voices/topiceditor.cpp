@@ -474,9 +474,10 @@ void TopicEditor::deleteTopic() {
         if (b != yes)
             return;
         QString why;
-        if (removeTopic(folder_, code, &why))
+        if (removeTopic(folder_, code, &why)) {
             say(QStringLiteral("\"%1\" was deleted.").arg(title), false);
-        else
+            emit topicsChanged();
+        } else
             say(QStringLiteral("\"%1\" could not be deleted: %2").arg(title, why), true);
         refreshList();
     });
@@ -561,6 +562,7 @@ bool TopicEditor::save() {
         return false;
     }
     code_ = t.code;
+    emit topicsChanged();
     say(QStringLiteral("\"%1\" is saved: the children find it in the topics, after the others.").arg(t.title), false);
     closeForm();
     return true;

@@ -81,6 +81,10 @@ public:
     static constexpr int WordRows = mytopics::MaxWords;
     static constexpr int SentenceRows = mytopics::MaxSentences;
 
+signals:
+    // A topic was saved or deleted: what there is to record changed.
+    void topicsChanged();
+
 private:
     // What the form holds besides its texts: each row's photo (decoded reduced,
     // upright) and where its picture is cut from it.

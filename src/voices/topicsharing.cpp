@@ -150,14 +150,6 @@ QString quotedTitle(const QString &title) {
 
 } // namespace
 
-QString ownTopicsFolder() {
-    return QFileInfo(voicesFolder()).path() + QStringLiteral("/topics");
-}
-
-QStringList schoolTopicsFolders() {
-    return schoolFolders(QStringLiteral("topics"));
-}
-
 QList<TeacherTopic> topicsIn(const QString &topicsRoot) {
     QList<TeacherTopic> out;
     const QDir data(withSlash(topicsRoot) + QStringLiteral("Data"));

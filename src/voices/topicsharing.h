@@ -18,13 +18,14 @@
 #include <QStringList>
 #include <optional>
 
+#include "mytopics/mytopicstore.h"
 #include "voices/voicesarchive.h"
 
 namespace lirabel {
 
 // The account's topics folder, and the school's, in their order.
-QString ownTopicsFolder();
-QStringList schoolTopicsFolders();
+using mytopics::ownTopicsFolder;
+using mytopics::schoolTopicsFolders;
 
 // A topic in a topics folder: its code and title (from Data/<code>.ini).
 struct TeacherTopic {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -172,11 +173,36 @@ VoicesWindow::~VoicesWindow() {
 }
 
 void VoicesWindow::openTopics() {
-    if (!topicEditor)
+    if (!topicEditor) {
         topicEditor = new TopicEditor(mytopics::ownTopicsFolder(), m.AppPath, ownPicturesBeside(m.Voices.root()));
+        connect(topicEditor, &TopicEditor::topicsChanged, this, &VoicesWindow::reloadGroups);
+    }
     topicEditor->show();
     topicEditor->raise();
     topicEditor->activateWindow();
+}
+
+void VoicesWindow::reloadGroups() {
+    // A take under way keeps the list it was started from.
+    if (recording())
+        return;
+    const int g = currentGroup();
+    const QString code = g >= 0 && g < groups_.size() ? groups_[g].code : QString();
+    allGroups_ = withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath)));
+    groups_ = itemsToRecord(allGroups_);
+    m.Voices.setSaidTexts(saidTextsWithLead(allGroups_));
+    const QSignalBlocker quiet(groupList);
+    groupList->clear();
+    int again = 0;
+    for (int k = 0; k < groups_.size(); ++k) {
+        groupList->addItem(QString());
+        if (groups_[k].code == code)
+            again = k;
+    }
+    groupList->setCurrentRow(-1);
+    quiet.unblock();
+    groupList->setCurrentRow(again);
+    refreshAll();
 }
 
 int VoicesWindow::currentGroup() const {

@@ -78,6 +78,9 @@ public:
     void importFrom(const QString &path);
     // "My topics...": the teacher's own topics, in a window of their own.
     void openTopics();
+    // The groups read again, with the teacher's own topics as they are now (after
+    // one was made, changed, deleted or imported); the group chosen stays chosen.
+    void reloadGroups();
     // Export topic: one of her own topics (the one chosen on the left, or her
     // only one) with its pictures and recordings, into one file.
     void exportTopic();

@@ -130,7 +130,7 @@ void VoicesWindow::importTopicFrom(const QString &path) {
 void VoicesWindow::finishTopicImport(const TopicImportPlan &plan, TopicClash clash) {
     QString why, code;
     const bool done = applyTopicImport(plan, clash, ownTopicsFolder(), takes_.root(), &code, &why);
-    refreshAll();
+    reloadGroups();
     if (!done) {
         say(QStringLiteral("Nothing was imported from %1: %2.").arg(plan.archiveName, why), true);
         return;
