@@ -191,7 +191,7 @@ void VoicesWindow::reloadGroups() {
     allGroups_ = withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath)));
     groups_ = itemsToRecord(allGroups_);
     m.Voices.setSaidTexts(saidTextsWithLead(allGroups_));
-    const QSignalBlocker quiet(groupList);
+    QSignalBlocker quiet(groupList);
     groupList->clear();
     int again = 0;
     for (int k = 0; k < groups_.size(); ++k) {
