@@ -7,6 +7,8 @@
 #include "core/picturesizes.h"
 #include "puzzleview.h"
 
+#include <QSet>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +30,14 @@ void Checker::checkLikeness(const QString &topic, int words, const QList<std::pa
     for (const auto &[name, img] : pictures)
         boxes << inPuzzleBox(img, words);
     const QString where = QStringLiteral("Pictures/%1/").arg(topic);
+    // Pictures already said to look alike, whole or through the pieces: said once.
+    QSet<QString> alike;
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         for (qsizetype j = 0; j < i; ++j) {
             const double whole = pictureDifference(pictures[i].second, pictures[j].second);
             const double puzzle = pictureDifference(boxes[i], boxes[j], mask);
+            if (whole < MinWholeDifference || puzzle < MinPuzzleDifference)
+                alike << pictures[i].first;
             if (whole < MinWholeDifference)
                 warn(topic, where + pictures[i].first,
                      QStringLiteral("looks almost the same as %1 (difference %2; at least %3)")
@@ -68,7 +74,8 @@ void Checker::checkLikeness(const QString &topic, int words, const QList<std::pa
     const FirstStepLikeness first = firstStepLikeness(topic, words, pictures);
     for (const QString &f : first.faults) {
         const qsizetype colon = f.indexOf(QLatin1String(": "));
-        fault(topic, where + f.left(colon), f.mid(colon + 2));
+        if (!alike.contains(f.left(colon)))
+            fault(topic, where + f.left(colon), f.mid(colon + 2));
     }
     if (!pictures.isEmpty())
         report_.puzzleMeasures << QStringLiteral("%1 %2 %3 (%4) %5 (%6)")

@@ -46,9 +46,10 @@ std::optional<double> mainHue(const QImage &glyph) {
     return deg < 0 ? deg + 360 : deg;
 }
 
-// Each face its own hue of the wheel, as far as the ones still free allow from
-// the animal's own colour, so that a green frog does not sit on a green disc.
-const std::array<int, names::FaceCount> &faceHues(EmojiFont &font) {
+// Each face its own place on the wheel of hues, as far as the ones still free
+// allow from the animal's own colour, so that a green frog does not sit on a
+// green disc.
+const std::array<int, names::FaceCount> &faceSlots(EmojiFont &font) {
     static const std::array<int, names::FaceCount> hues = [&] {
         std::array<int, names::FaceCount> out{};
         std::array<bool, names::FaceCount> used{};
@@ -67,7 +68,7 @@ const std::array<int, names::FaceCount> &faceHues(EmojiFont &font) {
                 }
             }
             used[best] = true;
-            out[i] = int(best) * 360 / int(used.size());
+            out[i] = int(best);
         }
         return out;
     }();
@@ -82,9 +83,13 @@ QString faceAnimal(int n) {
 
 QImage drawFace(int n, EmojiFont &font, int scale) {
     const std::size_t i = std::size_t(std::clamp(n, 1, names::FaceCount) - 1);
-    const int hue = faceHues(font)[i];
+    const int slot = faceSlots(font)[i];
+    const int hue = slot * 360 / names::FaceCount;
+    // Neighbours on the wheel are close on so light a ground: every other one is
+    // a shade darker, so that no two grounds look alike.
+    const int ground = slot % 2 ? 220 : 234;
     const QSize size = PictureSize::Face;
-    QImage img = blank(size, QColor::fromHsl(hue, 150, 232), scale);
+    QImage img = blank(size, QColor::fromHsl(hue, 150, ground), scale);
     QPainter p(&img);
     prepare(p);
     const QPointF c(size.width() / 2.0, size.height() / 2.0);

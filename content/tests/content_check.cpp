@@ -2,6 +2,7 @@
 // the fault, and an exit code that says whether the folder is fit to use.
 
 #include "checker.h"
+#include "contentformat/names.h"
 #include "loudness.h"
 #include "topics/catalogue.h"
 
@@ -374,7 +375,7 @@ private slots:
             if (damage.startsWith(QLatin1String("sharp-cut ")))
                 truncate(target, 0.8);
         } else if (damage.startsWith(QLatin1String("faces "))) {
-            for (int n = 1; n <= 28; ++n)
+            for (int n = 1; n <= lirabel::names::FaceCount; ++n)
                 put(root + QStringLiteral("/Pictures/Faces/face%1.jpg").arg(n, 2, 10, QLatin1Char('0')),
                     jpeg(quint32(n), {160, 160}));
             QFile::remove(path);

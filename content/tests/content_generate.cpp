@@ -1,6 +1,7 @@
 // The generator as the build runs it: a whole pack from sources, kept up to date
 // incrementally, and never left looking complete after a fault.
 
+#include "contentformat/names.h"
 #include "pack.h"
 #include "sheetreader.h"
 #include "vocabulary.h"
@@ -140,7 +141,7 @@ private slots:
             expected << QStringLiteral("Pictures/Scene%1.bmp").arg(n);
         expected << QStringLiteral("Pictures/start.jpg") << QStringLiteral("Pictures/pause.jpg")
                  << QStringLiteral("Pictures/blue.jpg") << QStringLiteral("Pictures/santa fe stucco.bmp");
-        for (int n = 1; n <= 28; ++n)
+        for (int n = 1; n <= lirabel::names::FaceCount; ++n)
             expected << sharp(QStringLiteral("Pictures/Faces/face") + two(n));
         expected.sort();
         QCOMPARE(filesUnder(out), expected);

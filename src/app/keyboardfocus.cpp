@@ -373,8 +373,15 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         if (!shown_ || !target_ || !current(areaTargets())) {
-            // In a box, the first press shows where the frame is: nothing unseen
-            // (the button with the focus) is pressed.
+            // Enter presses the box's button the program gave the focus to (OK once
+            // a topic is chosen, "Oui"), as a click would; otherwise, and always for
+            // Space, the first press in a box shows where the frame is: nothing
+            // unseen that leaves the box unanswered is pressed.
+            if (QWidget *b = box(); b && key != Qt::Key_Space) {
+                auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+                if (focused && b->isAncestorOf(focused) && focused->isEnabled() && !leavesBox(focused))
+                    return false;
+            }
             const std::vector<QWidget *> targets = boxTargets();
             if (targets.empty())
                 return false;
@@ -389,7 +396,16 @@ bool KeyboardFocus::handleKey(QWidget *receiver, int key, bool shift, bool autoR
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (box()) {
-            step(boxTargets(), key == Qt::Key_Tab && !shift);
+            const std::vector<QWidget *> targets = boxTargets();
+            const bool forward = key == Qt::Key_Tab && !shift;
+            // Before the frame has shown, Tab goes on from the button with the
+            // focus, as it always has.
+            const auto at = std::find(targets.begin(), targets.end(), QApplication::focusWidget());
+            if ((!shown_ || !current(targets)) && at != targets.end())
+                showOn(forward ? (at + 1 == targets.end() ? targets.front() : *(at + 1))
+                               : (at == targets.begin() ? targets.back() : *(at - 1)));
+            else
+                step(targets, forward);
             return true;
         }
         if (menuTargets().empty())

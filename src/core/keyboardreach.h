@@ -28,6 +28,18 @@ inline KeyboardReach keyboardReach(const QWidget *w) {
     return static_cast<KeyboardReach>(w->property(KeyboardReachProperty).toInt());
 }
 
+// A box's button that leaves it without an answer (the chooser's Cancel,
+// "Nobody"): Enter never presses it before the frame has shown where it is.
+inline constexpr char LeavesBoxProperty[] = "lirabelLeavesBox";
+
+inline void setLeavesBox(QWidget *button) {
+    button->setProperty(LeavesBoxProperty, true);
+}
+
+inline bool leavesBox(const QWidget *button) {
+    return button->property(LeavesBoxProperty).toBool();
+}
+
 // Sent to a target as the frame comes onto it, and as Space or Enter presses it
 // (not accepted). A box that does more than a click's work on one of its
 // controls (the chooser says a topic's title when framed, loads it when pressed)

@@ -56,6 +56,7 @@ WhoIsPlaying::WhoIsPlaying(SharedState &s, QWidget *parent) : ModalBox(s.service
     nobodyButton = addBoxButton(this, QStringLiteral("Nobody"), Margin + Columns * CellWidth - 1215,
                                 CellsTop + Rows * CellHeight + 180);
     nobodyButton->setToolTip(QStringLiteral(" Play without keeping anything "));
+    setLeavesBox(nobodyButton);
     connect(nobodyButton, &QPushButton::clicked, this, [this] { cancel(); });
 }
 

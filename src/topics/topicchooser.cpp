@@ -51,6 +51,7 @@ TopicChooser::TopicChooser(SharedState &s, ChooserHost &h, QWidget *parent)
     okButton = button("OK", 6360);
     okButton->setEnabled(false);
     cancelButton = button("Cancel", 8040);
+    setLeavesBox(cancelButton);
     connect(okButton, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelClicked(); });
 }
