@@ -237,7 +237,7 @@ QByteArray tarOf(const QList<SeedEntry> &entries, int (*format)(archive *) = arc
 }
 
 void voicesArchiveSeeds(const QString &content, const QString &out) {
-    VoicesArchive voices{QStringLiteral("0.1"), QStringLiteral("0123456789abcdef0123456789abcdef"), {}};
+    VoicesArchive voices{QStringLiteral("0.1"), QStringLiteral("0123456789abcdef0123456789abcdef"), {}, {}, {}};
     voices.takes.append({QStringLiteral("voices/Pets/Pets0.wav"),
                          QStringLiteral("un chat"),
                          {QStringLiteral("Pets/Pets0.wav"), QStringLiteral("Pets/Pets100.wav")},
@@ -264,7 +264,7 @@ void voicesArchiveSeeds(const QString &content, const QString &out) {
     // Two of the content's own voices.
     const QStringList real = smallest(content + QStringLiteral("/Sounds"), QStringLiteral(".wav"), 2);
     if (real.size() == 2) {
-        VoicesArchive mine{QStringLiteral("0.1"), QStringLiteral("fedcba9876543210fedcba9876543210"), {}};
+        VoicesArchive mine{QStringLiteral("0.1"), QStringLiteral("fedcba9876543210fedcba9876543210"), {}, {}, {}};
         for (const QString &path : real) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))

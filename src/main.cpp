@@ -70,8 +70,8 @@ int main(int argc, char **argv) {
         m.GuidePath = guide;
     m.audioDevices = [] { return std::make_unique<lirabel::PulseAudioDevice>(); };
     m.Voices.setRoot(lirabel::voicesFolder(), lirabel::schoolVoicesFolders());
-    m.Voices.setSaidTexts(
-        lirabel::saidTexts(lirabel::withOwnTopics(lirabel::readVoiceGroups(lirabel::saidListsFolder(m.AppPath)))));
+    m.Voices.setSaidTexts(lirabel::saidTexts(lirabel::withOwnTopics(
+        lirabel::readVoiceGroups(lirabel::saidListsFolder(m.AppPath)), lirabel::mytopics::listAllTopics())));
     // A take the voices window was killed in the middle of saving goes back to the
     // one before, whole, before any of it is played.
     lirabel::recoverInterruptedTake(m.Voices.root());

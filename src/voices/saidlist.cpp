@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "contentformat/safefile.h"
-#include "mytopics/mytopicstore.h"
 #include "topics/catalogue.h"
 
 namespace lirabel {
@@ -143,13 +142,14 @@ QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refuse
     return groups;
 }
 
-QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, QStringList *refused) {
+QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, const QList<mytopics::MyTopicEntry> &topics,
+                                QStringList *refused) {
     const auto refuse = [refused](const QString &line) {
         if (refused)
             refused->append(line);
     };
     qsizetype at = groups.isEmpty() || !groups.last().code.isEmpty() ? groups.size() : groups.size() - 1;
-    for (const mytopics::MyTopicEntry &topic : mytopics::listAllTopics()) {
+    for (const mytopics::MyTopicEntry &topic : topics) {
         const QString said = topic.folder + QStringLiteral("said");
         const QString list = QStringLiteral("topic-%1.txt").arg(topic.code);
         const QString path = said + QLatin1Char('/') + list;

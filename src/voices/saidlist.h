@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "mytopics/mytopicstore.h"
+
 namespace lirabel {
 
 struct VoiceItem {
@@ -38,10 +40,11 @@ QString saidListsFolder(const QString &contentFolder);
 // "<list>: <why>") to refused.
 QList<VoiceGroup> readVoiceGroups(const QString &saidFolder, QStringList *refused = nullptr);
 
-// groups with a teacher's own topics (the account's, then the school's) added
-// before the phrases, each titled as she titled it; a said list of hers that
-// cannot be read adds a line to refused.
-QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, QStringList *refused = nullptr);
+// groups with a teacher's own topics (mytopics::listAllTopics(): the account's,
+// then the school's) added before the phrases, each titled as she titled it; a
+// said list of hers that cannot be read adds a line to refused.
+QList<VoiceGroup> withOwnTopics(QList<VoiceGroup> groups, const QList<mytopics::MyTopicEntry> &topics,
+                                QStringList *refused = nullptr);
 
 // What each sound name of groups says (name relative to Sounds/ -> text), for
 // VoiceFolder::setSaidTexts.

@@ -264,7 +264,7 @@ int importVoicesCommand(const QString &archivePath, bool system, bool replace, c
     // A take or import killed in this folder is finished first.
     recoverInterruptedTake(root);
     const QString said = saidListsFolder(contentFolder);
-    const QList<VoiceGroup> groups = withOwnTopics(readVoiceGroups(said));
+    const QList<VoiceGroup> groups = withOwnTopics(readVoiceGroups(said), mytopics::listAllTopics());
     QString why;
     const std::optional<ImportPlan> plan =
         planImport(archivePath, itemsToRecord(groups), saidListsFingerprint(said), root, &why);

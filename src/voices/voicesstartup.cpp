@@ -23,8 +23,9 @@ int runVoicesWindow(QApplication &app, const QString &contentFolder) {
                   contentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : contentFolder, settingsFolder());
     m.Voices.setRoot(voicesFolder(), schoolVoicesFolders());
     QStringList refused;
-    VoicesWindow w(m, withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath), &refused), &refused),
-                   std::make_unique<PulseAudioDevice>());
+    VoicesWindow w(
+        m, withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath), &refused), mytopics::listAllTopics(), &refused),
+        std::make_unique<PulseAudioDevice>());
     w.reportRefused(refused);
     w.show();
     return app.exec();

@@ -188,7 +188,7 @@ void VoicesWindow::reloadGroups() {
         return;
     const int g = currentGroup();
     const QString code = g >= 0 && g < groups_.size() ? groups_[g].code : QString();
-    allGroups_ = withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath)));
+    allGroups_ = withOwnTopics(readVoiceGroups(saidListsFolder(m.AppPath)), mytopics::listAllTopics());
     groups_ = itemsToRecord(allGroups_);
     m.Voices.setSaidTexts(saidTextsWithLead(allGroups_));
     QSignalBlocker quiet(groupList);
