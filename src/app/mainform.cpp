@@ -413,7 +413,9 @@ void MainForm::StartActivity(Activity a) {
     m.Class.touch();
     // The class report's names of the activities, by Activity (Words: none).
     static const char *const ClassNames[] = {"", "quiz", "puzzle", "memory", "memory", "snap", "sentences"};
-    m.Class.activityStarted(a == Activity::None ? QString() : QString::fromLatin1(ClassNames[activityIndex(a)]));
+    const int i = activityIndex(a);
+    const bool named = i >= 0 && i < int(sizeof(ClassNames) / sizeof(ClassNames[0]));
+    m.Class.activityStarted(named ? QString::fromLatin1(ClassNames[i]) : QString());
     if (a != Activity::None)
         unit(a).start();
 }
