@@ -54,6 +54,9 @@ struct ActivityRow {
     // The page shows the speaker, which says the question again for children
     // who cannot read the caption strip.
     bool speaker;
+    // The activity's name in the class report; null: the report keeps no line
+    // for it.
+    const char *reportName;
     // Its page in the help window: the page's menu item and its text. Rows that
     // share a page name the same one; the window shows it once.
     const char *helpCaption;

@@ -411,11 +411,8 @@ void MainForm::placeSpeaker() {
 
 void MainForm::StartActivity(Activity a) {
     m.Class.touch();
-    // The class report's names of the activities, by Activity (Words: none).
-    static const char *const ClassNames[] = {"", "quiz", "puzzle", "memory", "memory", "snap", "sentences"};
-    const int i = activityIndex(a);
-    const bool named = i >= 0 && i < int(sizeof(ClassNames) / sizeof(ClassNames[0]));
-    m.Class.activityStarted(named ? QString::fromLatin1(ClassNames[i]) : QString());
+    const char *reportName = a == Activity::None ? nullptr : rows_[activityIndex(a)].reportName;
+    m.Class.activityStarted(reportName ? QString::fromLatin1(reportName) : QString());
     if (a != Activity::None)
         unit(a).start();
 }

@@ -282,6 +282,7 @@ void TestWords::oneRowAddsAnActivitySharingThePage() {
                                  false,
                                  false,
                                  false,
+                                 nullptr, // not in the class report
                                  "Echo",
                                  [] { return QStringLiteral("\nEcho: every picture says its word twice."); },
                                  [&echo](UnitParts &p) -> ActivityUnit & {
