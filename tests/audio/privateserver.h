@@ -1,6 +1,6 @@
 #pragma once
 // A private PulseAudio server on a fixed socket that a test starts, kills and
-// starts again, with a null sink and module-sine-source as the microphone. The
+// starts again, with a null sink and a microphone the test speaks into. The
 // process's PULSE_SERVER points at it, so the program and pactl find it.
 
 #include <QDir>
@@ -23,15 +23,17 @@ public:
     }
     ~PrivateServer() { stop(SIGTERM); }
 
-    // Up, with the sine microphone loaded and the null sink kept ticking like a
+    // Up, with the microphone plugged in and the null sink kept ticking like a
     // sound card (see with-pulseaudio.sh).
     bool start() {
         if (!startIdle())
             return false;
         monitor_.setStandardOutputFile(QProcess::nullDevice());
         monitor_.start("parec", {"--device=null.monitor", "--latency-msec=20", "--raw"});
-        return monitor_.waitForStarted(5000) && !loadSineMicrophone().isEmpty();
+        return monitor_.waitForStarted(5000) && mic_.plugIn();
     }
+
+    SpeakingMicrophone &microphone() { return mic_; }
 
     // Up with nothing reading the null sink, which idles as an unused card does.
     bool startIdle() {
@@ -64,6 +66,7 @@ public:
 
     // SIGKILL is a crash; SIGTERM an orderly end, which closes the clients first.
     void stop(int signal) {
+        mic_.forget();
         for (QProcess *p : {&monitor_, &server_}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
@@ -78,6 +81,7 @@ private:
     QString folder_;
     QProcess server_;
     QProcess monitor_;
+    SpeakingMicrophone mic_;
 };
 
 // For a main(): exits 77 (skipped) where no PulseAudio server can be started,

@@ -1,7 +1,7 @@
 // The voice recorder on libpulse against a private PulseAudio server (run by
-// with-pulseaudio.sh): module-sine-source at its defaults is the microphone and
-// the null sink the speaker, whose monitor parec records. The pupil's timing: a
-// second of speech, then Stop.
+// with-pulseaudio.sh): a microphone the test speaks into and the null sink the
+// speaker, whose monitor parec records. The user's timing: a word of a second,
+// then Stop right after it.
 
 #include <QtTest>
 
@@ -23,9 +23,9 @@ using namespace lirabel;
 namespace {
 
 using pulsetools::acceptMessages;
-using pulsetools::loadSineMicrophone;
 using pulsetools::pactl;
 using pulsetools::soundSeconds;
+using pulsetools::SpeakingMicrophone;
 using pulsetools::visibleMessages;
 using pulsetools::waitFor;
 
@@ -71,8 +71,8 @@ void TstRecorderPulse::monitorsAreNoMicrophone() {
 }
 
 void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
-    const QString module = loadSineMicrophone();
-    QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+    SpeakingMicrophone mic;
+    QVERIFY(mic.plugIn());
     auto device = std::make_unique<PulseAudioDevice>();
     PulseAudioDevice *d = device.get();
     QCOMPARE(d->CaptureDevices().size(), 1);
@@ -83,25 +83,35 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
 
     r.cmdRecording->click();
     QVERIFY(r.tSound->isOpen());
+    QElapsedTimer down;
+    down.start();
     qInfo("capture fragment granted: %d bytes", d->captureFragmentBytes());
-    // A second of speech, and Stop: the user's own timing, what the take's length
-    // is checked against (the sine source hands its sound over only every two
-    // seconds, so no count of frames can stand for it).
-    QTest::qWait(1000);
+    // A word of a second, and Stop right after it.
+    QVERIFY(mic.speak(1.0));
     r.cmdRecording->click();
+    const double downSeconds = down.elapsed() / 1000.0;
     QVERIFY(!r.tSound->isOpen());
     const qint64 frames = r.RecordedFrames();
     const double recordedSeconds = double(frames) / 44100;
-    QVERIFY2(recordedSeconds >= 0.9 && recordedSeconds < 1.3, qPrintable(QString::number(recordedSeconds)));
+    // No more than the button was down.
+    QVERIFY2(recordedSeconds >= 1.0 && recordedSeconds <= downSeconds + 0.1,
+             qPrintable(QStringLiteral("%1 s recorded, Record down %2 s").arg(recordedSeconds).arg(downSeconds)));
     QList<qint16> recorded(frames * 2);
     r.RecordedSamples.copyOut(0, reinterpret_cast<char *>(recorded.data()), frames);
     const auto loudest = *std::max_element(recorded.begin(), recorded.end());
     QVERIFY2(loudest > 3000, qPrintable(QString::number(loudest)));
-    QVERIFY2(std::abs(frequency(recorded) - 440) < 10, qPrintable(QString::number(frequency(recorded))));
+    qsizetype from = 0, to = recorded.size();
+    while (from < to && std::abs(recorded[from]) <= loudest / 2)
+        ++from;
+    while (to > from && std::abs(recorded[to - 1]) <= loudest / 2)
+        --to;
+    const QList<qint16> word = recorded.mid(from & ~qsizetype(1), to - (from & ~qsizetype(1)));
+    QVERIFY2(std::abs(frequency(word) - 440) < 10, qPrintable(QString::number(frequency(word))));
     // The sine's RMS is the peak over the square root of two: half of it marks a
-    // window with sound.
+    // window with sound. The whole word is kept, its end too.
     const double minRms = loudest / std::sqrt(2.0) / 2;
-    QVERIFY(soundSeconds(recorded, 2, 44100, minRms) >= 0.9);
+    const double saidSeconds = soundSeconds(recorded, 2, 44100, minRms);
+    QVERIFY2(saidSeconds >= 0.95, qPrintable(QString::number(saidSeconds)));
 
     // What the speaker gets, from a moment before Play.
     pulsetools::SinkListener speaker;
@@ -130,25 +140,23 @@ void TstRecorderPulse::recordsTheSineAndPlaysItBack() {
           sineSeconds, double(first) / 2 / 44100, playedFor);
     // All of it, the last buffer too, after the silent start.
     QVERIFY2(sineSeconds >= 0.9, qPrintable(QString::number(sineSeconds)));
-    QVERIFY(std::abs(double(last - first) / 2 / 44100 - recordedSeconds) < 0.1);
+    QVERIFY(std::abs(double(last - first) / 2 / 44100 - saidSeconds) < 0.1);
     QVERIFY(double(first) / 2 / 44100 > 0.9);
     const QList<qint16> sine = heard.mid(first, last - first);
     QVERIFY2(std::abs(frequency(sine) - 440) < 10, qPrintable(QString::number(frequency(sine))));
-    pactl({QStringLiteral("unload-module"), module});
 }
 
 void TstRecorderPulse::theMicrophoneUnpluggedStopsTheRecording() {
-    const QString module = loadSineMicrophone();
-    QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+    SpeakingMicrophone mic;
+    QVERIFY(mic.plugIn());
     SharedState m({clock, sound, random}, app.path(), settings.path());
     VoiceRecorder r(m, std::make_unique<PulseAudioDevice>(), nullptr);
     QVERIFY(m.RecorderAvailable);
     r.cmdRecording->click();
     QVERIFY(r.tSound->isOpen());
-    // Long enough for the sine source's first block (it sends two seconds at a
-    // time, whatever the client asks).
-    QTest::qWait(2500);
-    pactl({QStringLiteral("unload-module"), module});
+    // Half a word, and the microphone pulled out.
+    QVERIFY(mic.speak(0.5));
+    mic.unplug();
     // Not carried on from the speakers' monitor: stopped, and said why.
     QVERIFY(waitFor([&r] { return !r.cmdRecording->isChecked(); }, 5000));
     QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 2000));

@@ -2,8 +2,8 @@
 // under a recording: killed (a crash) or ended in order (`pulseaudio -k`). The
 // recording stops with a message that says so, nothing crashes, and once a server
 // is back the next press records again, and the next Play is heard. The test runs
-// its own server, with module-sine-source as the microphone; what is heard is
-// what reaches the null sink.
+// its own server, with a microphone it speaks into; what is heard is what
+// reaches the null sink.
 
 #include <QtTest>
 
@@ -55,7 +55,6 @@ private slots:
         for (const int ending : Endings) {
             r.cmdRecording->click();
             QVERIFY(r.tSound->isOpen() && r.cmdRecording->isChecked());
-            // Past the sine source's first block: it sends two seconds at a time.
             QVERIFY(waitFor([&r] { return r.RecordedFrames() >= 44100 * 3 / 10; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([] { return !visibleMessages().isEmpty(); }, 5000));
@@ -68,11 +67,10 @@ private slots:
             acceptMessages();
             QVERIFY(server.start());
         }
-        // The last server is up: Record reconnects, Stop keeps a second of sound.
+        // The last server is up: Record reconnects, Stop keeps a word of a second.
         r.cmdRecording->click();
         QVERIFY(r.tSound->isOpen());
-        // A second of speech: the user's own timing.
-        QTest::qWait(1000);
+        QVERIFY(server.microphone().speak(1.0));
         r.cmdRecording->click();
         QVERIFY2(r.RecordedFrames() >= 44100 * 9 / 10, qPrintable(QString::number(r.RecordedFrames())));
         QVERIFY(visibleMessages().isEmpty());
@@ -88,10 +86,12 @@ private slots:
         // A teacher says a word for about a second.
         r.cmdRecording->click();
         QVERIFY(r.tSound->isOpen());
-        QTest::qWait(1000);
+        QVERIFY(server.microphone().speak(1.0));
         r.cmdRecording->click();
-        const double recorded = double(r.RecordedFrames()) / 44100;
-        QVERIFY2(recorded >= 0.9, qPrintable(QString::number(recorded)));
+        QList<qint16> take(r.RecordedFrames() * 2);
+        r.RecordedSamples.copyOut(0, reinterpret_cast<char *>(take.data()), r.RecordedFrames());
+        const double recorded = soundSeconds(take, 2, 44100, 500);
+        QVERIFY2(recorded >= 0.95, qPrintable(QString::number(recorded)));
         // Played once before each restart, and the first time after it.
         const auto playIsHeard = [&](const char *when) {
             SinkListener sink;
@@ -131,10 +131,12 @@ private slots:
         VoicesWindow w(m, readVoiceGroups(saidListsFolder(app.path())), std::make_unique<PulseAudioDevice>());
         QCOMPARE(w.inputs->count(), 1);
         for (const int ending : Endings) {
+            // The server's own readers: of the sink, and the microphone's.
+            const int readers = pulsetools::streams("source-outputs");
             QTest::keyClick(w.itemList, Qt::Key_Space);
             QVERIFY(w.recording());
-            // The take's stream is up beside the server's own reader of the sink.
-            QVERIFY(waitFor([] { return pulsetools::streams("source-outputs") >= 2; }, 10000));
+            // The take's stream is up beside them.
+            QVERIFY(waitFor([readers] { return pulsetools::streams("source-outputs") > readers; }, 10000));
             server.stop(ending);
             QVERIFY(waitFor([&w] { return !w.recording(); }, 5000));
             QCOMPARE(w.status->text(),
@@ -144,8 +146,8 @@ private slots:
         }
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        // A second of speech: the user's own timing.
-        QTest::qWait(1000);
+        // A word of a second, and the key pressed right after it.
+        QVERIFY(server.microphone().speak(1.0));
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
     }

@@ -1,5 +1,6 @@
 // The teachers' window on libpulse against a private PulseAudio server (run by
-// with-pulseaudio.sh): module-sine-source at its defaults is the microphone. A
+// with-pulseaudio.sh): a microphone the test speaks into, or module-sine-source's
+// steady tone where the microphone is left running. A
 // take of an item lands in the voices folder as the program's voices are: 22050
 // Hz, mono, 16-bit, at the voices' loudness, with all that was said up to the
 // key press.
@@ -65,20 +66,21 @@ private slots:
     }
 
     void aTakeFromTheMicrophoneIsSavedAsTheVoicesAre() {
-        const QString module = loadSineMicrophone();
-        QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+        pulsetools::SpeakingMicrophone mic;
+        QVERIFY(mic.plugIn());
         Teacher t;
         VoicesWindow &w = *t.w;
         QCOMPARE(w.inputs->count(), 1);
         QCOMPARE(w.groups()[0].items.size(), 1);
 
-        // A second of speech, and the key pressed right after it.
+        // A word of a second, and the key pressed right after it.
         QTest::keyClick(w.itemList, Qt::Key_Space);
         QVERIFY(w.recording());
-        // The teacher's own timing, what the take is checked against (the sine
-        // source hands its sound over only every two seconds).
-        QTest::qWait(1000);
+        QElapsedTimer down;
+        down.start();
+        QVERIFY(mic.speak(1.0));
         QTest::keyClick(w.itemList, Qt::Key_Space);
+        const double downSeconds = down.elapsed() / 1000.0;
         QVERIFY(!w.recording());
         QVERIFY2(w.status->text().startsWith(QLatin1String("Saved")), qPrintable(w.status->text()));
 
@@ -97,37 +99,41 @@ private slots:
             const auto lufs = integratedLoudness(s, 22050);
             QVERIFY(lufs);
             qInfo("%s: %.2f s at %.2f LUFS", name, seconds, *lufs);
-            // A steady tone is speech from end to end: the whole take is kept.
+            // The whole word is kept, its end too, and no more than the key was down.
             const QList<qint16> samples(s.begin(), s.end());
             const auto peak = *std::max_element(samples.begin(), samples.end());
             const double sine = soundSeconds(samples, 1, 22050, peak / std::sqrt(2.0) / 2);
-            qInfo("%s: %.2f s of sine", name, sine);
-            QVERIFY2(sine >= 0.9 && seconds < 1.5, qPrintable(QString::number(sine)));
+            qInfo("%s: %.2f s of sine; the key was down %.2f s", name, sine, downSeconds);
+            QVERIFY2(sine >= 0.95 && seconds <= downSeconds + 0.1, qPrintable(QString::number(sine)));
             QVERIFY2(std::abs(*lufs - VoiceLoudness) < 0.5, qPrintable(QString::number(*lufs)));
-            // 440 Hz survives the conversion: zero crossings per second.
+            // 440 Hz survives the conversion: zero crossings per second of the word.
+            size_t from = 0, to = s.size();
+            while (from < to && std::abs(s[from]) <= peak / 2)
+                ++from;
+            while (to > from && std::abs(s[to - 1]) <= peak / 2)
+                --to;
             int crossings = 0;
-            for (size_t i = 1; i < s.size(); ++i)
+            for (size_t i = from + 1; i < to; ++i)
                 if ((s[i - 1] < 0) != (s[i] < 0))
                     ++crossings;
-            QVERIFY2(std::abs(crossings / 2.0 / seconds - 440) < 10,
-                     qPrintable(QString::number(crossings / 2.0 / seconds)));
+            const double wordSeconds = double(to - from) / 22050;
+            QVERIFY2(std::abs(crossings / 2.0 / wordSeconds - 440) < 10,
+                     qPrintable(QString::number(crossings / 2.0 / wordSeconds)));
         }
-        pactl({QStringLiteral("unload-module"), module});
     }
 
     // A teacher's take copied by an administrator into a school's voices folder is
     // heard on another account that has no take of its own, and no bundled sound
     // either: the 440 Hz of the microphone on the null sink's monitor.
     void aSchoolsTakeIsHeardOnAnotherAccount() {
-        const QString module = loadSineMicrophone();
-        QVERIFY2(!module.isEmpty(), "module-sine-source did not load");
+        pulsetools::SpeakingMicrophone mic;
+        QVERIFY(mic.plugIn());
         Teacher t;
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
-        // A second of speech: the teacher's own timing.
-        QTest::qWait(1000);
+        QVERIFY(mic.speak(1.0));
         QTest::keyClick(t.w->itemList, Qt::Key_Space);
         QVERIFY2(t.w->status->text().startsWith(QLatin1String("Saved")), qPrintable(t.w->status->text()));
-        pactl({QStringLiteral("unload-module"), module});
+        mic.unplug();
 
         QTemporaryDir school, pupilsApp, pupilsSettings, pupilsVoices;
         QCOMPARE(QProcess::execute(QStringLiteral("cp"),
