@@ -36,7 +36,6 @@ public:
     QWidget *focused() const;
     // The Options menu's item.
     QAction *scanningItem() const { return scanningItem_; }
-    Timer &scanTimer() const { return scan_; }
     // The frame's timers were all stopped (an activity starts): scanning goes on.
     void timersStopped();
 

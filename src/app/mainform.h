@@ -178,7 +178,6 @@ public:
     const Speakers &speakers() const { return *speakers_; }
     PictureMenu *pictureMenu() const { return pictureMenu_; }
     KeyboardFocus &keyboard() { return *keyboard_; }
-    bool topicFlowRunning() const { return topicFlowRunning_; }
     // The picture menu's launches: 0 the topic flow, k activity row k-1.
     Timer &launchTimer(int k) { return *launches_[k]; }
     // The music that greets the pupil, and the topic chooser that opens by itself.

@@ -83,10 +83,9 @@ private:
 class ManualClock final : public Clock {
 public:
     std::int64_t nowMs() const override { return now_; }
-    // Virtual time from a fixed calendar start (wallStartMs, by default the 1st
-    // of September 2026 at 08:00 UTC), so that days are the same on every run.
+    // Virtual time from a fixed calendar start (the 1st of September 2026 at
+    // 08:00 UTC), so that days are the same on every run.
     std::int64_t wallMs() const override { return wallStart_ + now_; }
-    void setWallStart(std::int64_t ms) { wallStart_ = ms; }
     void advance(std::int64_t ms);
     // Advance to the next due timer (if any within maxMs) and fire it; returns
     // false when nothing was due.
@@ -108,7 +107,7 @@ private:
     std::map<Key, Timer *> due_;
     std::map<Timer *, Key> byTimer_;
     std::int64_t now_ = 0;
-    std::int64_t wallStart_ = 1'788'249'600'000;
+    static constexpr std::int64_t wallStart_ = 1'788'249'600'000;
     std::uint64_t seq_ = 0;
 };
 
