@@ -289,15 +289,7 @@ void Memory::start() {
     }
     f.setPlayersEnabled(true);
     if (players.byFaces()) {
-        f.showRecorderButtons(false);
-        players.askFaces(false, [this](bool known) {
-            if (!f.isCurrent(*this))
-                return;
-            if (known)
-                game_.deal();
-            else
-                f.startActivity(Activity::Words);
-        });
+        askTwoChildren(players, false, [this] { game_.deal(); });
         return;
     }
     if (!m.Player1Name.isEmpty()) {

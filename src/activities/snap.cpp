@@ -127,15 +127,7 @@ void Snap::start() {
     }
     f.setPlayersEnabled(true);
     if (players_.byFaces()) {
-        f.showRecorderButtons(false);
-        players_.askFaces(true, [this](bool known) {
-            if (!f.isCurrent(*this))
-                return;
-            if (known)
-                begin();
-            else
-                f.startActivity(Activity::Words);
-        });
+        askTwoChildren(players_, true, [this] { begin(); });
         return;
     }
     if (!m.Player1Name.isEmpty() && m.Player1Key != 0) {

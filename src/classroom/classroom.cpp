@@ -445,15 +445,20 @@ void Classroom::keepGame(Child &c, const GameResult &g) {
     save(c.id);
 }
 
+GameResult Classroom::gameToday(GameResult::Kind kind) const {
+    GameResult g;
+    g.kind = kind;
+    g.day = today();
+    g.topic = topic_;
+    return g;
+}
+
 void Classroom::memoryGame(int pairs) {
     Child *c = playing();
     if (!c || topic_.isEmpty())
         return;
     touch();
-    GameResult g;
-    g.kind = GameResult::Memory;
-    g.day = today();
-    g.topic = topic_;
+    GameResult g = gameToday(GameResult::Memory);
     g.pairs = pairs;
     keepGame(*c, g);
 }
@@ -465,10 +470,7 @@ void Classroom::memoryGameForTwo(int pairs, int partnerPairs) {
     Child *o = find(other);
     if (!o || !playing() || topic_.isEmpty())
         return;
-    GameResult g;
-    g.kind = GameResult::Memory;
-    g.day = today();
-    g.topic = topic_;
+    GameResult g = gameToday(GameResult::Memory);
     g.pairs = partnerPairs;
     keepGame(*o, g);
 }
@@ -479,10 +481,7 @@ void Classroom::snapGame(int score, int otherScore, const QString &otherName) {
         return;
     touch();
     auto keep = [&](Child &who, int mine, int theirs) {
-        GameResult g;
-        g.kind = GameResult::Snap;
-        g.day = today();
-        g.topic = topic_;
+        GameResult g = gameToday(GameResult::Snap);
         g.score = mine;
         g.otherScore = theirs;
         g.won = mine > theirs;

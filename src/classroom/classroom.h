@@ -132,6 +132,8 @@ private:
     void drop(QString id);
     // Adds a game to a child's record and writes it.
     void keepGame(Child &c, const GameResult &g);
+    // A game of the topic played now, today.
+    GameResult gameToday(GameResult::Kind kind) const;
 
     Clock &clock_;
     QString folder_;
