@@ -4,6 +4,7 @@
 #include "activities/captionstrip.h"
 #include "activities/frame.h"
 #include "core/widgets.h"
+#include "players/playersdialog.h"
 
 namespace lirabel {
 
@@ -64,6 +65,18 @@ void ActivityUnit::enter(Page page) {
 
 void ActivityUnit::finish(const QString &sound, int waitMs) {
     f.endActivity(sound, waitMs);
+}
+
+void ActivityUnit::askTwoChildren(Players &players, bool keys, std::function<void()> play) {
+    f.showRecorderButtons(false);
+    players.askFaces(keys, [this, play = std::move(play)](bool known) {
+        if (!f.isCurrent(*this))
+            return;
+        if (known)
+            play();
+        else
+            f.startActivity(Activity::Words);
+    });
 }
 
 } // namespace lirabel

@@ -13,6 +13,7 @@
 namespace lirabel {
 
 class Frame;
+class Players;
 struct ActivityRow;
 
 // The main window's pages: the title page beneath, and one page for each
@@ -94,6 +95,10 @@ protected:
     // The activity has come to its end: its closing sound (if any), then after
     // waitMs the continue prompt.
     void finish(const QString &sound, int waitMs);
+    // A game for two started with a class: the children tap their faces
+    // (Players::askFaces); play() once the players are known, the Words page
+    // when they were not given.
+    void askTwoChildren(Players &players, bool keys, std::function<void()> play);
 
     Frame &f;
     SharedState &m;

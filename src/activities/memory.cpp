@@ -7,6 +7,7 @@
 #include "core/keyboardreach.h"
 #include "core/widgets.h"
 #include "players/colours.h"
+#include "players/endfaces.h"
 #include "players/playersdialog.h"
 
 namespace lirabel {
@@ -31,7 +32,11 @@ MemoryGame::MemoryGame(Frame &frame)
       pairFound_(f.makeTimer(this, QStringLiteral("pairFound"), 500, [this] { keepFoundPair(); })),
       pairWon_(f.makeTimer(this, QStringLiteral("pairWon"), 500, [this] { giveWonPair(); })),
       missSound_(f.makeTimer(this, QStringLiteral("missSound"), 700, [this] { sayMiss(); })),
-      turnChange_(f.makeTimer(this, QStringLiteral("turnChange"), 1000, [this] { changeTurn(); })) {
+      turnChange_(f.makeTimer(this, QStringLiteral("turnChange"), 1000, [this] { changeTurn(); })),
+      praise_(f.makeTimer(this, QStringLiteral("winnerPraise"), 1000, [this] {
+          praise_.setEnabled(false);
+          m.PlaySoundFile(QString::fromLatin1(EndFaces::Praise));
+      })) {
     PictureBox *page = f.page(Page::Memory);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     for (int b = 0; b < BoxCount; ++b) {
@@ -46,6 +51,7 @@ MemoryGame::MemoryGame(Frame &frame)
     centre->setBackColor(Qt::white);
     centre->setEnabled(false);
     boxes[18] = centre;
+    endFaces = new EndFaces(page, 5580, 2130, 2775, 4155);
 }
 
 void MemoryGame::topicLoaded() {
@@ -90,6 +96,7 @@ void MemoryGame::coverAll() {
 
 void MemoryGame::begin(int playerCount) {
     players_ = playerCount == 2 ? 2 : 1;
+    endFaces->hide();
     coverAll();
 }
 
@@ -195,10 +202,16 @@ void MemoryGame::giveWonPair() {
         m.InputReady = true;
         return;
     }
-    showWinner(board_.settleWinner(m.Score1, m.Score2));
-    // The child playing is the first player.
-    m.Class.memoryGame(m.Score1);
-    f.endActivity(QStringLiteral("success.wav"), 4000);
+    const int winner = board_.settleWinner(m.Score1, m.Score2);
+    showWinner(winner);
+    // The child playing is the first player, her partner the second.
+    m.Class.memoryGameForTwo(m.Score1, m.Score2);
+    const QString closing = QStringLiteral("success.wav");
+    if (endFaces->showWinner(m, winner)) {
+        praise_.setInterval(m.SoundDelay(closing, 44.1));
+        praise_.setEnabled(true);
+    }
+    f.endActivity(closing, 4000);
 }
 
 void MemoryGame::sayMiss() {
@@ -275,6 +288,10 @@ void Memory::start() {
         return;
     }
     f.setPlayersEnabled(true);
+    if (players.byFaces()) {
+        askTwoChildren(players, false, [this] { game_.deal(); });
+        return;
+    }
     if (!m.Player1Name.isEmpty()) {
         game_.deal();
         return;

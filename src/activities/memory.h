@@ -13,6 +13,7 @@
 
 namespace lirabel {
 
+class EndFaces;
 class PictureBox;
 class Players;
 
@@ -41,6 +42,8 @@ public:
 
     // 0..17 the boxes, 18 the blank centre block.
     std::array<PictureBox *, MemoryBoard::Boxes + 1> boxes{};
+    // Over the centre block at the end of a game of two children of the class.
+    EndFaces *endFaces = nullptr;
 
 private:
     QPixmap readPicture(int word) const;
@@ -69,6 +72,7 @@ private:
     Timer &pairWon_;
     Timer &missSound_;
     Timer &turnChange_;
+    Timer &praise_;
     int players_ = 1;
     int stripFromBottom_ = 1140;
     QPixmap cover_, found_;

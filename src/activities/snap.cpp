@@ -10,6 +10,7 @@
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "players/colours.h"
+#include "players/endfaces.h"
 #include "players/playersdialog.h"
 
 namespace lirabel {
@@ -39,7 +40,11 @@ ClickLabel *label(QWidget *page, const QRect &r, const QFont &font, bool framed,
 
 Snap::Snap(Frame &frame, WordsPage &words, Players &players)
     : ActivityUnit(frame), words_(words), players_(players), rules_(m.Score1, m.Score2),
-      turn_(makeTimer(QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })) {
+      turn_(makeTimer(QStringLiteral("snapTurn"), 20, [this] { turnPictures(); })),
+      praise_(makeTimer(QStringLiteral("snapPraise"), 1000, [this] {
+          praise_.setEnabled(false);
+          m.PlaySoundFile(QString::fromLatin1(EndFaces::Praise));
+      })) {
     PictureBox *page = f.page(Page::Snap);
     const QColor window = f.mainWindow()->palette().color(QPalette::Window);
     const QColor pageBack(255, 192, 192);
@@ -81,6 +86,7 @@ Snap::Snap(Frame &frame, WordsPage &words, Players &players)
                          [this, p] { keyPressed(p == 0 ? m.Player1Key : m.Player2Key); });
         playerButtons[at(p)] = b;
     }
+    endFaces = new EndFaces(page, 2760, 2160, 8310, 3315);
     page->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -97,6 +103,7 @@ void Snap::start() {
     if (!available())
         return;
     enter(Page::Snap);
+    endFaces->hide();
     words_.refreshPictures();
     f.caption().HideCaption();
     f.setKeyPreview(true);
@@ -119,6 +126,10 @@ void Snap::start() {
         wordTexts_[at(w)] = text;
     }
     f.setPlayersEnabled(true);
+    if (players_.byFaces()) {
+        askTwoChildren(players_, true, [this] { begin(); });
+        return;
+    }
     if (!m.Player1Name.isEmpty() && m.Player1Key != 0) {
         begin();
         return;
@@ -234,7 +245,7 @@ void Snap::turnPictures() {
         m.InputReady = false;
         showEnd(QStringLiteral("No-one wins."), Qt::black, Qt::white);
         m.Class.snapGame(m.Score1, m.Score2, m.Player2Name);
-        f.endActivity(QStringLiteral("complete.wav"), 2000);
+        endGame(0, QStringLiteral("complete.wav"), 2000);
         return;
     }
     const int side = rules_.turn(m.services.random);
@@ -286,8 +297,17 @@ void Snap::judge(bool byPlayer1) {
     LookUpColour(m, colour);
     showEnd((winner == 1 ? m.Player1Name : m.Player2Name) + QStringLiteral(" wins."), colourFromValue(m.ColourValue),
             nameBackground(colour));
-    f.endActivity(QStringLiteral("success.wav"), 4000);
+    endGame(winner, QStringLiteral("success.wav"), 4000);
 }
+
+void Snap::endGame(int winner, const QString &closing, int waitMs) {
+    if (endFaces->showWinner(m, winner)) {
+        praise_.setInterval(m.SoundDelay(closing, 44.1));
+        praise_.setEnabled(true);
+    }
+    f.endActivity(closing, waitMs);
+}
+
 void Snap::showEnd(const QString &text, const QColor &textColour, const QColor &back) {
     CaptionStrip &c = f.caption();
     c.SetCaptionTextColour(textColour);

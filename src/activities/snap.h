@@ -16,6 +16,7 @@ class QPushButton;
 namespace lirabel {
 
 class ClickLabel;
+class EndFaces;
 class PictureBox;
 class Players;
 class SnapOptions;
@@ -63,6 +64,8 @@ public:
     // With the page fitted to a board's screen: one large button for each player
     // in the bottom corners, in the player's colour, that acts as his or her key.
     std::array<QPushButton *, 2> playerButtons{};
+    // Over the pictures at the end of a game of two children of the class.
+    EndFaces *endFaces = nullptr;
 
 private:
     // The game once the players are known.
@@ -76,6 +79,9 @@ private:
     void showPlayerButtons();
     void showEnd(const QString &text, const QColor &text_colour, const QColor &back);
     void afterOptions();
+    // The end: the children's faces, and the closing sound (with the praise
+    // after it when a child of the class won).
+    void endGame(int winner, const QString &closing, int waitMs);
 
     WordsPage &words_;
     Players &players_;
@@ -85,6 +91,7 @@ private:
     bool running_ = false;
     // Turns the pictures every SnapInterval while the game runs.
     Timer &turn_;
+    Timer &praise_;
     QPixmap start_, pause_;
     // Whether input was taken when the options dialog opened.
     bool readyBeforeBox_ = false;

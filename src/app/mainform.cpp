@@ -53,7 +53,9 @@ MainForm::MainForm(Program &module, const std::vector<ActivityRow> &rows)
     // rows share one board).
     cycle_ = std::make_unique<QuestionCycle>(*this);
     words_ = std::make_unique<WordsPage>(*this);
-    players_ = std::make_unique<Players>(m, this);
+    // With a class, the games for two ask the children by their faces.
+    players_ = std::make_unique<Players>(
+        m, this, [this]() -> WhoIsPlaying & { return m.whoIsPlaying(); }, [this] { showPlayer(); });
     memoryGame_ = std::make_unique<MemoryGame>(*this);
     UnitParts parts{*this, *words_, *cycle_, *players_, *memoryGame_, kept_};
     for (std::size_t i = 0; i < rows_.size(); ++i) {

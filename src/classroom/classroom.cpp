@@ -301,11 +301,21 @@ void Classroom::choosePlayer(const QString &id) {
     // change); from the tap on it is the new child's.
     flush();
     playerId_ = child(id) ? id : QString();
+    partnerId_.clear();
+    ++choices_;
     lastTouchMs_ = playerId_.isEmpty() ? -1 : clock_.nowMs();
 }
 
 const Child *Classroom::player() const {
     return child(playerId_);
+}
+
+void Classroom::choosePartner(const QString &id) {
+    partnerId_ = player() && child(id) && id != playerId_ ? id : QString();
+}
+
+const Child *Classroom::partner() const {
+    return player() ? child(partnerId_) : nullptr;
 }
 
 Child *Classroom::playing() {
@@ -320,6 +330,8 @@ void Classroom::topicStarted(const QString &code) {
     flush();
     topic_ = code;
     activity_.clear();
+    partnerId_.clear();
+    ++choices_;
     // Nobody's time runs until a child taps her face or acts on the new topic:
     // the seconds while "Qui joue ?" waits belong to no one.
     lastTouchMs_ = -1;
@@ -428,18 +440,39 @@ void Classroom::answered(ItemKey asked, const QString &text, ItemKey clicked, bo
     save(c->id);
 }
 
+void Classroom::keepGame(Child &c, const GameResult &g) {
+    record(c, [&](Child &k) { addPlay(k, gameOnly(g)); });
+    save(c.id);
+}
+
+GameResult Classroom::gameToday(GameResult::Kind kind) const {
+    GameResult g;
+    g.kind = kind;
+    g.day = today();
+    g.topic = topic_;
+    return g;
+}
+
 void Classroom::memoryGame(int pairs) {
     Child *c = playing();
     if (!c || topic_.isEmpty())
         return;
     touch();
-    GameResult g;
-    g.kind = GameResult::Memory;
-    g.day = today();
-    g.topic = topic_;
+    GameResult g = gameToday(GameResult::Memory);
     g.pairs = pairs;
-    record(*c, [&](Child &k) { addPlay(k, gameOnly(g)); });
-    save(c->id);
+    keepGame(*c, g);
+}
+
+void Classroom::memoryGameForTwo(int pairs, int partnerPairs) {
+    const QString other = partnerId_;
+    memoryGame(pairs);
+    // The partner's record gets the game as her own: the pairs she won.
+    Child *o = find(other);
+    if (!o || !playing() || topic_.isEmpty())
+        return;
+    GameResult g = gameToday(GameResult::Memory);
+    g.pairs = partnerPairs;
+    keepGame(*o, g);
 }
 
 void Classroom::snapGame(int score, int otherScore, const QString &otherName) {
@@ -448,23 +481,17 @@ void Classroom::snapGame(int score, int otherScore, const QString &otherName) {
         return;
     touch();
     auto keep = [&](Child &who, int mine, int theirs) {
-        GameResult g;
-        g.kind = GameResult::Snap;
-        g.day = today();
-        g.topic = topic_;
+        GameResult g = gameToday(GameResult::Snap);
         g.score = mine;
         g.otherScore = theirs;
         g.won = mine > theirs;
-        record(who, [&](Child &k) { addPlay(k, gameOnly(g)); });
-        save(who.id);
+        keepGame(who, g);
     };
+    QString otherId = partner() ? partnerId_ : QString();
     const QString other = cleanChildName(otherName);
-    QString otherId;
     for (const Child &o : children_)
-        if (o.id != c->id && !other.isEmpty() && o.name.compare(other, Qt::CaseInsensitive) == 0) {
+        if (otherId.isEmpty() && o.id != c->id && !other.isEmpty() && o.name.compare(other, Qt::CaseInsensitive) == 0)
             otherId = o.id;
-            break;
-        }
     keep(*c, score, otherScore);
     if (Child *o = find(otherId))
         keep(*o, otherScore, score);

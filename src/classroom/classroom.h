@@ -59,6 +59,14 @@ public:
     // Her time counts from now, her tap on her face.
     void choosePlayer(const QString &id);
     const Child *player() const;
+    // ---- a game for two: the other child, who tapped her face after the player
+    // (empty: the other player is not a child of the class). A new player or a
+    // new topic leaves none.
+    void choosePartner(const QString &id);
+    const Child *partner() const;
+    // Grows at every choice of a player or a topic: what was settled for the
+    // players before holds while it stays the same.
+    int choices() const { return choices_; }
 
     // ---- what is kept of the child playing now (nothing when nobody is).
     // A topic was loaded: the time so far is the child's of the topic before;
@@ -74,8 +82,10 @@ public:
     // this question. text: the asked item's caption.
     void answered(ItemKey asked, const QString &text, ItemKey clicked, bool firstTry);
     void memoryGame(int pairs);
-    // Snap, for the child playing and for the other player when their name is
-    // that of a child of the class.
+    // Memory for two, for the child playing and for her partner: the pairs each won.
+    void memoryGameForTwo(int pairs, int partnerPairs);
+    // Snap, for the child playing and for the other player: her partner, or
+    // without one a child of the class of the other player's name.
     void snapGame(int score, int otherScore, const QString &otherName);
     // Writes the time spent not yet written.
     void flush();
@@ -120,12 +130,18 @@ private:
     // Writes the child's unsaved progress under the lock; sets lastSaveError.
     void save(QString id);
     void drop(QString id);
+    // Adds a game to a child's record and writes it.
+    void keepGame(Child &c, const GameResult &g);
+    // A game of the topic played now, today.
+    GameResult gameToday(GameResult::Kind kind) const;
 
     Clock &clock_;
     QString folder_;
     QList<Child> children_;
     QList<Refused> refused_;
     QString playerId_;
+    QString partnerId_;
+    int choices_ = 0;
     QString topic_;
     QString activity_;
     std::int64_t lastTouchMs_ = -1;

@@ -14,6 +14,7 @@
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "players/colours.h"
+#include "players/whoisplaying.h"
 
 namespace lirabel {
 
@@ -112,6 +113,11 @@ void PlayersDialog::fill() {
         w->setVisible(keys);
     TextBox[0]->setText(m.Player1Name);
     TextBox[1]->setText(m.Player2Name);
+    // Two children of the class chose their faces: the names are theirs, and the
+    // teacher changes colours and keys.
+    const bool byFaces = m.Class.partner() != nullptr;
+    TextBox[0]->setReadOnly(byFaces);
+    TextBox[1]->setReadOnly(byFaces);
     // Both key boxes are emptied first, so a key left from a cancelled opening is
     // never taken for the other player's.
     TextBox[2]->clear();
@@ -168,7 +174,7 @@ bool PlayersDialog::nameBoxKey(int i, const QString &typed, int key) {
         }
         return true;
     }
-    if (typed.size() == 1 && isLower(typed.at(0))) {
+    if (typed.size() == 1 && isLower(typed.at(0)) && !box->isReadOnly()) {
         const QString text = box->text();
         if (text.isEmpty() || text.endsWith(QLatin1Char(' '))) {
             box->insert(typed.toUpper());
@@ -287,6 +293,13 @@ void PlayersDialog::beep() {
     QApplication::beep();
 }
 
+QString playerName(const QString &childName) {
+    QString name = childName.left(NameLength);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    return name;
+}
+
 PlayersDialog &Players::playersDialog() {
     if (!box_)
         box_ = new PlayersDialog(m, parent_);
@@ -299,6 +312,79 @@ void Players::open(bool askKeys, std::function<void()> then) {
         return;
     box.setAsksKeys(askKeys);
     box.showBox(std::move(then));
+}
+
+bool Players::byFaces() const {
+    return faces_ && m.Class.hasClass();
+}
+
+void Players::takeDefaultKeys() {
+    if (m.Player1Key == 0)
+        m.Player1Key = m.Player2Key == DefaultKey1 ? DefaultKey2 : DefaultKey1;
+    if (m.Player2Key == 0)
+        m.Player2Key = m.Player1Key == DefaultKey2 ? DefaultKey1 : DefaultKey2;
+}
+
+void Players::askFaces(bool keys, std::function<void(bool)> then) {
+    const Child *first = m.Class.player(), *second = m.Class.partner();
+    if (first && second) {
+        m.Player1Name = playerName(first->name);
+        m.Player2Name = playerName(second->name);
+        if (keys)
+            takeDefaultKeys();
+        then(true);
+        return;
+    }
+    if (typedAt_ == m.Class.choices() && known(keys)) {
+        then(true);
+        return;
+    }
+    WhoIsPlaying &who = faces_();
+    who.askForGame({});
+    who.showBox([this, keys, then = std::move(then)]() mutable {
+        const QString id = faces_().chosen();
+        // The time from here on is hers; none, and nothing is kept.
+        m.Class.choosePlayer(id);
+        if (playerShown_)
+            playerShown_();
+        if (const Child *c = m.Class.player()) {
+            m.Player1Name = playerName(c->name);
+            askSecond(keys, std::move(then));
+            return;
+        }
+        typedBox(keys, std::move(then));
+    });
+}
+
+void Players::askSecond(bool keys, std::function<void(bool)> then) {
+    // A class of one: no other face to offer.
+    if (m.Class.children().size() < 2) {
+        m.Player2Name.clear();
+        typedBox(keys, std::move(then));
+        return;
+    }
+    WhoIsPlaying &who = faces_();
+    who.askForGame(m.Class.player()->id);
+    who.showBox([this, keys, then = std::move(then)]() mutable {
+        m.Class.choosePartner(faces_().chosen());
+        const Child *c = m.Class.partner();
+        m.Player2Name = c ? playerName(c->name) : QString();
+        if (!c) {
+            typedBox(keys, std::move(then));
+            return;
+        }
+        if (keys)
+            takeDefaultKeys();
+        then(true);
+    });
+}
+
+void Players::typedBox(bool keys, std::function<void(bool)> then) {
+    open(keys, [this, keys, then = std::move(then)] {
+        if (known(keys))
+            typedAt_ = m.Class.choices();
+        then(known(keys));
+    });
 }
 
 bool Players::known(bool keys) const {

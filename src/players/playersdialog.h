@@ -20,6 +20,7 @@ namespace lirabel {
 
 class ClickLabel;
 class SharedState;
+class WhoIsPlaying;
 
 class PlayersDialog : public ModalBox {
     Q_OBJECT
@@ -78,11 +79,20 @@ private:
     bool asksKeys_ = false;
 };
 
+// A child's name of the class as a player's name: no longer than the dialog's
+// name boxes take, never ending in half a character.
+QString playerName(const QString &childName);
+
 // The one players dialog of the program, made at its first opening as a child of
 // the main window; both two-player games and the Players menu open it here.
+// With a class, the games for two ask the children by their faces instead.
 class Players {
 public:
-    Players(SharedState &s, QWidget *mainWindow) : m(s), parent_(mainWindow) {}
+    // faces: the program's "Qui joue ?"; playerShown: shows who plays now, once
+    // the first child has been chosen.
+    Players(SharedState &s, QWidget *mainWindow, std::function<WhoIsPlaying &()> faces = {},
+            std::function<void()> playerShown = {})
+        : m(s), parent_(mainWindow), faces_(std::move(faces)), playerShown_(std::move(playerShown)) {}
     PlayersDialog &playersDialog();
     // Opens the dialog, with the players' keys when askKeys (Snap); then() runs
     // once it has closed, by OK or Cancel.
@@ -90,10 +100,32 @@ public:
     // Whether the players are known: both names, and for Snap both keys.
     bool known(bool keys) const;
 
+    // Whether a game for two starting now asks the children of the class.
+    bool byFaces() const;
+    // The two players of a game for two, with a class: "Qui joue ?" twice, the
+    // first child then the second. Their names are the players' names and, for
+    // Snap, the keys the teacher set or else the default ones. "Nobody" on
+    // either ask opens the typed box, the child chosen first being the first
+    // player. The players settled either way play again, unasked, until another
+    // topic or child is chosen. then(true) once the players are known;
+    // then(false) when the typed box was left without them.
+    void askFaces(bool keys, std::function<void(bool)> then);
+    // The keys a class start takes where the teacher set none: the far left and
+    // far right letters of the keyboard's middle row.
+    static constexpr qint16 DefaultKey1 = 'A', DefaultKey2 = 'L';
+
 private:
+    void askSecond(bool keys, std::function<void(bool)> then);
+    void typedBox(bool keys, std::function<void(bool)> then);
+    void takeDefaultKeys();
+
     SharedState &m;
     QWidget *parent_;
+    std::function<WhoIsPlaying &()> faces_;
+    std::function<void()> playerShown_;
     QPointer<PlayersDialog> box_;
+    // The class's choices() when the typed box settled the players after "Nobody".
+    int typedAt_ = -1;
 };
 
 } // namespace lirabel

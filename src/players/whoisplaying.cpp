@@ -2,20 +2,20 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "core/keyboardreach.h"
 #include "core/state.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "players/faces.h"
+#include "players/playersdialog.h"
 
 namespace lirabel {
 
 namespace {
 constexpr int Margin = 180, CellWidth = 1380, CellHeight = 1650, FaceSide = 1200, NameHeight = 360;
 constexpr int CellsTop = 720;
-// The players dialog's longest name.
-constexpr int PlayerNameLength = 25;
 } // namespace
 
 WhoIsPlaying::WhoIsPlaying(SharedState &s, QWidget *parent) : ModalBox(s.services.clock, parent), m(s) {
@@ -72,8 +72,10 @@ void WhoIsPlaying::fill() {
                 facePicture(m, children[i].face, QSize(twipsToPx(FaceSide), twipsToPx(FaceSide)), picturesScale_));
         ids_[std::size_t(i)] = id;
         names[std::size_t(i)]->setPlain(used ? children[i].name : QString());
-        faces[std::size_t(i)]->setVisible(used);
-        names[std::size_t(i)]->setVisible(used);
+        // The first player of a game for two keeps her place empty.
+        const bool offered = used && !(forGame_ && id == leftOut_);
+        faces[std::size_t(i)]->setVisible(offered);
+        names[std::size_t(i)]->setVisible(offered);
     }
     // The child plays all the same; the teacher sees that nothing is kept.
     QString why = m.Class.folderProblem();
@@ -84,17 +86,32 @@ void WhoIsPlaying::fill() {
     m.PlaySoundFile(QStringLiteral("who01.wav"));
 }
 
+void WhoIsPlaying::askForGame(const QString &leftOut) {
+    forGame_ = true;
+    leftOut_ = leftOut;
+}
+
 void WhoIsPlaying::choose(int i) {
-    if (i < 0 || i >= Places || !isVisible())
+    if (i < 0 || i >= Places || !isVisible() || !faces[std::size_t(i)]->isVisible())
         return;
+    chosen_ = ids_[std::size_t(i)];
+    if (std::exchange(forGame_, false)) {
+        hideBox();
+        return;
+    }
     m.Class.choosePlayer(ids_[std::size_t(i)]);
     // The child's name is the first player's in the games for two.
     if (const Child *c = m.Class.player())
-        m.Player1Name = c->name.left(PlayerNameLength);
+        m.Player1Name = playerName(c->name);
     hideBox();
 }
 
 void WhoIsPlaying::cancel() {
+    chosen_.clear();
+    if (std::exchange(forGame_, false)) {
+        hideBox();
+        return;
+    }
     m.Class.choosePlayer({});
     hideBox();
 }

@@ -2,7 +2,8 @@
 // "Who is playing?": when the teacher has set up a class, choosing a topic first
 // shows the children's faces with their names; the child taps their own, and
 // what they do is kept for the teacher. "Nobody" (or Escape) plays on with
-// nothing kept.
+// nothing kept. The games for two ask it twice, one player at a time (players/
+// playersdialog.h); the second time the first player's face is not offered.
 
 #include <QString>
 #include <array>
@@ -37,6 +38,12 @@ public:
     // The child at place i taps their face or name.
     void choose(int i);
 
+    // The next showing asks for a player of a game for two: the child tapped is
+    // only noted (chosen()), and `leftOut` (the first player) is not offered.
+    void askForGame(const QString &leftOut);
+    // The child tapped at the last showing; empty for "Nobody".
+    QString chosen() const { return chosen_; }
+
 protected:
     void fill() override;
     void cancel() override;
@@ -44,6 +51,9 @@ protected:
 private:
     SharedState &m;
     std::array<QString, Places> ids_{};
+    bool forGame_ = false;
+    QString leftOut_;
+    QString chosen_;
     double picturesScale_ = 0;
 };
 
