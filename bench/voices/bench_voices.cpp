@@ -8,7 +8,8 @@
 //     (time and its peak memory above what was resident), Import into an
 //     empty folder, and the same Import again with nothing new.
 //
-//   bench-voices APPFOLDER      (the folder of the program and its content)
+//   bench-voices APPFOLDER [sharing]   (the folder of the program and its content;
+//                                       "sharing" measures the sharing alone)
 
 #include <QApplication>
 #include <QDir>
@@ -200,7 +201,7 @@ void benchSharingAtScale(const QString &app) {
     ScriptedAudio audio;
     audio.inputs = {QStringLiteral("Microphone")};
     std::vector<double> open[2];
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 30; ++run) {
         const int with = run % 2;
         m.Voices.setRoot(with ? full.path() : empty.path());
         const double t = monotonicMs();
@@ -246,11 +247,16 @@ int main(int argc, char **argv) {
         return childStart(argc, argv, QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]),
                           QString::fromLocal8Bit(argv[4]));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-voices APPFOLDER\n");
+        std::fprintf(stderr, "usage: bench-voices APPFOLDER [sharing]\n");
         return 2;
     }
     const QString self = QString::fromLocal8Bit(argv[0]);
     const QString app = QString::fromLocal8Bit(argv[1]);
+    if (argc >= 3 && QByteArray(argv[2]) == "sharing") {
+        QApplication qapp(argc, argv);
+        benchSharingAtScale(app);
+        return 0;
+    }
     QTemporaryDir voices;
     fillVoices(app, voices.path());
 

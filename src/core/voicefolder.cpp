@@ -1,7 +1,9 @@
 #include "core/voicefolder.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "contentformat/safefile.h"
 #include "platform/soundfile.h"
@@ -44,16 +46,39 @@ void VoiceFolder::forgetAll() {
 
 QStringList VoiceFolder::readFolder(const QString &path, bool folders, QSet<QString> *links) {
     ++reads_;
-    const QFileInfoList found =
-        QDir(path).entryInfoList(folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files | QDir::Hidden);
+    // One pass over the folder, each entry's kind from the listing itself; only a
+    // link (or a file system that does not say) is looked at on its own.
     QStringList names;
-    names.reserve(found.size());
-    for (const QFileInfo &f : found) {
-        names << f.fileName();
-        // known from the listing's own look at each entry
-        if (links && f.isSymLink())
-            links->insert(f.fileName());
+    DIR *d = ::opendir(QFile::encodeName(path).constData());
+    if (!d)
+        return names;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray raw(e->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        unsigned char type = e->d_type;
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISLNK(st.st_mode)   ? DT_LNK
+                   : S_ISDIR(st.st_mode) ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        const bool link = type == DT_LNK;
+        if (link) {
+            if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0)
+                continue; // a link to nothing
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (folders ? type != DT_DIR : type != DT_REG)
+            continue;
+        const QString name = QFile::decodeName(raw);
+        names << name;
+        if (links && link)
+            links->insert(name);
     }
+    ::closedir(d);
+    // In the order of the names, whatever the order on disk.
+    names.sort();
     return names;
 }
 
@@ -139,9 +164,12 @@ bool VoiceFolder::saysWhatContentSays(const Listing &l, const QString &onDisk, c
     // cannot tell what its sounds say, and takes play by name there as they did.
     if (text == l.files.constEnd() || said_.isEmpty())
         return true;
-    // Its first line is the text; more lines say how it was made.
+    // Its first line is the text; more lines say how it was made. A file of a
+    // folder inside the root stays inside unless it is a link (known from the
+    // listing): only a link's target is looked up.
     const QString path = l.path + *text;
-    const auto bytes = staysInside(l.path, path) ? readRegularFile(path, MaxTakeTextBytes) : std::nullopt;
+    const bool inside = !l.links.contains(*text) || staysInside(l.path, path);
+    const auto bytes = inside ? readRegularFile(path, MaxTakeTextBytes) : std::nullopt;
     const auto said = said_.constFind(name.toLower());
     return bytes && said != said_.constEnd() &&
            saidKey(QString::fromUtf8(*bytes).section(QLatin1Char('\n'), 0, 0)) == *said;
