@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 
 #include "app/program.h"
 #include "app/startform.h"
+#include "core/voicefolder.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
@@ -169,15 +171,19 @@ void benchSharingAtScale(const QString &app) {
     const QString said = saidListsFolder(app);
     const QList<VoiceGroup> groups = readVoiceGroups(said);
     QStringList names;
+    QHash<QString, QByteArray> texts;
     int items = 0;
     for (const VoiceGroup &g : groups)
         for (const VoiceItem &item : g.items) {
             ++items;
             names << item.names;
+            for (const QString &n : item.names)
+                texts.insert(n, item.text.toUtf8() + '\n');
         }
     if (items == 0)
         return;
-    // A take of 1.5 s for every item, under each of its names.
+    // A take of 1.5 s for every item, under each of its names, with its text
+    // beside it as the window writes it.
     std::vector<qint16> s(size_t(1.5 * VoiceRate));
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = qint16(5000 * std::sin(2 * 3.14159265 * 220 * double(i) / VoiceRate));
@@ -190,6 +196,9 @@ void benchSharingAtScale(const QString &app) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             bytes += f.write(wav);
+        QFile text(path + QLatin1String(TakeTextSuffix));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(texts.value(n));
     }
     std::printf("(sharing at scale: %d items, %lld files, %.1f MB)\n", items, static_cast<long long>(names.size()),
                 double(bytes) / 1e6);

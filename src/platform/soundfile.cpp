@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "contentformat/safefile.h"
@@ -68,16 +69,13 @@ template <typename ReadAt> bool wavChunksFit(qint64 fileSize, ReadAt readAt, int
 
 } // namespace
 
-bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
-    // Read from the chunk headers alone, in one open and most often one read: a
-    // voices folder holds thousands, and the voices window asks of each as it
-    // opens. 16-bit PCM samples need no decoder to be known whole.
-    const int fd = openRegularDescriptor(path);
-    if (fd < 0)
-        return false;
+namespace {
+
+// soundFileFits() on an open descriptor, which it closes.
+bool fitsAndClose(int fd, int rate, qint64 maxFrames) {
     struct stat st {};
     bool fits = false;
-    if (::fstat(fd, &st) == 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // The header as the window writes it, and more, in one read.
         QByteArray head(512, Qt::Uninitialized);
         const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
@@ -94,6 +92,22 @@ bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
     }
     ::close(fd);
     return fits;
+}
+
+} // namespace
+
+bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
+    // Read from the chunk headers alone, in one open and most often one read: a
+    // voices folder holds thousands, and the voices window asks of each as it
+    // opens. 16-bit PCM samples need no decoder to be known whole.
+    const int fd = openRegularDescriptor(path);
+    return fd >= 0 && fitsAndClose(fd, rate, maxFrames);
+}
+
+bool soundFileFitsAt(int dir, const char *name, int rate, qint64 maxFrames) {
+    // Never through a link, and a FIFO put in its place does not hold the open.
+    const int fd = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && fitsAndClose(fd, rate, maxFrames);
 }
 
 bool soundBytesFit(const QByteArray &bytes, int rate, qint64 maxFrames) {
