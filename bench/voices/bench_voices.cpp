@@ -8,13 +8,15 @@
 //     (time and its peak memory above what was resident), Import into an
 //     empty folder, and the same Import again with nothing new.
 //
-//   bench-voices APPFOLDER      (the folder of the program and its content)
+//   bench-voices APPFOLDER [sharing]   (the folder of the program and its content;
+//                                       "sharing" measures the sharing alone)
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 
 #include "app/program.h"
 #include "app/startform.h"
+#include "core/voicefolder.h"
 #include "core/widgets.h"
 #include "platform/desktop.h"
 #include "platform/random.h"
@@ -168,15 +171,19 @@ void benchSharingAtScale(const QString &app) {
     const QString said = saidListsFolder(app);
     const QList<VoiceGroup> groups = readVoiceGroups(said);
     QStringList names;
+    QHash<QString, QByteArray> texts;
     int items = 0;
     for (const VoiceGroup &g : groups)
         for (const VoiceItem &item : g.items) {
             ++items;
             names << item.names;
+            for (const QString &n : item.names)
+                texts.insert(n, item.text.toUtf8() + '\n');
         }
     if (items == 0)
         return;
-    // A take of 1.5 s for every item, under each of its names.
+    // A take of 1.5 s for every item, under each of its names, with its text
+    // beside it as the window writes it.
     std::vector<qint16> s(size_t(1.5 * VoiceRate));
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = qint16(5000 * std::sin(2 * 3.14159265 * 220 * double(i) / VoiceRate));
@@ -189,6 +196,9 @@ void benchSharingAtScale(const QString &app) {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             bytes += f.write(wav);
+        QFile text(path + QLatin1String(TakeTextSuffix));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(texts.value(n));
     }
     std::printf("(sharing at scale: %d items, %lld files, %.1f MB)\n", items, static_cast<long long>(names.size()),
                 double(bytes) / 1e6);
@@ -200,7 +210,7 @@ void benchSharingAtScale(const QString &app) {
     ScriptedAudio audio;
     audio.inputs = {QStringLiteral("Microphone")};
     std::vector<double> open[2];
-    for (int run = 0; run < 12; ++run) {
+    for (int run = 0; run < 30; ++run) {
         const int with = run % 2;
         m.Voices.setRoot(with ? full.path() : empty.path());
         const double t = monotonicMs();
@@ -246,11 +256,16 @@ int main(int argc, char **argv) {
         return childStart(argc, argv, QByteArray(argv[2]).toDouble(), QString::fromLocal8Bit(argv[3]),
                           QString::fromLocal8Bit(argv[4]));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench-voices APPFOLDER\n");
+        std::fprintf(stderr, "usage: bench-voices APPFOLDER [sharing]\n");
         return 2;
     }
     const QString self = QString::fromLocal8Bit(argv[0]);
     const QString app = QString::fromLocal8Bit(argv[1]);
+    if (argc >= 3 && QByteArray(argv[2]) == "sharing") {
+        QApplication qapp(argc, argv);
+        benchSharingAtScale(app);
+        return 0;
+    }
     QTemporaryDir voices;
     fillVoices(app, voices.path());
 

@@ -37,4 +37,14 @@ constexpr bool puzzleMayUncover(int piece, int words) {
     return words <= 9 || (piece != 3 && piece != 7 && piece != 11);
 }
 
+// In a box too narrow for the right column, the part of it that shows goes with
+// the piece to its left, uncovered and covered with it: on its own it would stay
+// covered through the whole series, a strip of the covers' colour down the
+// picture's right edge in every box. The piece that goes with `piece`, or -1.
+constexpr int puzzleOpensWith(int piece, int words) {
+    if (words <= 9)
+        return -1;
+    return piece == 2 ? 3 : piece == 6 ? 7 : piece == 10 ? 11 : -1;
+}
+
 } // namespace lirabel

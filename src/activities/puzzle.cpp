@@ -110,8 +110,11 @@ void Puzzle::ArrangePuzzle() {
             do {
                 j = m.services.random.below(PiecesPerBox);
             } while (!puzzleMayUncover(j, n) || !Piece[PiecesPerBox * k + j]->isHidden());
-            Cover[PiecesPerBox * k + j]->hide();
-            Piece[PiecesPerBox * k + j]->show();
+            for (const int open : {j, puzzleOpensWith(j, n)})
+                if (open >= 0) {
+                    Cover[PiecesPerBox * k + open]->hide();
+                    Piece[PiecesPerBox * k + open]->show();
+                }
         }
     }
 }

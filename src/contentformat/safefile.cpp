@@ -80,11 +80,16 @@ QString notReadableReason(const QString &path) {
     return {};
 }
 
-int openRegularDescriptor(const QString &path, QString *why) {
+namespace {
+
+// The descriptor of the regular file at path and its size, or -1 with why.
+int openRegular(const QString &path, qint64 *size, QString *why) {
     if (const QString reason = notReadableReason(path); !reason.isEmpty()) {
         say(why, reason);
         return -1;
     }
+    // Reads of a regular file never block: the flag only guards the open, should
+    // the file have been swapped for a FIFO since it was looked at.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         say(why, systemReason(errno));
@@ -96,8 +101,17 @@ int openRegularDescriptor(const QString &path, QString *why) {
         ::close(fd);
         return -1;
     }
-    // Reads of a regular file never block; the flag only guarded the open.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *size = st.st_size;
+    return fd;
+}
+
+} // namespace
+
+int openRegularDescriptor(const QString &path, QString *why) {
+    qint64 size = 0;
+    const int fd = openRegular(path, &size, why);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -114,19 +128,47 @@ bool openRegularFile(QFile &file, const QString &path, QString *why) {
 }
 
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *why) {
-    QFile file;
-    if (!openRegularFile(file, path, why))
+    // Read on the descriptor itself: a voices folder's texts and takes are read
+    // by the thousand, and a buffered file would copy each twice.
+    qint64 size = 0;
+    const int fd = openRegular(path, &size, why);
+    if (fd < 0)
         return std::nullopt;
-    if (file.size() > maxBytes) {
+    if (size > maxBytes) {
+        ::close(fd);
         say(why, QStringLiteral("is larger than %1 bytes").arg(maxBytes));
         return std::nullopt;
     }
-    // Read no more than the cap even if the file grows meanwhile.
-    QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes) {
+    // Read no more than the cap even if the file grows meanwhile; room is made
+    // for what the file holds, not for the cap. A short read is its end.
+    QByteArray data(qsizetype(size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > maxBytes)
+                break;
+            data.resize(qsizetype(std::min<qint64>(maxBytes + 1, qint64(got) * 2 + 4096)));
+        }
+        const qsizetype wanted = data.size() - got;
+        const ssize_t n = ::read(fd, data.data() + got, size_t(wanted));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            say(why, systemReason(error));
+            return std::nullopt;
+        }
+        got += n;
+        if (n < wanted)
+            break;
+    }
+    ::close(fd);
+    if (got > maxBytes) {
         say(why, QStringLiteral("is larger than %1 bytes").arg(maxBytes));
         return std::nullopt;
     }
+    data.truncate(got);
     return data;
 }
 

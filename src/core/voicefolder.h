@@ -64,6 +64,10 @@ private:
         QHash<QString, QString> files; // lower-case name -> a name as on disk
         QSet<QString> links;           // names as on disk that are symbolic links
         QHash<QString, bool> usable;   // name as on disk -> decodes whole
+        // Read while the folder is listed, of its files that are no link: whether
+        // each take is of the window's format, and the first line of each text.
+        QHash<QString, bool> fits;
+        QHash<QString, QString> firstLines;
     };
     // One voices folder and what was read of it.
     struct Source {
@@ -75,8 +79,8 @@ private:
     Listing &listing(Source &source, const QString &folder);
     QString findIn(Source &source, const QString &name);
     // The names in a folder (its folders, or its files), and among the files
-    // those that are links.
-    QStringList readFolder(const QString &path, bool folders, QSet<QString> *links = nullptr);
+    // those that are links; with `takes`, what fits and firstLines hold of its files.
+    QStringList readFolder(const QString &path, bool folders, QSet<QString> *links = nullptr, Listing *takes = nullptr);
     bool saysWhatContentSays(const Listing &l, const QString &onDisk, const QString &name) const;
 
     std::vector<Source> sources_ = std::vector<Source>(1); // the teacher's first

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "contentformat/safefile.h"
 #include "contentformat/wavfile.h"
@@ -33,26 +35,23 @@ bool soundFileUsable(const QString &path) {
     return SoundFile::open(path) != nullptr && wavCutOffReason(path).isEmpty();
 }
 
-bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
-    // Read from the chunk headers alone, in one open: a voices folder holds
-    // thousands, and the voices window asks of each as it opens. 16-bit PCM
-    // samples need no decoder to be known whole.
-    QFile f;
-    if (!openRegularFile(f, path))
-        return false;
-    const qint64 fileSize = f.size();
-    const QByteArray head = f.read(12);
+namespace {
+
+// The chunk walk of soundFileFits() over bytes read by readAt(position, count)
+// from a file of fileSize bytes.
+template <typename ReadAt> bool wavChunksFit(qint64 fileSize, ReadAt readAt, int rate, qint64 maxFrames) {
+    const QByteArray head = readAt(0, 12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         return false;
     bool formatFits = false;
     qint64 pos = 12;
-    while (pos + 8 <= fileSize && f.seek(pos)) {
-        const QByteArray chunk = f.read(8);
+    while (pos + 8 <= fileSize) {
+        const QByteArray chunk = readAt(pos, 8);
         if (chunk.size() < 8)
             return false;
         const qint64 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
         if (chunk.startsWith("fmt ")) {
-            const QByteArray fmt = f.read(16);
+            const QByteArray fmt = readAt(pos + 8, 16);
             if (size < 16 || fmt.size() < 16)
                 return false;
             const auto u16 = [&fmt](int at) { return qFromLittleEndian<quint16>(fmt.constData() + at); };
@@ -66,6 +65,54 @@ bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
         pos += 8 + size + (size & 1);
     }
     return false;
+}
+
+} // namespace
+
+namespace {
+
+// soundFileFits() on an open descriptor, which it closes.
+bool fitsAndClose(int fd, int rate, qint64 maxFrames) {
+    struct stat st {};
+    bool fits = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The header as the window writes it, and more, in one read.
+        QByteArray head(512, Qt::Uninitialized);
+        const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+        head.truncate(qsizetype(std::max<ssize_t>(got, 0)));
+        const auto readAt = [&](qint64 pos, qint64 count) {
+            if (pos + count <= head.size())
+                return head.mid(qsizetype(pos), qsizetype(count));
+            QByteArray more(qsizetype(count), Qt::Uninitialized);
+            const ssize_t n = ::pread(fd, more.data(), size_t(count), off_t(pos));
+            more.truncate(qsizetype(std::max<ssize_t>(n, 0)));
+            return more;
+        };
+        fits = wavChunksFit(qint64(st.st_size), readAt, rate, maxFrames);
+    }
+    ::close(fd);
+    return fits;
+}
+
+} // namespace
+
+bool soundFileFits(const QString &path, int rate, qint64 maxFrames) {
+    // Read from the chunk headers alone, in one open and most often one read: a
+    // voices folder holds thousands, and the voices window asks of each as it
+    // opens. 16-bit PCM samples need no decoder to be known whole.
+    const int fd = openRegularDescriptor(path);
+    return fd >= 0 && fitsAndClose(fd, rate, maxFrames);
+}
+
+bool soundFileFitsAt(int dir, const char *name, int rate, qint64 maxFrames) {
+    // Never through a link, and a FIFO put in its place does not hold the open.
+    const int fd = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && fitsAndClose(fd, rate, maxFrames);
+}
+
+bool soundBytesFit(const QByteArray &bytes, int rate, qint64 maxFrames) {
+    const auto readAt = [&bytes](qint64 pos, qint64 count) { return bytes.mid(qsizetype(pos), qsizetype(count)); };
+    return wavChunksFit(bytes.size(), readAt, rate, maxFrames);
 }
 
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels) {

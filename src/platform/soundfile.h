@@ -112,6 +112,11 @@ bool soundFileUsable(const QString &path);
 // Whether a file is a 16-bit mono PCM WAV at `rate` whose data chunk is all
 // there, of one frame to `maxFrames` (such a file is usable, above).
 bool soundFileFits(const QString &path, int rate, qint64 maxFrames);
+// The same of the file `name` in the folder open as `dir`, the file itself and not
+// what a link there leads to.
+bool soundFileFitsAt(int dir, const char *name, int rate, qint64 maxFrames);
+// The same of a file's bytes in memory.
+bool soundBytesFit(const QByteArray &bytes, int rate, qint64 maxFrames);
 
 // The whole file as interleaved 16-bit samples, up to kMaxDecodedBytes.
 std::optional<QByteArray> decode(const QString &path, int *sampleRate, int *channels);

@@ -89,19 +89,21 @@ bool isTopicName(const QString &name) {
 // A take as the program keeps it (voicefolder.h): the bytes when they are a WAV
 // file the program plays whole, converted to 16-bit mono at TakeRate when they
 // are of another format, or why they are refused (too long, or no recording).
-// Asked of the player's own reader through a private temporary file.
+// One of another format is asked of the player's own reader through a private
+// temporary file.
 QString asKeptTake(QTemporaryFile &scratch, QByteArray &bytes) {
     const QString notARecording = QStringLiteral("is not a recording: not a WAV file that plays whole");
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return notARecording;
+    const qint64 maxFrames = qint64(MaxTakeSeconds) * TakeRate;
+    // A take the window made is known from its headers, without a file.
+    if (detail::soundBytesFit(bytes, TakeRate, maxFrames))
+        return {};
     if (!scratch.isOpen() && !scratch.open())
         return notARecording;
     if (!scratch.resize(0) || !scratch.seek(0) || scratch.write(bytes) != bytes.size() || !scratch.flush())
         return notARecording;
     const QString path = scratch.fileName();
-    const qint64 maxFrames = qint64(MaxTakeSeconds) * TakeRate;
-    if (detail::soundFileFits(path, TakeRate, maxFrames))
-        return {};
     if (!detail::soundFileUsable(path))
         return notARecording;
     {

@@ -160,12 +160,21 @@ void TestPuzzle::startingPieces() {
     MainForm &f = m.mainForm();
     Puzzle &p = f.puzzle();
     QList<QList<int>> first;
+    int withSliver = 0;
     for (int series = 0; series < 2; ++series) {
         f.StartActivity(Activity::Puzzle);
         QVERIFY(!f.page(Page::Puzzle)->isHidden() && f.page(Page::Words)->isHidden());
         QSet<int> places;
         for (int k = 0; k < words; ++k) {
-            const QList<int> shown = openPieces(p, k);
+            QList<int> shown = openPieces(p, k);
+            // In a narrow box the right column's sliver is open exactly when the
+            // piece to its left is: never a strip of covers alone down the edge.
+            for (const auto &[left, right] : {std::pair{2, 3}, {6, 7}, {10, 11}})
+                if (words > 9) {
+                    QVERIFY2(shown.contains(left) == shown.contains(right),
+                             qPrintable(QStringLiteral("box %1 pieces %2 and %3").arg(k).arg(left).arg(right)));
+                    withSliver += shown.removeAll(right);
+                }
             QCOMPARE(shown.size(), open);
             for (int j : never)
                 QVERIFY2(!shown.contains(j), qPrintable(QStringLiteral("box %1 piece %2").arg(k).arg(j)));
@@ -183,6 +192,9 @@ void TestPuzzle::startingPieces() {
     if (open < 6 || words <= 9) // with 6 of 7 possible, two series may well agree
         QVERIFY(std::any_of(first.begin(), first.end(), [](const QList<int> &l) { return l.isEmpty(); }));
     QCOMPARE(m.PuzzlePieces, setting); // used held, not stored
+    // Among 20 or more boxes, a piece by the sliver opened at least once.
+    if (words > 9 && open >= 5)
+        QVERIFY(withSliver > 0);
 }
 
 // The colour a box's covers show, read off the picture of the first covered

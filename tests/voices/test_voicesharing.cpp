@@ -82,6 +82,20 @@ QMap<QString, QByteArray> tree(const QString &folder) {
     return out;
 }
 
+// Each file below a folder with its inode: a file written again, even with the
+// same bytes, comes back under another.
+QMap<QString, quint64> inodes(const QString &folder) {
+    QMap<QString, quint64> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            out.insert(QDir(folder).relativeFilePath(path), quint64(st.st_ino));
+    }
+    return out;
+}
+
 // One teacher on her own account: XDG_DATA_HOME of her own, a content whose
 // said lists are given, and her voices window on a scripted microphone.
 struct Account {
@@ -184,13 +198,16 @@ void TestVoiceSharing::exportedOnOneAccountImportsOnAnother() {
     QCOMPARE(beth.h.sound.played,
              (QStringList{beth.voice(QStringLiteral("Pets/Pets100.wav")), beth.voice(QStringLiteral("gen101.wav"))}));
 
-    // The same file again changes nothing and asks nothing.
+    // The same file again changes nothing and asks nothing: not a file is
+    // written again.
+    const QMap<QString, quint64> before = inodes(beth.root);
     beth.choose(beth.w->importButton, file);
     QVERIFY(!beth.w->question);
     QVERIFY2(beth.status().contains(QLatin1String("Nothing new was imported")) &&
                  beth.status().contains(QLatin1String("2 recordings were already there")),
              qPrintable(beth.status()));
     QCOMPARE(tree(beth.root), arrived);
+    QCOMPARE(inodes(beth.root), before);
 
     // Export with nothing recorded makes no file.
     Account cleo;
@@ -458,6 +475,12 @@ void TestVoiceSharing::takesComeInTheWindowsFormat() {
     QCOMPARE(why, QStringLiteral("\u201Cvoices/Pets/Pets0.wav\u201D lasts 21 s, longer than the 20 s a recording may "
                                  "last"));
     QVERIFY2(readVoicesArchiveBytes(archive(toneWav(19.9)), &why), qPrintable(why));
+    // of the window's format, but its sound cut short of what its header says
+    QByteArray cut = toneWav(1);
+    cut.chop(4000);
+    QVERIFY(!readVoicesArchiveBytes(archive(cut), &why));
+    QCOMPARE(why,
+             QStringLiteral("\u201Cvoices/Pets/Pets0.wav\u201D is not a recording: not a WAV file that plays whole"));
 }
 
 // `lirabel --import-voices FILE [--system] [--replace]`, the program itself with
